@@ -1,0 +1,2 @@
+// folixdb: the command-line companion of FOLIX.
+int main(int argc, char** argv) { return 0; }

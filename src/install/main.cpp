@@ -1,0 +1,2 @@
+// install: the FOLIX installer.
+int main(int argc, char** argv) { return 0; }
