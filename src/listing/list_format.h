@@ -1,0 +1,56 @@
+// The current list format: where the user-defined list layout places each
+// item of a record, its eight fixed texts and the style of today's date.
+//
+// Kept in the list format files of a digit d in the working directory:
+// "LstCFmt" + d + ".def" (the 24 position pairs, one 48-byte record) and
+// "LstCtxt" + d + ".def" (a text file of nine lines: Text1 to Text8, then
+// the date style as a decimal number).
+#ifndef FOLIX_LISTING_LIST_FORMAT_H_
+#define FOLIX_LISTING_LIST_FORMAT_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace folix {
+
+inline constexpr int kListPairs = 24;
+inline constexpr int kListTexts = 8;
+inline constexpr size_t kListTextLength = 52;
+
+// One place in the record's block: column and row from 1; a 0 in either
+// places nothing.
+struct ListPosition {
+  uint8_t column;
+  uint8_t row;
+};
+static_assert(sizeof(ListPosition) == 2);
+
+// Pairs 1-13 place the record's fields in the order of the entry form,
+// 14 and 15 are reserved, 16 is today's date, 17-24 are Text1 to Text8.
+extern std::array<ListPosition, kListPairs> ListPositions;
+// The fixed texts, up to 52 characters each; "~" prints as a form feed.
+extern std::array<std::string, kListTexts> ListTexts;
+// The date style of the Date item: 1 long, 2 MMDDYYYY, 3 YYYYMMDD, 4 the
+// display form.
+extern uint8_t ListDateStyle;
+// The digit of the format files last loaded successfully.
+extern char CurrentFormatNo;
+
+// The names of the two files of digit `d`.
+std::string ListPositionsFileName(char d);  // "LstCFmt" + d + ".def"
+std::string ListTextsFileName(char d);      // "LstCtxt" + d + ".def"
+
+// Loads the files of digit `d` into the current list format. A missing
+// positions file keeps the positions loaded before; the result tells
+// whether the texts file was there and read whole (then `CurrentFormatNo`
+// := d). A texts file that fails part way leaves what it read.
+bool LoadListFormat(char d);
+
+// The start values: every pair 0, every text 52 blanks, date style 1,
+// format "0".
+void ResetListFormatState();
+
+}  // namespace folix
+
+#endif  // FOLIX_LISTING_LIST_FORMAT_H_

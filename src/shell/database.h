@@ -1,0 +1,60 @@
+// The current database: its name, opening and creating its four files, the
+// rhythm of flushes, and closing it.
+//
+// A database B is four files in the working directory: B.DBC (the client
+// records), B.IXR (RefNo index), B.IXD (entry-date index) and B.IXN (name
+// index). Exactly one is open at a time, in the program-wide handles of
+// records/database_files.h. The files are brought up to date on disk after
+// every fifth change and at once after a database is created; on opening,
+// a free chain or an index left stale by a run that did not end in order is
+// rebuilt from the data file, which is the authority on which records are in
+// use.
+#ifndef FOLIX_SHELL_DATABASE_H_
+#define FOLIX_SHELL_DATABASE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folix {
+
+// Base name of the current database, up to 12 characters; shown in the main
+// menu header "Main Menu for " + name.
+extern std::string DatabaseName;
+// Changes since the last flush, 0..4; 0 at program start and never reset by
+// opening a database.
+extern uint8_t ChangeCount;
+
+// True while the current database's data file is open.
+bool DatabaseIsOpen();
+
+// Opens (create false) or creates (create true) the four files of database
+// `name`; EngineOk tells success.
+// Opening: a data file that cannot be opened shows "OPF" and fails. An index
+// file that cannot be opened shows its code ("OPR", "OPD", "OPN") and all
+// three are rebuilt from the data file. A stale free chain or index is
+// repaired the same way, with a notice. Then NoteChange.
+// Creating: over an existing data file the user is asked "Database file
+// exists, do you wish to overwrite (Y/N)? " first; any answer but Y fails
+// with nothing touched. The four new files are flushed at once.
+// On success the special search starts again from the first record.
+void OpenDatabase(std::string_view name, bool create);
+
+// Counts one change to the current database. Every fifth change flushes the
+// data file and the three indexes to disk. Then recomputes the key range of
+// the status line.
+void NoteChange();
+
+// Closes the current database's files, writing back everything the engine
+// still holds for them. Harmless when nothing is open. Used at every way out
+// of the program (Shutdown, Ctrl-C, SIGTERM, SIGHUP, the engine's fatal
+// error hook).
+void CloseDatabase();
+
+// No database open, no name, ChangeCount 0 (for tests). Files still open
+// are closed without writing.
+void ResetDatabaseState();
+
+}  // namespace folix
+
+#endif  // FOLIX_SHELL_DATABASE_H_

@@ -1,0 +1,86 @@
+// The program defaults and the defaults file "Folix.def".
+//
+// Ten user settings live in one 116-byte record, the whole content of
+// "Folix.def" in the working directory: the company name of the top line,
+// the database to start with, the two message delays, the date format, the
+// sort field, how RefNos are shown, the list output format, device and file
+// name, and the DOS command of the utility menu. Start-up reads the file,
+// or takes the built-in defaults when it is missing or shorter than one
+// record, and `ApplyDefaults` copies the settings into the working state of
+// the program. The defaults screen edits the record and writes the file.
+#ifndef FOLIX_UTILITY_DEFAULTS_H_
+#define FOLIX_UTILITY_DEFAULTS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "screen/short_string.h"
+
+namespace folix {
+
+inline constexpr size_t kDefaultsRecordSize = 116;
+inline constexpr char kDefaultsFileName[] = "Folix.def";
+
+// The defaults record, byte for byte as the file holds it (numbers
+// little-endian, strings length-prefixed).
+struct DefaultsRecord {
+  ShortString<45> Company;       // 0: top line company name
+  ShortString<8> Database;       // 46: the database to start with
+  ShortString<8> Reserved1;      // 55: written and read, not used ("ITEMS")
+  ShortString<8> Reserved2;      // 64: likewise ("TRANS")
+  ShortString<12> ListFile;      // 73: the list output file name
+  ShortString<20> DosCommand;    // 86: utility menu entry 8; blank = shell
+  uint8_t error_delay_bytes[2];  // 107: error message delay, ms
+  uint8_t notice_delay_bytes[2]; // 109: message delay, ms
+  uint8_t DateFormatCode;        // 111: 0 MM-DD-YY, 1 DD-MM-YY, 2 YY-MM-DD
+  uint8_t SortFieldCode;         // 112: 0 name, 1 RefNo, 2 entry date
+  uint8_t RefNoFill;             // 113: 0 spaces, 1 zeros
+  uint8_t OutputFormatCode;      // 114: 0 Line, 1 Label1, 2 Label2, 3 DefFmt
+  uint8_t OutputDeviceCode;      // 115: 0 screen, 1 printer, 2 file
+
+  uint16_t ErrorDelayMs() const;
+  void SetErrorDelayMs(uint16_t ms);
+  uint16_t NoticeDelayMs() const;
+  void SetNoticeDelayMs(uint16_t ms);
+};
+static_assert(sizeof(DefaultsRecord) == kDefaultsRecordSize);
+
+// The defaults record of this run.
+extern DefaultsRecord Defaults;
+
+// Fills `record` with the built-in defaults: "UNKNOWN COMPANY" blank-filled
+// to 45, "CLIENTS", "ITEMS", "TRANS", "DEFAULT.LST", 20 blanks, 1500 ms,
+// 500 ms and every choice 0. Bytes behind each string are zero.
+void SetBuiltInDefaults(DefaultsRecord* record);
+
+// Binds the defaults file to "Folix.def" of the current directory (an
+// existing file of that name in any case), so that a later save writes the
+// file of the directory that was current at start-up. Returns the bound
+// path.
+const std::string& BindDefaultsFile();
+
+// Reads the first record of the bound defaults file into `Defaults`. True
+// when a whole record was read; otherwise `Defaults` is left untouched and
+// no file is written.
+bool ReadDefaultsFile();
+
+// Creates or overwrites the bound defaults file with `Defaults` as its only
+// record. False when the file cannot be created or written whole.
+bool WriteDefaultsFile();
+
+// Copies `Defaults` into the working settings: company name (top line),
+// list file name, DOS command, the two delays, date format, sort field,
+// RefNo leading zeros (exactly when the byte is 1), list output format and
+// device. A choice byte outside its range (a damaged file) is taken as 0.
+// The database name is not copied.
+void ApplyDefaults();
+
+// The database name of the defaults record, as it stands there.
+std::string DefaultDatabaseName();
+
+// Built-in defaults in `Defaults` and the file unbound (for tests).
+void ResetDefaultsState();
+
+}  // namespace folix
+
+#endif  // FOLIX_UTILITY_DEFAULTS_H_
