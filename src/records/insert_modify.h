@@ -1,0 +1,45 @@
+// Storing the record of the entry form, and adding records from the main
+// menu.
+//
+// InsertRecord and ModifyRecord are the screens' side of the one store path
+// (records/client_store.h): they store CurrentRecord and turn the outcome
+// into the message line's notices and coded messages.
+#ifndef FOLIX_RECORDS_INSERT_MODIFY_H_
+#define FOLIX_RECORDS_INSERT_MODIFY_H_
+
+#include <cstdint>
+
+namespace folix {
+
+// The RefNo offered for the next new record by AddRecords, 1..65535.
+extern uint16_t ProposedRefNo;
+
+// Stores CurrentRecord as a new client with its three keys. A RefNo outside
+// 1..65535 shows "REF", a RefNo in use "DRN" (which sets DuplicateRefNo), a
+// failed store "ADD"; nothing is stored then and ErrorShown is set.
+// Otherwise CurrentRecNo is the new record's number, the change is counted
+// (NoteChange) and "Record inserted!" shows for the notice delay.
+// Requires the current database open.
+void InsertRecord();
+
+// Rewrites record CurrentRecNo from CurrentRecord, changing only the index
+// entries of the keys that differ from SavedRecord (the name key whenever
+// the name field changed). A RefNo used by another record shows "DRN", puts
+// SavedRecord's RefNo back into CurrentRecord and leaves CurrentRecNo on this
+// record; a failed rewrite shows "MOD". On success the change is counted and
+// "Record modified!" shows.
+void ModifyRecord();
+
+// Main menu entry 1: the entry form again and again in insert mode, each new
+// record proposed with the RefNo after that of the record stored last (the
+// first one after the highest RefNo in the database, 65535 wrapping to 1),
+// today's entry date and the record number it will get, until Esc.
+// Afterwards the last record stored is current (or the one current before).
+void AddRecords();
+
+// ProposedRefNo back to 1 (for tests).
+void ResetInsertModifyState();
+
+}  // namespace folix
+
+#endif  // FOLIX_RECORDS_INSERT_MODIFY_H_
