@@ -1,0 +1,10 @@
+// Whether the printer was found on line.
+#include "listing/printer_state.h"
+
+namespace folix {
+
+bool PrinterReady = false;
+
+void ResetPrinterState() { PrinterReady = false; }
+
+}  // namespace folix
