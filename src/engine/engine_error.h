@@ -1,0 +1,109 @@
+// The engine's result flags, its start-up and its fatal error screen.
+//
+// Every engine operation reports through two program-wide values: `EngineOk`
+// (did it succeed: was the key found, was the file opened) and `EngineError`
+// (the code of the last failure). A failure of a file operation after a
+// successful open is fatal: `CheckIo` sends it to `FatalEngineError`, which
+// beeps, draws the "Index Engine Error" box over the whole screen, waits for
+// a key, runs the application's `ShutdownHook` and ends the program. Such
+// calls never return to their caller.
+//
+// Codes: 0 no error; 1-17 DOS error codes; 100-106 run-time I/O errors (100
+// and 101 also a short read or write); 200-204 run-time errors; 300-999 a
+// system error without a DOS equivalent (dos_file.h); 1000 up the engine's
+// own codes below.
+#ifndef FOLIX_ENGINE_ENGINE_ERROR_H_
+#define FOLIX_ENGINE_ENGINE_ERROR_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folix {
+
+struct RecordFile;
+
+// The engine's own error codes.
+inline constexpr uint16_t kErrRecordTooLarge = 1000;    // data record size above 529
+inline constexpr uint16_t kErrRecordTooSmall = 1001;    // data record size below 14
+inline constexpr uint16_t kErrKeyTooLong = 1002;        // key length above 56
+inline constexpr uint16_t kErrDataRecordSize = 1003;    // data file of another record size
+inline constexpr uint16_t kErrIndexPageSize = 1004;     // index file of another page size
+inline constexpr uint16_t kErrNoMemory = 1005;          // page stack cannot be reserved
+// Damaged index files and what a file cannot hold.
+inline constexpr uint16_t kErrBadItemCount = 1006;      // ItemCount outside 0..42
+inline constexpr uint16_t kErrBadKeyLength = 1007;      // key longer than the key length
+inline constexpr uint16_t kErrBadChildPage = 1008;      // page number outside the file
+inline constexpr uint16_t kErrPageReachedTwice = 1009;  // a page met twice on one path
+inline constexpr uint16_t kErrTreeTooDeep = 1010;       // deeper than the cursor path
+inline constexpr uint16_t kErrBadPageShape = 1011;      // underfull page, leaf/inner mix
+inline constexpr uint16_t kErrTreeFull = 1012;          // insertion would exceed MaxHeight
+inline constexpr uint16_t kErrFileFull = 1013;          // no record number left
+
+// Result flag of the engine operations; true at start.
+extern bool EngineOk;
+// 0, or the code of the last failure. Keeps its value until an operation
+// sets it again.
+extern uint16_t EngineError;
+
+// The application's shutdown, called once after a fatal error (start-up
+// installs Shutdown). It ends the program itself; should it return, the
+// engine ends the program with exit code 0.
+using EngineHook = void (*)();
+extern EngineHook ShutdownHook;
+// Set just before ShutdownHook is called; a fatal error while it is set
+// ends the program at once, showing nothing.
+extern bool FatalInProgress;
+
+// What a fatal error shows, for a program without a screen.
+struct FatalReport {
+  uint16_t code = 0;
+  std::string text;       // EngineErrorText(code), may be empty
+  std::string file_name;  // the file involved, may be empty
+  int32_t record = 0;     // the record (page) number involved
+};
+// When set, a fatal error calls this instead of beeping, drawing the box
+// and waiting for a key (a command-line tool prints the report and ends with
+// a non-zero exit code). Should it return, the shutdown continues as after
+// the key press. Empty by default.
+using FatalReporter = void (*)(const FatalReport& report);
+extern FatalReporter FatalReportHook;
+
+// Runs once at program start, before any other engine operation: sets the
+// state above to its start values and reserves the page buffer (22 slots,
+// LruOrder 1..22) and the work buffer, all cleared. When they cannot be
+// reserved: EngineError 1005 and the fatal error screen (empty file name,
+// record 0). Engine operations called without it run it first.
+void InitEngine();
+
+// True once InitEngine has reserved the buffers.
+bool EngineReady();
+
+// If EngineError is 0, returns. Otherwise shows the fatal error screen for
+// `file` (its bound name, cut to 66 characters) and record `n`; never
+// returns then.
+void CheckIo(const RecordFile& file, int32_t n);
+
+// Sets EngineError to `code` and shows the fatal error screen for `file`
+// and record `n`. Never returns.
+[[noreturn]] void FailEngine(const RecordFile& file, uint16_t code, int32_t n);
+
+// The fatal error screen (see the file comment): beep, box, key, hook, exit
+// code 0. `name` is cut to 66 characters. Never returns.
+[[noreturn]] void FatalEngineError(std::string_view name, int32_t n);
+
+// The engine's text for `code`: its own texts for 1000 and up, else
+// IoErrorText(code).
+std::string EngineErrorText(int code);
+// The text of a DOS or run-time code; a system error of 300-999 gets the
+// system's own description; any other code the empty text.
+std::string IoErrorText(int code);
+
+// Puts every piece of engine state back to its start (flags, hooks, the
+// page buffer with all its slots free, the work buffer), as if the program
+// had just started and InitEngine had run. For tests.
+void ResetEngineState();
+
+}  // namespace folix
+
+#endif  // FOLIX_ENGINE_ENGINE_ERROR_H_
