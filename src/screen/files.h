@@ -14,6 +14,11 @@
 
 namespace folix {
 
+// The name under which `name` exists on disk, found without regard to case
+// (the exact name first); `name` itself when no such file exists, so that a
+// new file gets the name exactly as built. A directory part is kept as given.
+std::string ExistingFileName(std::string_view name);
+
 // True when the file `name` (in the working directory unless it holds a
 // path) exists as a regular file and can be opened for reading. A file that
 // exists but cannot be opened counts as missing.

@@ -1,0 +1,133 @@
+// The colour slots, the background pattern and the colours file.
+#include "screen/colors.h"
+
+#include <cstdio>
+
+#include "screen/files.h"
+#include "screen/video.h"
+
+namespace folix {
+
+ColorSlot NormalColor{7, 0};
+ColorSlot InverseColor{0, 7};
+ColorSlot ErrorColor{15, 0};
+ColorSlot BorderColor{7, 0};
+ColorSlot HeaderColor{0, 7};
+ColorSlot InsideColor{7, 0};
+ColorSlot CapsColor{15, 0};
+ColorSlot ClockColor{0, 7};
+ColorSlot ShadowColor{0, 0};
+uint8_t BackgroundPattern = 0xB0;
+
+namespace {
+
+// The slots in the order of the colours file, after the pattern record.
+ColorSlot* const kFileOrder[] = {&NormalColor, &InverseColor, &HeaderColor,
+                                 &InsideColor, &BorderColor,  &ShadowColor,
+                                 &CapsColor,   &ErrorColor,   &ClockColor};
+
+// Loads one built-in set without touching the current attribute.
+void LoadSet(bool colour) {
+  if (colour) {
+    BorderColor = {14, 1};
+    HeaderColor = {14, 6};
+    InsideColor = {11, 1};
+    CapsColor = {14, 1};
+    ClockColor = {0, 4};
+    InverseColor = {8, 7};
+    NormalColor = {0, 3};
+    ShadowColor = {0, 0};
+    ErrorColor = {14, 1};
+  } else {
+    BorderColor = {7, 0};
+    HeaderColor = {0, 7};
+    InsideColor = {7, 0};
+    CapsColor = {15, 0};
+    ClockColor = {0, 7};
+    InverseColor = {0, 7};
+    NormalColor = {7, 0};
+    ShadowColor = {0, 0};
+    ErrorColor = {15, 0};
+  }
+  BackgroundPattern = 0xB0;
+}
+
+// Reads the whole colours file into `bytes`; false when it is missing,
+// unreadable or shorter than 20 bytes.
+bool ReadColorsBytes(uint8_t (&bytes)[kColorsFileBytes]) {
+  if (!FileExists(kColorsFileName)) return false;
+  std::FILE* f = std::fopen(ExistingFileName(kColorsFileName).c_str(), "rb");
+  if (f == nullptr) return false;
+  const size_t got = std::fread(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  return got == sizeof bytes;
+}
+
+}  // namespace
+
+uint8_t SlotAttribute(const ColorSlot& slot) {
+  return static_cast<uint8_t>((slot.fg & 0x0F) | ((slot.bg & 0x07) << 4));
+}
+
+void UseColor(const ColorSlot& slot) { SetTextAttr(SlotAttribute(slot)); }
+
+void SetDefaultColors(char kind) {
+  LoadSet(kind == 'C');
+  UseColor(NormalColor);
+}
+
+void ReadColorsFile() {
+  uint8_t bytes[kColorsFileBytes];
+  bool good = ReadColorsBytes(bytes);
+  for (int i = 2; good && i < kColorsFileBytes; i += 2) {
+    good = bytes[i] <= 15 && bytes[i + 1] <= 7;
+  }
+  if (!good) {
+    SetDefaultColors('M');
+    return;
+  }
+  BackgroundPattern = bytes[0];
+  int i = 2;
+  for (ColorSlot* slot : kFileOrder) {
+    slot->fg = bytes[i];
+    slot->bg = bytes[i + 1];
+    i += 2;
+  }
+}
+
+void WriteColorsFile() {
+  uint8_t bytes[kColorsFileBytes];
+  bytes[0] = BackgroundPattern;
+  bytes[1] = 0;
+  int i = 2;
+  for (const ColorSlot* slot : kFileOrder) {
+    bytes[i] = slot->fg;
+    bytes[i + 1] = slot->bg;
+    i += 2;
+  }
+  std::FILE* f = std::fopen(ExistingFileName(kColorsFileName).c_str(), "wb");
+  if (f == nullptr) return;
+  std::fwrite(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+}
+
+void SelectColor(std::string_view name) {
+  if (name.empty()) return;
+  switch (name[0] & ~0x20) {  // upper case of a letter
+    case 'N':
+      UseColor(NormalColor);
+      break;
+    case 'R':
+      UseColor(InverseColor);
+      break;
+    case 'E':
+      UseColor(ErrorColor);
+      break;
+    default:
+      break;
+  }
+}
+
+void ResetColorState() { LoadSet(false); }
+
+}  // namespace folix
