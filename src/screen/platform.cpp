@@ -19,6 +19,20 @@ InterruptHandler terminate_handler = nullptr;
 bool tick_origin_set = false;
 int64_t tick_origin_ms = 0;
 int64_t ticks_run = 0;
+bool terminating = false;   // the terminate handler has been started
+bool in_break = false;      // the break handler is running
+
+// Marks a flag for the lifetime of a handler call, also when it unwinds.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool* flag) : flag_(flag) { *flag_ = true; }
+  ~FlagGuard() { *flag_ = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool* flag_;
+};
 
 // Starts counting ticks from now.
 void ResetTickOrigin() {
@@ -46,14 +60,22 @@ int MsToNextTick() {
   return std::max(1, static_cast<int>(next - static_cast<double>(elapsed) + 0.999));
 }
 
-// Acts on a pending terminate request or user break.
+// Acts on a pending terminate request or user break. The terminate handler
+// runs once; breaks noted while a handler runs are dropped.
 void ServiceNotes() {
   Platform& p = ThePlatform();
+  if (terminating) {
+    p.TakeBreakNote();
+    return;
+  }
   if (p.TerminateRequested()) {
+    terminating = true;
     if (terminate_handler != nullptr) terminate_handler();
     p.Exit(0);
   }
-  if (p.TakeBreakNote() && break_vector != nullptr) break_vector();
+  if (!p.TakeBreakNote() || break_vector == nullptr || in_break) return;
+  FlagGuard guard(&in_break);
+  break_vector();
 }
 
 }  // namespace
@@ -80,6 +102,7 @@ uint8_t ReadKey() {
   Platform& p = ThePlatform();
   for (;;) {
     ServiceNotes();
+    if (terminating) return keys::kEsc;  // nobody is there to answer
     RunDueTicks();
     p.Present();
     const int byte = p.NextKeyByte(MsToNextTick());
@@ -90,6 +113,7 @@ uint8_t ReadKey() {
 
 bool KeyPressed() {
   ServiceNotes();
+  if (terminating) return true;
   RunDueTicks();
   return ThePlatform().KeyWaiting();
 }
@@ -99,6 +123,7 @@ void Delay(int ms) {
   const int64_t end = p.MonotonicMs() + std::max(0, ms);
   for (;;) {
     ServiceNotes();
+    if (terminating) return;  // ending: no time for delays
     RunDueTicks();
     const int64_t now = p.MonotonicMs();
     if (now >= end) return;
@@ -124,7 +149,10 @@ uint32_t BiosTickCount() {
 
 LocalTime Today() { return ThePlatform().Now(); }
 
-void ExitProgram(int code) { ThePlatform().Exit(code); }
+void ExitProgram(int code) {
+  ThePlatform().Exit(code);
+  std::abort();  // a platform whose Exit returned
+}
 
 void ResetPlatformState() {
   tick_vector = nullptr;
@@ -132,6 +160,8 @@ void ResetPlatformState() {
   terminate_handler = nullptr;
   tick_origin_set = false;
   ticks_run = 0;
+  terminating = false;
+  in_break = false;
 }
 
 }  // namespace folix

@@ -108,14 +108,19 @@ using InterruptHandler = void (*)();
 InterruptHandler GetTickVector();
 void SetTickVector(InterruptHandler handler);
 
-// The user-break vector. Ctrl-C is noted by the platform; ReadKey and Delay
-// call this handler at once when they see the note. With no handler the
-// break is ignored.
+// The user-break vector. Ctrl-C is noted by the platform; ReadKey, KeyPressed
+// and Delay call this handler at once when they see the note. With no
+// handler the break is ignored; a break noted while the handler runs is
+// dropped.
 InterruptHandler GetBreakVector();
 void SetBreakVector(InterruptHandler handler);
 
 // What ends the program when SIGTERM or SIGHUP arrives (the orderly
-// shutdown, without waiting for a key). With no handler, Exit(0).
+// shutdown, without waiting for a key). With no handler, Exit(0). It runs
+// once, from ReadKey, KeyPressed or Delay, and is followed by Exit(0) should
+// it return. While it runs nobody is there to answer: ReadKey returns Esc at
+// once, KeyPressed reports a key, Delay returns at once and break notes are
+// dropped.
 void SetTerminateHandler(InterruptHandler handler);
 
 // Reads one key byte without echo, waiting as long as it takes; presents the
