@@ -182,13 +182,15 @@ void PutAttribute(int x, int y, uint8_t attr) {
   VideoMemory[CellOffset(x, y) + 1] = attr;
 }
 
+void ClearBoxHeader() { BoxHeader.assign(1, ' '); }
+
 void ResetWorkWindow() { Window(1, WorkWindowTop(), kScreenColumns, kScreenRows); }
 
 int WorkWindowTop() { return TopLineInUse ? 2 : 1; }
 
 void ResetScreenKitState() {
   InitScreenKit();
-  BoxHeader.assign(1, ' ');
+  ClearBoxHeader();
   MenuColors = false;
   ExplodeBoxes = false;
 }

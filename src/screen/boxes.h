@@ -39,6 +39,10 @@ extern uint8_t SaveDepth;  // copies on the stack, 0-10
 // The text the next DrawBox centres on its top edge. " " (one space) and the
 // empty string draw no header.
 extern std::string BoxHeader;
+// Sets BoxHeader to " ": the next box gets no header. (Assigning the
+// one-character literal directly trips a false -Wrestrict of g++ 12 under
+// the sanitizers.)
+void ClearBoxHeader();
 // Box interiors use InsideColor instead of NormalColor. Pick lists set it
 // true, the main screens false before they draw; DrawBox never resets it.
 extern bool MenuColors;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "screen/dos_names.h"
 #include "screen/files.h"
 #include "screen/video.h"
 
@@ -56,7 +57,7 @@ void LoadSet(bool colour) {
 // unreadable or shorter than 20 bytes.
 bool ReadColorsBytes(uint8_t (&bytes)[kColorsFileBytes]) {
   if (!FileExists(kColorsFileName)) return false;
-  std::FILE* f = std::fopen(ExistingFileName(kColorsFileName).c_str(), "rb");
+  std::FILE* f = std::fopen(ResolveDosName(kColorsFileName).c_str(), "rb");
   if (f == nullptr) return false;
   const size_t got = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);
@@ -105,7 +106,7 @@ void WriteColorsFile() {
     bytes[i + 1] = slot->bg;
     i += 2;
   }
-  std::FILE* f = std::fopen(ExistingFileName(kColorsFileName).c_str(), "wb");
+  std::FILE* f = std::fopen(ResolveDosName(kColorsFileName).c_str(), "wb");
   if (f == nullptr) return;
   std::fwrite(bytes, 1, sizeof bytes, f);
   std::fclose(f);

@@ -2,7 +2,8 @@
 // the directory search they and the file picker share, and the shell prompt.
 //
 // File names are DOS names: an existing file is found whatever the case of
-// its name on disk, and wildcards match without regard to case. None of these
+// its name on disk, and wildcards match without regard to case (the
+// services of dos_names.h). None of these
 // routines reports an error: what fails is skipped.
 #ifndef FOLIX_SCREEN_FILES_H_
 #define FOLIX_SCREEN_FILES_H_
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace folix {
-
-// The name under which `name` exists on disk, found without regard to case
-// (the exact name first); `name` itself when no such file exists, so that a
-// new file gets the name exactly as built. A directory part is kept as given.
-std::string ExistingFileName(std::string_view name);
 
 // True when the file `name` (in the working directory unless it holds a
 // path) exists as a regular file and can be opened for reading. A file that

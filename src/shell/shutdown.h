@@ -15,17 +15,23 @@ extern uint8_t StartRow;
 // Shutdown.
 extern InterruptHandler SavedBreakVector;
 
-// Ends the program; never returns to its caller. Closes the database, shows
-// "Shutting Down!" on the message line for the error delay, switches the top
-// line off, puts the saved Ctrl-Break vector back, pops the screen save stack
-// down to the screen as found at start-up, puts the cursor back at
-// (StartColumn, StartRow), shows it and ends with exit code 0. A Shutdown
-// entered while one is running (Ctrl-Break or a terminate request during the
-// notice) returns at once and lets the running one finish.
-[[noreturn]] void Shutdown();
+// Ends the program: closes the database, shows "Shutting Down!" on the
+// message line for the error delay, switches the top line off, puts the
+// saved Ctrl-Break vector back, pops the screen save stack down to the
+// screen as found at start-up, puts the cursor back at (StartColumn,
+// StartRow) of the whole screen, shows it and ends with exit code 0. Returns
+// only when entered while a shutdown is already running (a Ctrl-Break or a
+// terminate request during the notice), letting the running one finish.
+// Made the engine's fatal-error hook at start-up: a second engine error
+// during the shutdown ends the program at once (the engine sees to that).
+void Shutdown();
+
+// True from the moment Shutdown starts.
+bool ShutdownRunning();
 
 // The Ctrl-Break handler: shows "CTRL-BREAK pressed, Program Abort! " with a
-// bell for the error delay, then Shutdown.
+// bell for the error delay, then Shutdown. Does nothing while a shutdown is
+// already running.
 void CtrlBreakHandler();
 
 // Forgets the start position, the saved vector and the shutdown guard (for

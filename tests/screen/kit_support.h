@@ -37,7 +37,7 @@ class KitPlatform : public Platform {
     keys_.push_back(0);
     keys_.push_back(scan);
   }
-  // Queues a user break, delivered when the program next waits for a key.
+  // Queues a user break, delivered when the program next waits.
   void Break() { keys_.push_back(kBreak); }
 
   int bells = 0;
@@ -51,8 +51,15 @@ class KitPlatform : public Platform {
     ++presents;
     screens.emplace_back(reinterpret_cast<const char*>(VideoMemory), kScreenBytes);
   }
+  // The screen as it stood each time a key byte was taken, oldest first.
+  std::vector<std::string> key_screens;
+  // Whether the cursor was shown each time a key byte was taken.
+  std::vector<bool> key_cursor;
+
   int NextKeyByte(int timeout_ms) override {
     if (keys_.empty()) throw KitExit{-1};  // the script ran out: a test fault
+    key_screens.emplace_back(reinterpret_cast<const char*>(VideoMemory), kScreenBytes);
+    key_cursor.push_back(TextWindow.cursor_visible);
     if (keys_.front() == kBreak) {
       keys_.pop_front();
       break_note_ = true;
@@ -66,7 +73,14 @@ class KitPlatform : public Platform {
   void Bell() override { ++bells; }
   int64_t MonotonicMs() override { return now_ms; }
   LocalTime Now() override { return LocalTime{1990, 1, 5, 10, 0, 0, 0}; }
-  void Sleep(int ms) override { now_ms += ms; }
+  // A break queued first is noted during a delay as well.
+  void Sleep(int ms) override {
+    now_ms += ms;
+    if (!keys_.empty() && keys_.front() == kBreak) {
+      keys_.pop_front();
+      break_note_ = true;
+    }
+  }
   bool TakeBreakNote() override {
     const bool b = break_note_;
     break_note_ = false;
@@ -103,6 +117,18 @@ class TempWorkDir {
  private:
   std::filesystem::path old_, dir_;
 };
+
+// The text of screen row y (1-25) of a screen snapshot.
+inline std::string SnapshotRow(const std::string& screen, int y) {
+  std::string row;
+  for (int x = 1; x <= kScreenColumns; ++x) row.push_back(screen[static_cast<size_t>(CellOffset(x, y))]);
+  return row;
+}
+
+// The attribute of cell (x, y) of a screen snapshot.
+inline uint8_t SnapshotAttr(const std::string& screen, int x, int y) {
+  return static_cast<uint8_t>(screen[static_cast<size_t>(CellOffset(x, y) + 1)]);
+}
 
 // Writes `bytes` to the file `name` of the working directory.
 inline void WriteFileBytes(const std::string& name, std::string_view bytes) {

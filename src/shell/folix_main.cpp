@@ -1,0 +1,29 @@
+// The program: start-up in its fixed order, then the main loop.
+#include "shell/folix_main.h"
+
+#include "engine/engine_error.h"
+#include "screen/boxes.h"
+#include "screen/colors.h"
+#include "screen/video.h"
+#include "shell/main_menu.h"
+#include "shell/opening_screen.h"
+#include "shell/shutdown.h"
+#include "utility/startup_init.h"
+
+namespace folix {
+
+int FolixMain(int argc, char** argv) {
+  InitEngine();
+  InitScreenKit();
+  // The printer channel is opened by the list output when it first prints.
+  StartColumn = static_cast<uint8_t>(WhereX());
+  StartRow = static_cast<uint8_t>(WhereY() - 1);
+  SaveScreen();
+  StartupInit();
+  PaintBackground(BackgroundPattern);
+  if (argc > 1 && argv[1] != nullptr) OpenCommandLineDatabase(argv[1]);
+  MainMenu();
+  return 0;
+}
+
+}  // namespace folix
