@@ -39,6 +39,7 @@ inline constexpr uint16_t kErrTreeTooDeep = 1010;       // deeper than the curso
 inline constexpr uint16_t kErrBadPageShape = 1011;      // underfull page, leaf/inner mix
 inline constexpr uint16_t kErrTreeFull = 1012;          // insertion would exceed MaxHeight
 inline constexpr uint16_t kErrFileFull = 1013;          // no record number left
+inline constexpr uint16_t kErrRecordOutside = 1014;     // freeing the header or past the end
 
 // Result flag of the engine operations; true at start.
 extern bool EngineOk;
@@ -75,6 +76,10 @@ extern FatalReporter FatalReportHook;
 // reserved: EngineError 1005 and the fatal error screen (empty file name,
 // record 0). Engine operations called without it run it first.
 void InitEngine();
+
+// When true, InitEngine behaves as if the memory for its buffers were not
+// free (for tests of the 1005 path). ResetEngineState clears it.
+extern bool EngineAllocationRefused;
 
 // True once InitEngine has reserved the buffers.
 bool EngineReady();

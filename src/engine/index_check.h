@@ -25,6 +25,8 @@ namespace folix {
 void CheckFreeChain(RecordFile& file, std::vector<std::string>& findings,
                     std::vector<int32_t>* freed = nullptr);
 
+inline constexpr size_t kMaxFindings = 50;
+
 // Called for every entry of a sound tree, in order.
 using IndexEntryVisitor = std::function<void(std::string_view key, int32_t ref)>;
 
@@ -34,9 +36,11 @@ using IndexEntryVisitor = std::function<void(std::string_view key, int32_t ref)>
 // no page reached twice, at most MaxHeight levels; entries in ascending
 // order over the whole tree (without duplicates no key twice, with
 // duplicates equal keys by ascending record number); and every page of the
-// file either in the tree or on the freed chain. Returns the findings, empty
-// when all holds. When `visit` is given and the tree's shape holds, it is
-// called for every entry in order.
+// file either in the tree or on the freed chain. Returns the findings (plain
+// sentences without the file's name; at most kMaxFindings of them and a
+// last one telling how many more there were), empty when all holds. When
+// `visit` is given it is called for every entry the walk reaches, in the
+// tree's order.
 std::vector<std::string> CheckIndex(IndexTree& index, const IndexEntryVisitor& visit = nullptr);
 
 }  // namespace folix

@@ -1,0 +1,192 @@
+// Data files: records, the header and the chain of freed records.
+#include "engine/data_file.h"
+
+#include <climits>
+#include <cstring>
+
+#include "engine/engine_error.h"
+#include "engine/file_steps.h"
+
+namespace folix {
+
+namespace {
+
+int32_t LinkIn(const uint8_t* record) {
+  int32_t link;
+  std::memcpy(&link, record, sizeof link);
+  return link;
+}
+
+// Moves one record between `buffer` and record `n`; any failure is fatal.
+void Transfer(RecordFile& f, int32_t n, void* buffer, bool write) {
+  EngineError = static_cast<uint16_t>(SeekRecord(f.file, n));
+  CheckIo(f, n);
+  int moved = 0;
+  const int result = write ? WriteRecords(f.file, buffer, 1, &moved)
+                           : ReadRecords(f.file, buffer, 1, &moved);
+  if (moved == 0) {
+    const int short_code = write ? kIoShortWrite : kIoShortRead;
+    EngineError = static_cast<uint16_t>(
+        result == kIoOk || result == kIoShortRead || result == kIoShortWrite ? short_code : result);
+    CheckIo(f, n);
+  }
+}
+
+// The size checks of create and open.
+uint16_t SizeError(uint16_t size) {
+  if (size > MaxDataRecSize) return kErrRecordTooLarge;
+  if (size < MinDataRecSize) return kErrRecordTooSmall;
+  return 0;
+}
+
+// True when `link` may follow record `n` on the chain of freed records.
+bool SoundLink(const RecordFile& f, int32_t n, int32_t link) {
+  return link == -1 || (link >= 1 && link < f.TotalRecords && link != n);
+}
+
+}  // namespace
+
+void EnsureEngine() {
+  if (!EngineReady()) InitEngine();
+}
+
+int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create) {
+  AssignFile(f.file, name.substr(0, kMaxFileName));
+  // A record size of 0 still binds a file; the size check reports it.
+  const uint32_t dos_size = size == 0 ? 1 : size;
+  return create ? RewriteFile(f.file, dos_size) : ResetFile(f.file, dos_size);
+}
+
+void WriteBackHeader(RecordFile& f) {
+  EnsureEngine();
+  std::memset(WorkBuffer, 0, kWorkBufferSize);
+  const FileHeader header{f.FirstFree, f.FreeCount, f.RootPage, f.RecordSize};
+  std::memcpy(WorkBuffer, &header, sizeof header);
+  Transfer(f, 0, WorkBuffer, true);
+}
+
+void ReadHeader(RecordFile& f) {
+  EnsureEngine();
+  Transfer(f, 0, WorkBuffer, false);
+  FileHeader header;
+  std::memcpy(&header, WorkBuffer, sizeof header);
+  f.FirstFree = header.FirstFree;
+  f.FreeCount = header.FreeCount;
+  f.RootPage = header.RootPage;
+  f.RecordSize = header.RecordSize;
+  int64_t records = 0;
+  EngineError = static_cast<uint16_t>(FileSizeRecords(f.file, &records));
+  CheckIo(f, 0);
+  f.TotalRecords = records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
+}
+
+void FailOpen(RecordFile& f, uint16_t code) {
+  if (IsFileOpen(f.file)) CloseFile(f.file);
+  f.IsOpen = false;
+  FailEngine(f, code, 0);
+}
+
+void ClearRecordFile(RecordFile& f) {
+  AssignFile(f.file, "");
+  f.FirstFree = 0;
+  f.FreeCount = 0;
+  f.RootPage = 0;
+  f.RecordSize = 0;
+  f.TotalRecords = 0;
+  f.IsOpen = false;
+}
+
+void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size) {
+  EnsureEngine();
+  EngineError = 0;
+  ClearRecordFile(f);
+  if (BindAndOpen(f, name, size, true) != kIoOk) {
+    EngineOk = false;
+    f.IsOpen = false;
+    return;
+  }
+  EngineOk = true;
+  f.IsOpen = true;
+  if (const uint16_t error = SizeError(size)) FailOpen(f, error);
+  f.FirstFree = -1;
+  f.FreeCount = 0;
+  f.RootPage = 0;
+  f.RecordSize = size;
+  WriteBackHeader(f);
+  f.TotalRecords = 1;
+  EngineOk = true;
+}
+
+void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size) {
+  EnsureEngine();
+  ClearRecordFile(f);
+  EngineError = static_cast<uint16_t>(BindAndOpen(f, name, size, false));
+  EngineOk = EngineError == 0;
+  f.IsOpen = EngineOk;
+  if (!f.IsOpen) return;
+  if (const uint16_t error = SizeError(size)) FailOpen(f, error);
+  f.RecordSize = size;  // record 0 is read with the size asked for
+  f.IsOpen = false;     // a short header read must not lead to a write-back
+  ReadHeader(f);
+  f.IsOpen = true;
+  if (f.RecordSize != size) FailOpen(f, kErrDataRecordSize);
+}
+
+void CloseDataFile(RecordFile& f) {
+  if (!f.IsOpen) return;
+  WriteBackHeader(f);
+  EngineError = static_cast<uint16_t>(CloseFile(f.file));
+  f.IsOpen = false;
+  CheckIo(f, 0);
+}
+
+void FlushDataFile(RecordFile& f) {
+  if (!f.IsOpen) return;
+  WriteBackHeader(f);
+  EngineError = static_cast<uint16_t>(CommitFile(f.file));
+  CheckIo(f, 0);
+}
+
+int32_t AllocateRecord(RecordFile& f) {
+  EnsureEngine();
+  if (f.FirstFree != -1) {
+    const int32_t n = f.FirstFree;
+    if (f.FreeCount > 0 && n >= 1 && n < f.TotalRecords) {
+      Transfer(f, n, WorkBuffer, false);
+      const int32_t link = LinkIn(WorkBuffer);
+      if (SoundLink(f, n, link)) {
+        f.FirstFree = link;
+        f.FreeCount = link == -1 ? 0 : f.FreeCount - 1;
+        return n;
+      }
+    }
+    // The chain cannot be trusted (a header older than the records): leave
+    // what it holds alone and grow the file instead.
+    f.FirstFree = -1;
+    f.FreeCount = 0;
+  }
+  if (f.TotalRecords >= INT32_MAX) FailEngine(f, kErrFileFull, f.TotalRecords);
+  return f.TotalRecords++;
+}
+
+void NewRecord(RecordFile& f, int32_t& n, const void* buffer) {
+  n = AllocateRecord(f);
+  WriteRecord(f, n, buffer);
+}
+
+void FreeRecord(RecordFile& f, int32_t n) {
+  EnsureEngine();
+  if (n < 1 || n >= f.TotalRecords) FailEngine(f, kErrRecordOutside, n);
+  std::memcpy(WorkBuffer, &f.FirstFree, sizeof f.FirstFree);
+  Transfer(f, n, WorkBuffer, true);
+  f.FirstFree = n;
+  f.FreeCount++;
+}
+
+void ReadRecord(RecordFile& f, int32_t n, void* buffer) { Transfer(f, n, buffer, false); }
+
+void WriteRecord(RecordFile& f, int32_t n, const void* buffer) {
+  Transfer(f, n, const_cast<void*>(buffer), true);
+}
+
+}  // namespace folix

@@ -1,0 +1,97 @@
+// Index files: create, open, flush and close, and the page packing.
+#include "engine/index_file.h"
+
+#include <cstring>
+
+#include "engine/engine_error.h"
+#include "engine/file_steps.h"
+#include "engine/page_buffer.h"
+
+namespace folix {
+
+namespace {
+
+constexpr int kItemBytes = sizeof(IndexItem);  // 65, the in-memory item
+
+// Clears the whole index (its buffered pages forgotten), as if new.
+void ClearIndex(IndexTree& index) {
+  ForgetIndexPages(index);
+  ClearRecordFile(index);
+  index.AllowDuplicates = false;
+  index.KeyLength = 0;
+  index.Root = 0;
+  index.Cursor = CursorPath{};
+}
+
+}  // namespace
+
+IndexTree::~IndexTree() { ForgetIndexPages(*this); }
+
+void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates) {
+  EnsureEngine();
+  ClearIndex(index);
+  const uint32_t page_size = PageSizeFor(key_length);
+  EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, true));
+  index.IsOpen = true;
+  if (EngineError == 0 && key_length > MaxKeyLen) EngineError = kErrKeyTooLong;
+  if (EngineError != 0) FailOpen(index, EngineError);
+  index.FirstFree = -1;
+  index.FreeCount = 0;
+  index.RootPage = 0;
+  index.RecordSize = static_cast<uint16_t>(page_size);
+  WriteBackHeader(index);
+  index.TotalRecords = 1;
+  EngineOk = true;
+  index.AllowDuplicates = duplicates;
+  index.KeyLength = static_cast<uint8_t>(key_length);
+}
+
+void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates) {
+  EnsureEngine();
+  ClearIndex(index);
+  const uint32_t page_size = PageSizeFor(key_length);
+  EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, false));
+  EngineOk = EngineError == 0;
+  if (!EngineOk) return;
+  if (key_length > MaxKeyLen || key_length < 0) FailOpen(index, kErrKeyTooLong);
+  index.RecordSize = static_cast<uint16_t>(page_size);
+  ReadHeader(index);
+  if (index.RecordSize != page_size) FailOpen(index, kErrIndexPageSize);
+  index.AllowDuplicates = duplicates;
+  index.KeyLength = static_cast<uint8_t>(key_length);
+  index.Root = index.RootPage;
+  index.Cursor.Depth = 0;
+  index.IsOpen = true;
+}
+
+void CloseIndexFile(IndexTree& index) {
+  if (!index.IsOpen) return;
+  WriteBackIndex(index);
+  CloseDataFile(index);
+}
+
+void FlushIndexFile(IndexTree& index) {
+  if (!index.IsOpen) return;
+  WriteBackIndex(index);
+  FlushDataFile(index);
+}
+
+void PackPage(IndexPage& page, int key_length) {
+  if (key_length >= MaxKeyLen) return;
+  uint8_t* base = reinterpret_cast<uint8_t*>(&page) + 5;
+  const int packed = key_length + 9;
+  for (int i = 1; i < kPageItems; ++i) {
+    std::memmove(base + i * packed, base + i * kItemBytes, packed);
+  }
+}
+
+void UnpackPage(IndexPage& page, int key_length) {
+  if (key_length >= MaxKeyLen) return;
+  uint8_t* base = reinterpret_cast<uint8_t*>(&page) + 5;
+  const int packed = key_length + 9;
+  for (int i = kPageItems - 1; i >= 1; --i) {
+    std::memmove(base + i * kItemBytes, base + i * packed, packed);
+  }
+}
+
+}  // namespace folix

@@ -1,0 +1,173 @@
+// Key order, the search within a page, finding and stepping.
+#include "engine/index_search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/cursor_guard.h"
+#include "engine/engine_error.h"
+#include "engine/page_buffer.h"
+
+namespace folix {
+
+namespace {
+
+// The page numbers of the cursor's levels, for the descent guards.
+struct CursorPages {
+  int32_t pages[MaxHeight + 1];
+  explicit CursorPages(const CursorPath& cursor) {
+    for (int level = 0; level <= MaxHeight; ++level) pages[level] = cursor.Levels[level].Page;
+  }
+};
+
+// Goes one level down the cursor to page `p` through item `item`.
+void PushLevel(IndexTree& index, int32_t p, int32_t item) {
+  CursorPath& c = index.Cursor;
+  CursorPages path(c);
+  GuardDescent(index, path.pages, c.Depth, p);
+  c.Depth++;
+  c.Levels[c.Depth] = {p, item};
+}
+
+// The cursor's item at `level`, kept within the page's items.
+int32_t ItemAt(IndexTree& index, const IndexPage& page, int level) {
+  PathLevel& l = index.Cursor.Levels[level];
+  l.Item = std::clamp<int32_t>(l.Item, 0, page.ItemCount);
+  return l.Item;
+}
+
+void Deliver(const IndexItem& item, int32_t& ref, std::string& key) {
+  key.assign(KeyOf(item));
+  ref = item.DataRef;
+}
+
+// The descent shared by the finds: the cursor ends on the entry with `key`
+// (found, without duplicates only) or on the greatest entry below it.
+bool Locate(IndexTree& index, int32_t& ref, std::string& key) {
+  TruncateKey(index, key);
+  EngineOk = false;
+  CursorPath& c = index.Cursor;
+  c.Depth = 0;
+  int32_t p = index.Root;
+  bool found = false;
+  while (p != 0 && !found) {
+    PushLevel(index, p, 0);
+    const IndexPage& page = GetPage(index, p);
+    const PageSearch s = SearchPage(page, key, 0, index.AllowDuplicates);
+    c.Levels[c.Depth].Item = s.item;
+    if (s.found) {
+      ref = ItemOf(page, s.item).DataRef;
+      EngineOk = true;
+      found = true;
+    } else {
+      p = ChildOf(page, s.item);
+    }
+  }
+  if (!found && c.Depth > 0) {
+    while (c.Depth > 1 && c.Levels[c.Depth].Item == 0) c.Depth--;
+    if (c.Levels[c.Depth].Item == 0) c.Depth = 0;
+  }
+  return found;
+}
+
+}  // namespace
+
+int CompareKeys(std::string_view key1, std::string_view key2, int32_t ref1, int32_t ref2,
+                bool duplicates) {
+  const size_t common = std::min(key1.size(), key2.size());
+  const int bytes = common == 0 ? 0 : std::memcmp(key1.data(), key2.data(), common);
+  if (bytes != 0) return bytes < 0 ? -1 : 1;
+  if (key1.size() != key2.size()) return key1.size() < key2.size() ? -1 : 1;
+  if (!duplicates || ref1 == ref2) return 0;
+  return ref1 < ref2 ? -1 : 1;
+}
+
+void TruncateKey(const IndexTree& index, std::string& key) {
+  if (key.size() > index.KeyLength) key.resize(index.KeyLength);
+}
+
+PageSearch SearchPage(const IndexPage& page, std::string_view key, int32_t ref,
+                      bool duplicates) {
+  int left = 1;
+  int right = page.ItemCount;
+  int k = 0;
+  while (left <= right) {
+    k = (left + right) / 2;
+    const IndexItem& item = ItemOf(page, k);
+    const int c = CompareKeys(key, KeyOf(item), ref, item.DataRef, duplicates);
+    if (c <= 0) right = k - 1;
+    if (c >= 0) left = k + 1;
+  }
+  if (left - right > 1) return {true, k};
+  return {false, std::max(right, 0)};
+}
+
+void ResetCursor(IndexTree& index) { index.Cursor.Depth = 0; }
+
+void FindExact(IndexTree& index, int32_t& ref, std::string& key) {
+  if (Locate(index, ref, key) || !index.AllowDuplicates) return;
+  const std::string wanted = key;
+  StepNext(index, ref, key);
+  EngineOk = EngineOk && key == wanted;
+}
+
+void FindAtLeast(IndexTree& index, int32_t& ref, std::string& key) {
+  if (!Locate(index, ref, key)) StepNext(index, ref, key);
+}
+
+void StepNext(IndexTree& index, int32_t& ref, std::string& key) {
+  CursorPath& c = index.Cursor;
+  int32_t p = index.Root;
+  if (c.Depth > 0) {
+    const IndexPage& page = GetPage(index, c.Levels[c.Depth].Page);
+    p = ChildOf(page, ItemAt(index, page, c.Depth));
+  }
+  while (p != 0) {
+    PushLevel(index, p, 0);
+    p = GetPage(index, p).LeftChild;
+  }
+  if (c.Depth > 0) {
+    const IndexPage* page = &GetPage(index, c.Levels[c.Depth].Page);
+    while (c.Depth > 1 && ItemAt(index, *page, c.Depth) >= page->ItemCount) {
+      c.Depth--;
+      page = &GetPage(index, c.Levels[c.Depth].Page);
+    }
+    const int32_t item = ItemAt(index, *page, c.Depth);
+    if (item < page->ItemCount) {
+      c.Levels[c.Depth].Item = item + 1;
+      Deliver(ItemOf(*page, item + 1), ref, key);
+    } else {
+      c.Depth = 0;
+    }
+  }
+  EngineOk = c.Depth != 0;
+}
+
+void StepPrev(IndexTree& index, int32_t& ref, std::string& key) {
+  CursorPath& c = index.Cursor;
+  int32_t p = index.Root;
+  if (c.Depth > 0) {
+    const IndexPage& page = GetPage(index, c.Levels[c.Depth].Page);
+    const int32_t item = std::max(ItemAt(index, page, c.Depth) - 1, 0);
+    c.Levels[c.Depth].Item = item;
+    p = ChildOf(page, item);
+  }
+  while (p != 0) {
+    const IndexPage& page = GetPage(index, p);
+    PushLevel(index, p, page.ItemCount);
+    p = ChildOf(page, page.ItemCount);
+  }
+  if (c.Depth > 0) {
+    while (c.Depth > 1 && c.Levels[c.Depth].Item == 0) c.Depth--;
+    const IndexPage& page = GetPage(index, c.Levels[c.Depth].Page);
+    const int32_t item = ItemAt(index, page, c.Depth);
+    if (item > 0) {
+      Deliver(ItemOf(page, item), ref, key);
+    } else {
+      c.Depth = 0;
+    }
+  }
+  EngineOk = c.Depth != 0;
+}
+
+}  // namespace folix
