@@ -7,6 +7,7 @@
 #include "engine/data_file.h"
 #include "engine/page_buffer.h"
 #include "screen/platform.h"
+#include "screen/state_reset.h"
 #include "screen/video.h"
 
 namespace folix {
@@ -23,6 +24,8 @@ PageSlot* PageStack = nullptr;
 uint16_t LruOrder[kPageSlots];
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetEngineState);
 
 // The box of the fatal error screen, in screen coordinates.
 constexpr int kBoxLeft = 5, kBoxTop = 18, kBoxRight = 75, kBoxBottom = 23;

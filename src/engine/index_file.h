@@ -1,14 +1,14 @@
 // Index files: B-trees of (key, record number) entries in engine files.
 //
 // An index file is a data file (data_file.h) whose records are pages of
-// 42 × (KeyLength + 9) + 5 bytes; the header's RootPage names the root page
+// 42 x (KeyLength + 9) + 5 bytes; the header's RootPage names the root page
 // (0 for an empty tree). Every page, leaf or inner, holds up to 42 items in
 // ascending key order; a page other than the root holds at least 21. On disk
 // a page is packed to its key length:
 //
 //   0  ItemCount   signed 8-bit, 0..42
 //   1  LeftChild   signed 32-bit, the page below item 1, 0 in a leaf
-//   5  item i at 5 + (i-1) × (KeyLength + 9):
+//   5  item i at 5 + (i-1) x (KeyLength + 9):
 //        DataRef (4), RightChild (4), key length byte, KeyLength key bytes
 //
 // In memory every page has the layout for key length 56 (IndexPage, 2735
@@ -29,7 +29,7 @@ inline constexpr int MaxKeyLen = 56;
 inline constexpr int kPageItems = 42;  // items a page holds
 inline constexpr int kMinItems = 21;   // items a page below the root holds at least
 // Levels the cursor path holds. A tree of h levels has at least
-// 1 + 2 × (22^(h-1) - 1) / 21 pages, so 8 levels cover every tree whose pages
+// 1 + 2 x (22^(h-1) - 1) / 21 pages, so 8 levels cover every tree whose pages
 // can be numbered with signed 32-bit record numbers.
 inline constexpr int MaxHeight = 8;
 

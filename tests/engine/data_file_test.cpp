@@ -1,0 +1,319 @@
+#include "engine/data_file.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_error.h"
+#include "engine/index_check.h"
+#include "engine_test_util.h"
+#include "fatal_expect.h"
+#include "support/headless.h"
+
+namespace folix {
+namespace {
+
+using testing::DataRecord;
+using testing::ExpectFatal;
+using testing::HeaderBytes;
+using testing::Int32At;
+using testing::RecordAt;
+
+constexpr uint16_t kSize = 40;
+
+TEST(DataFile, ANewFileHoldsOnlyItsHeader) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_TRUE(f.IsOpen);
+  EXPECT_EQ(RecordCount(f), 1);
+  EXPECT_EQ(UsedCount(f), 0);
+  EXPECT_EQ(f.FirstFree, -1);
+  std::string want = HeaderBytes(-1, 0, 0, kSize);
+  want.resize(kSize, '\0');
+  EXPECT_EQ(h.FileBytes("T.DBC"), want);
+  int32_t n = 0;
+  const std::string rec = DataRecord(kSize, "A");
+  NewRecord(f, n, rec.data());
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(RecordCount(f), 2);
+  EXPECT_EQ(UsedCount(f), 1);
+  CloseDataFile(f);
+  EXPECT_FALSE(f.IsOpen);
+  EXPECT_EQ(RecordAt(h.FileBytes("T.DBC"), kSize, 1), rec);
+}
+
+TEST(DataFile, FreedRecordsAreReusedLastFreedFirst) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  int32_t n = 0;
+  for (int i = 1; i <= 10; ++i) NewRecord(f, n, DataRecord(kSize, std::to_string(i)).data());
+  FreeRecord(f, 5);
+  FreeRecord(f, 9);
+  EXPECT_EQ(f.FirstFree, 9);
+  EXPECT_EQ(f.FreeCount, 2);
+  EXPECT_EQ(UsedCount(f), 8);
+  EXPECT_EQ(RecordCount(f), 11);  // the file does not shrink
+  FlushDataFile(f);
+  const std::string bytes = h.FileBytes("T.DBC");
+  EXPECT_EQ(bytes.substr(0, 14), HeaderBytes(9, 2, 0, kSize));
+  EXPECT_EQ(Int32At(RecordAt(bytes, kSize, 9), 0), 5);
+  EXPECT_EQ(Int32At(RecordAt(bytes, kSize, 5), 0), -1);
+  const std::string rec = DataRecord(kSize, "new");
+  NewRecord(f, n, rec.data());
+  EXPECT_EQ(n, 9);
+  NewRecord(f, n, rec.data());
+  EXPECT_EQ(n, 5);
+  NewRecord(f, n, rec.data());
+  EXPECT_EQ(n, 11);
+  EXPECT_EQ(f.FreeCount, 0);
+  EXPECT_EQ(f.FirstFree, -1);
+  CloseDataFile(f);
+}
+
+TEST(DataFile, TheHeaderOnDiskIsWrittenOnlyOnFlushAndClose) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  int32_t n = 0;
+  for (int i = 0; i < 3; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+  FreeRecord(f, 2);
+  EXPECT_EQ(h.FileBytes("T.DBC").substr(0, 14), HeaderBytes(-1, 0, 0, kSize));
+  FlushDataFile(f);
+  EXPECT_EQ(h.FileBytes("T.DBC").substr(0, 14), HeaderBytes(2, 1, 0, kSize));
+  CloseDataFile(f);
+  CloseDataFile(f);  // closing a closed file does nothing
+  EXPECT_FALSE(f.IsOpen);
+}
+
+TEST(DataFile, OpenCountsRecordsFromTheFileLength) {
+  Headless h;
+  {
+    RecordFile f;
+    CreateDataFile(f, "T.DBC", kSize);
+    FlushDataFile(f);
+    int32_t n = 0;
+    for (int i = 0; i < 4; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+    FreeRecord(f, 3);
+    // A crash: the header is that of the flush, the records are on disk.
+  }
+  RecordFile g;
+  OpenDataFile(g, "t.dbc", kSize);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_EQ(RecordCount(g), 5);
+  EXPECT_EQ(g.FirstFree, -1);  // the chain of the last header write
+  EXPECT_EQ(UsedCount(g), 4);
+  CloseDataFile(g);
+}
+
+TEST(DataFile, RecordSizeLimits) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "MIN.DBC", 14);
+  EXPECT_TRUE(EngineOk);
+  CloseDataFile(f);
+  CreateDataFile(f, "MAX.DBC", 529);
+  EXPECT_TRUE(EngineOk);
+  CloseDataFile(f);
+  OpenDataFile(f, "MAX.DBC", 529);
+  EXPECT_TRUE(EngineOk);
+  CloseDataFile(f);
+}
+
+struct FatalSizeCase {
+  uint16_t size;
+  int code;
+};
+
+class DataFileBadSize : public ::testing::TestWithParam<FatalSizeCase> {};
+
+TEST_P(DataFileBadSize, CreateEndsTheProgramAfterTheFileExists) {
+  Headless h;
+  RecordFile f;
+  ExpectFatal(h, [&] { CreateDataFile(f, "BAD.DBC", GetParam().size); }, GetParam().code, "BAD.DBC", 0);
+  EXPECT_TRUE(h.HasFile("BAD.DBC"));
+}
+
+TEST_P(DataFileBadSize, OpenEndsTheProgramWithoutTouchingTheFile) {
+  Headless h;
+  const std::string image = HeaderBytes(-1, 0, 0, 20) + std::string(6, '\0') + std::string(20, 'r');
+  h.PutFile("BAD.DBC", image);
+  RecordFile f;
+  ExpectFatal(h, [&] { OpenDataFile(f, "BAD.DBC", GetParam().size); }, GetParam().code, "BAD.DBC", 0);
+  EXPECT_EQ(h.FileBytes("BAD.DBC"), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DataFileBadSize,
+                         ::testing::Values(FatalSizeCase{13, 1001}, FatalSizeCase{530, 1000},
+                                           FatalSizeCase{0, 1001}));
+
+TEST(DataFile, OpenWithAnotherRecordSizeIsFatalAndLeavesTheFileAlone) {
+  Headless h;
+  {
+    RecordFile f;
+    CreateDataFile(f, "T.DBC", 20);
+    int32_t n = 0;
+    for (int i = 0; i < 3; ++i) NewRecord(f, n, DataRecord(20, "keep").data());
+    CloseDataFile(f);
+  }
+  const std::string image = h.FileBytes("T.DBC");
+  // The shutdown closes the database: that close must not write a header of
+  // the wrong size over the records.
+  RecordFile g;
+  static RecordFile* opened = nullptr;
+  opened = &g;
+  ShutdownHook = [] { CloseDataFile(*opened); };
+  ExpectFatal(h, [&] { OpenDataFile(g, "T.DBC", 40); }, 1003, "T.DBC", 0);
+  EXPECT_EQ(h.FileBytes("T.DBC"), image);
+}
+
+TEST(DataFile, AFileShorterThanOneRecordFailsOnTheHeaderRead) {
+  Headless h;
+  h.PutFile("T.DBC", HeaderBytes(-1, 0, 0, 20) + std::string(6, '\0'));
+  RecordFile f;
+  ExpectFatal(h, [&] { OpenDataFile(f, "T.DBC", 40); }, 100, "T.DBC", 0);
+}
+
+TEST(DataFile, OpenRefusedOnlyClearsEngineOk) {
+  Headless h;
+  RecordFile f;
+  OpenDataFile(f, "MISSING.DBC", kSize);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(EngineError, 2);
+  EXPECT_FALSE(f.IsOpen);
+  CreateDataFile(f, "nodir/NEW.DBC", kSize);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(EngineError, 0);
+  EXPECT_FALSE(f.IsOpen);
+}
+
+TEST(DataFile, ReadingPastTheEndIsFatal) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  int32_t n = 0;
+  for (int i = 0; i < 19; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+  std::string buf(kSize, '\0');
+  ReadRecord(f, 19, buf.data());
+  ExpectFatal(h, [&] { ReadRecord(f, 50, buf.data()); }, 100, "T.DBC", 50);
+}
+
+TEST(DataFile, FreeingTheHeaderOrARecordPastTheEndIsRefused) {
+  for (int32_t bad : {0, 5, -3}) {
+    Headless h;
+    RecordFile f;
+    CreateDataFile(f, "T.DBC", kSize);
+    int32_t n = 0;
+    for (int i = 0; i < 4; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+    const std::string image = h.FileBytes("T.DBC");
+    ExpectFatal(h, [&] { FreeRecord(f, bad); }, kErrRecordOutside, "T.DBC", bad);
+    EXPECT_EQ(h.FileBytes("T.DBC"), image);
+  }
+}
+
+// A header stale after a crash names a chain that no longer holds: whatever
+// it says, NewRecord never hands out record 0, a record past the end, or a
+// record in use (link 0).
+struct StaleCase {
+  const char* what;
+  int32_t first_free;
+  int32_t free_count;
+  int32_t link_of_head;  // written into the head record when it is in the file
+};
+
+class StaleChain : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(StaleChain, NewRecordGrowsTheFileInstead) {
+  Headless h;
+  const StaleCase& c = GetParam();
+  std::string image = HeaderBytes(c.first_free, c.free_count, 0, kSize);
+  image.resize(kSize, '\0');
+  for (int i = 1; i <= 5; ++i) image += DataRecord(kSize, "in use " + std::to_string(i));
+  if (c.first_free >= 1 && c.first_free <= 5) testing::PutInt32(image, c.first_free * kSize, c.link_of_head);
+  h.PutFile("T.DBC", image);
+  RecordFile f;
+  OpenDataFile(f, "T.DBC", kSize);
+  ASSERT_TRUE(EngineOk);
+  int32_t n = -7;
+  NewRecord(f, n, DataRecord(kSize, "fresh").data());
+  EXPECT_EQ(n, 6) << c.what;
+  NewRecord(f, n, DataRecord(kSize, "fresh").data());
+  EXPECT_EQ(n, 7) << c.what;
+  EXPECT_EQ(f.FirstFree, -1);
+  EXPECT_EQ(f.FreeCount, 0);
+  CloseDataFile(f);
+  // The records the stale chain named are untouched.
+  const std::string after = h.FileBytes("T.DBC");
+  for (int i = 1; i <= 5; ++i) {
+    if (i == c.first_free) continue;
+    EXPECT_EQ(RecordAt(after, kSize, i), DataRecord(kSize, "in use " + std::to_string(i))) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, StaleChain,
+    ::testing::Values(StaleCase{"head is record 0", 0, 1, 0}, StaleCase{"head below -1", -5, 1, 0},
+                      StaleCase{"head past the end", 6, 1, 0}, StaleCase{"head far past the end", 90000, 3, 0},
+                      StaleCase{"head in use (link 0)", 3, 1, 0}, StaleCase{"head links to 0", 2, 2, 0},
+                      StaleCase{"head links below -1", 2, 2, -9}, StaleCase{"head links past the end", 2, 2, 6},
+                      StaleCase{"head links to itself", 2, 2, 2}, StaleCase{"count of 0", 2, 0, -1},
+                      StaleCase{"negative count", 2, -4, -1}));
+
+TEST(DataFile, AStaleButSoundChainIsStillUsed) {
+  Headless h;
+  std::string image = HeaderBytes(4, 2, 0, kSize);
+  image.resize(kSize, '\0');
+  for (int i = 1; i <= 5; ++i) image += DataRecord(kSize, "r");
+  testing::PutInt32(image, 4 * kSize, 2);
+  testing::PutInt32(image, 2 * kSize, -1);
+  h.PutFile("T.DBC", image);
+  RecordFile f;
+  OpenDataFile(f, "T.DBC", kSize);
+  int32_t n = 0;
+  NewRecord(f, n, DataRecord(kSize, "a").data());
+  EXPECT_EQ(n, 4);
+  NewRecord(f, n, DataRecord(kSize, "a").data());
+  EXPECT_EQ(n, 2);
+  NewRecord(f, n, DataRecord(kSize, "a").data());
+  EXPECT_EQ(n, 6);
+  CloseDataFile(f);
+}
+
+TEST(DataFile, CheckFreeChainReportsWhatDoesNotHold) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  int32_t n = 0;
+  for (int i = 0; i < 6; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+  FreeRecord(f, 2);
+  FreeRecord(f, 4);
+  std::vector<std::string> findings;
+  std::vector<int32_t> freed;
+  CheckFreeChain(f, findings, &freed);
+  EXPECT_TRUE(findings.empty());
+  EXPECT_EQ(freed, (std::vector<int32_t>{4, 2}));
+  // A cycle: record 2 links back to 4.
+  std::string rec = DataRecord(kSize, "r");
+  testing::PutInt32(rec, 0, 4);
+  WriteRecord(f, 2, rec.data());
+  findings.clear();
+  CheckFreeChain(f, findings);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_NE(findings[0].find("reached twice"), std::string::npos);
+  // A link out of the file and a count that does not match.
+  testing::PutInt32(rec, 0, 77);
+  WriteRecord(f, 2, rec.data());
+  f.FreeCount = 5;
+  findings.clear();
+  CheckFreeChain(f, findings);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_NE(findings[0].find("outside the file"), std::string::npos);
+  EXPECT_NE(findings[1].find("header counts 5"), std::string::npos);
+  CloseDataFile(f);
+}
+
+}  // namespace
+}  // namespace folix
