@@ -1,0 +1,278 @@
+// The masked field editor: drawing a field over its mask, the key loop, and
+// the checks and stored forms of the masks.
+#include "input/field_editor.h"
+
+#include <algorithm>
+
+#include "input/field_keys.h"
+#include "input/field_masks.h"
+#include "input/messages.h"
+#include "screen/boxes.h"
+#include "screen/colors.h"
+#include "screen/dates.h"
+#include "screen/keyboard.h"
+#include "screen/platform.h"
+#include "screen/strings.h"
+#include "screen/video.h"
+
+namespace folix {
+
+bool DisplayOnly = false;
+bool ClearOnType = false;
+bool MustEnter = false;
+bool FindMode = false;
+bool EscPressed = false;
+bool FieldAccepted = false;
+bool UpPressed = false;
+bool DownPressed = false;
+bool F1Pressed = false;
+bool CtrlHomePressed = false;
+bool CtrlEndPressed = false;
+bool FieldChanged = false;
+bool RefNoZeros = false;
+
+namespace {
+
+constexpr int kIndicatorColumn = 78;
+
+// `text` blank-filled or cut to exactly `length` characters.
+std::string FitTo(std::string text, size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+// Writes the cursor's value position at column 78 of the message line.
+void ShowPosition(int cursor) {
+  SelectColor("Norm");
+  GotoXY(kIndicatorColumn, MessageRow);
+  ClrEol();
+  const std::string number = std::to_string(std::max(cursor, 0));
+  for (size_t i = 0; i < number.size() && kIndicatorColumn + static_cast<int>(i) <= 80; ++i) {
+    PokeCell(kIndicatorColumn + static_cast<int>(i), kScreenRows,
+             static_cast<uint8_t>(number[i]), GetTextAttr());
+  }
+}
+
+// Writes one character of a field at the cursor. The bottom-right cell of
+// the window is stored directly, so that a field ending there never scrolls
+// the window.
+void PutFieldChar(uint8_t ch) {
+  const TextWindowState& w = TextWindow;
+  const int x = w.left + w.cursor_x - 1, y = w.top + w.cursor_y - 1;
+  if (x == w.right && y == w.bottom) {
+    PokeCell(x, y, ch, GetTextAttr());
+  } else {
+    WriteChar(ch);
+  }
+}
+
+// Draws the field; with `indicator` also the cursor position.
+void PaintField(int col, int row, std::string_view mask, std::string_view value,
+                int cursor, bool indicator) {
+  const uint8_t caller_attr = GetTextAttr();
+  GotoXY(col, row);
+  size_t next = 0;
+  int cursor_x = -1, cursor_y = -1;
+  int position = 0;
+  for (char m : mask) {
+    if (IsMaskLetter(m)) {
+      ++position;
+      if (position == cursor) cursor_x = WhereX(), cursor_y = WhereY();
+      SelectColor("Rev");
+      PutFieldChar(next < value.size() ? static_cast<uint8_t>(value[next]) : ' ');
+      ++next;
+    } else {
+      SelectColor("Norm");
+      PutFieldChar(static_cast<uint8_t>(m));
+    }
+  }
+  if (cursor_x < 0) cursor_x = WhereX(), cursor_y = WhereY();
+  if (indicator) ShowPosition(cursor);
+  SetTextAttr(caller_attr);
+  GotoXY(cursor_x, cursor_y);
+}
+
+bool StartsWithR(std::string_view mask) { return !mask.empty() && mask[0] == 'R'; }
+bool StartsWithF(std::string_view mask) { return !mask.empty() && mask[0] == 'F'; }
+
+// The number `text` holds, right-aligned in its own length.
+std::string RightAlignedNumber(const std::string& text) {
+  return FitTo(IntToStrRight(StrToNumber(text), static_cast<int>(text.size())),
+               text.size());
+}
+
+// A blank first decimal of an amount becomes 0.
+void ZeroFirstDecimal(std::string_view mask, std::string& work) {
+  if (mask == kAmountMask && work.size() >= 6 && work[5] == ' ') work[5] = '0';
+}
+
+// "AB.TXT" as the list-file mask edits it: "AB      TXT".
+std::string SplitFileName(std::string work) {
+  const size_t dot = work.find('.');
+  if (dot == std::string::npos || dot == 0) return work;
+  work.erase(dot, 1);
+  if (dot < 8) work.insert(dot, 8 - dot, ' ');
+  return work;
+}
+
+// Step 2 of editing: the value in the form the field shows and edits.
+std::string PrepareForDisplay(std::string_view mask, std::string_view value) {
+  const size_t len = static_cast<size_t>(MaskLetterCount(mask));
+  std::string work = FitTo(std::string(value), std::max(len, value.size()));
+  if (mask == kListFileMask) work = SplitFileName(work);
+  work = FitTo(work, len);
+  if (mask == kRefNoMask) {
+    work = FormatRefNo(work);
+  } else if (StartsWithR(mask)) {
+    work = RightAlignedNumber(work);
+  }
+  ZeroFirstDecimal(mask, work);
+  return work;
+}
+
+// Where the cursor starts: on the first character that is not a blank or a
+// zero. A delay of only blanks and zeros is blanked by the first key typed.
+void PlaceCursor(std::string_view mask, FieldEdit& f) {
+  f.cursor = 1;
+  if (ClearOnType) return;
+  const int len = static_cast<int>(f.work.size());
+  int p = 1;
+  auto blank_or_zero = [&](int q) {
+    const char c = f.work[static_cast<size_t>(q - 1)];
+    return c == ' ' || c == '0';
+  };
+  while (p < len && blank_or_zero(p)) ++p;
+  if (len > 0 && !blank_or_zero(p)) {
+    f.cursor = p;
+  } else if (mask == kDelayMask) {
+    ClearOnType = true;
+  }
+}
+
+// The checks of an accepted value; each failure shows its message.
+void CheckAccepted(FieldEdit& f) {
+  if (IsDateMask(f.mask) && !IsBlank(f.work)) {
+    const DateParts d = ReadDateParts(f.work, DateLayoutOf(f.mask));
+    if (!d.complete || !IsValidDate(d.month, d.day, d.year)) ShowCodedMessage("Date");
+  } else if (f.mask == kListFileMask && IsBlank(f.work.substr(0, 8))) {
+    ShowCodedMessage("FileChar");
+  } else if (f.mask == kRefNoMask) {
+    const int32_t n = IsNumberText(f.work) ? StrToNumber(f.work) : 0;
+    if (n < 1 || n > 65535) {
+      ShowCodedMessage("REF");
+      f.cursor = 1;
+      ClearOnType = f.start_clear;
+      f.work = f.start_value;
+    }
+  }
+}
+
+// The stored value and the display copy of an accepted field.
+struct Finished {
+  std::string stored, shown;
+};
+
+Finished Finish(std::string_view mask, std::string work) {
+  if (StartsWithR(mask)) work = RightAlignedNumber(work);
+  ZeroFirstDecimal(mask, work);
+  std::string shown = work;
+  if (mask == kRefNoMask) {
+    shown = FormatRefNo(work);
+  } else if (mask == kPositionMask) {
+    shown = IntToStrRight(StrToNumber(work.substr(0, 2)), 2) +
+            IntToStrRight(StrToNumber(work.substr(2, 2)), 2);
+  }
+  if (StartsWithF(mask)) {
+    work = UpperCase(work);
+    shown = work;
+    if (mask.size() >= 9 && mask[8] == '.' && work.size() >= 9 &&
+        !IsBlank(work.substr(8, 3))) {
+      work.insert(8, 1, '.');
+    }
+    work = RemoveChar(' ', work);
+  }
+  return {work, shown};
+}
+
+// Runs the key loop until the field is left without a refusal.
+void EditLoop(int start, int row, FieldEdit& f) {
+  for (;;) {
+    if (f.cursor < 1) f.cursor = 1;
+    PaintField(start, row, f.mask, f.work, f.cursor, !DisplayOnly);
+    const int len = static_cast<int>(f.work.size());
+    FieldAccepted = false;
+    ErrorShown = false;
+    f.leave = false;
+    const bool display_before = DisplayOnly;
+    if (f.cursor > len) {
+      f.cursor = len;
+      ActOnCharacter(f, keys::kEnter);
+    } else {
+      const uint8_t key = ReadKeyShown();
+      if (key == keys::kExtended) {
+        ActOnExtendedKey(f, ReadKey());
+      } else {
+        ActOnCharacter(f, key);
+      }
+    }
+    if (!ErrorShown) ClearOnType = false;
+    if (MustEnter && IsBlank(f.work) && FieldAccepted) ShowCodedMessage("MustEnter");
+    if (FieldAccepted && !ErrorShown) CheckAccepted(f);
+    if (!f.leave) continue;
+    if (!ErrorShown) return;
+    // A refused leave: the field stays open, as if the key had not left it.
+    UpPressed = DownPressed = F1Pressed = false;
+    DisplayOnly = display_before;
+  }
+}
+
+}  // namespace
+
+std::string FormatRefNo(std::string_view value) {
+  std::string refno = FitTo(std::string(value.substr(0, std::min<size_t>(value.size(), 5))), 5);
+  if (RefNoZeros && !IsBlank(refno)) refno = LeadingZeros(refno);
+  return refno;
+}
+
+void DrawField(int col, int row, std::string_view mask, std::string_view value,
+               int cursor) {
+  PaintField(col, row, mask, value, cursor, !DisplayOnly);
+}
+
+void EditField(int col, int row, std::string_view label, std::string_view mask,
+               std::string& value) {
+  UpPressed = DownPressed = CtrlHomePressed = CtrlEndPressed = F1Pressed = false;
+  GotoXY(col, row);
+  WriteText(label);
+  const int start = WhereX();
+  const int field_row = WhereY();
+  const std::string shown_at_start = PrepareForDisplay(mask, value);
+  if (DisplayOnly || EscPressed) {
+    PaintField(start, field_row, mask, shown_at_start, 1, false);
+    return;
+  }
+  FieldEdit f;
+  f.mask = mask;
+  f.work = shown_at_start;
+  PlaceCursor(mask, f);
+  f.start_value = f.work;
+  f.start_clear = ClearOnType;
+  EditLoop(start, field_row, f);
+  if (!FieldAccepted) {
+    PaintField(start, field_row, mask, shown_at_start, f.cursor, !DisplayOnly);
+    return;
+  }
+  const Finished done = Finish(mask, f.work);
+  if (TrimRightChar(' ', done.stored) != TrimRightChar(' ', value)) FieldChanged = true;
+  value = done.stored;
+  PaintField(start, field_row, mask, done.shown, f.cursor, !DisplayOnly);
+}
+
+void ResetFieldEditorState() {
+  DisplayOnly = ClearOnType = MustEnter = FindMode = false;
+  EscPressed = FieldAccepted = UpPressed = DownPressed = false;
+  F1Pressed = CtrlHomePressed = CtrlEndPressed = FieldChanged = false;
+  RefNoZeros = false;
+}
+
+}  // namespace folix

@@ -1,0 +1,190 @@
+// The keys of the field editor.
+#include "input/field_keys.h"
+
+#include <algorithm>
+
+#include "input/field_editor.h"
+#include "input/field_masks.h"
+#include "input/messages.h"
+#include "screen/dates.h"
+#include "screen/platform.h"
+#include "screen/strings.h"
+
+namespace folix {
+
+namespace {
+
+int Len(const FieldEdit& f) { return static_cast<int>(f.work.size()); }
+
+// Blanks value positions `from` to `to` (both included, clipped).
+void BlankPositions(FieldEdit& f, int from, int to) {
+  for (int p = std::max(from, 1); p <= std::min(to, Len(f)); ++p) {
+    f.work[static_cast<size_t>(p - 1)] = ' ';
+  }
+}
+
+// Accepting keys: the value is checked and stored when the field is left.
+void Accept(FieldEdit& f) {
+  FieldAccepted = true;
+  f.leave = true;
+}
+
+// A typed character that fits the mask letter at the cursor.
+void Store(FieldEdit& f, uint8_t ch) {
+  if (ClearOnType && f.cursor == 1) BlankPositions(f, 1, Len(f));
+  f.work[static_cast<size_t>(f.cursor - 1)] = static_cast<char>(ch);
+  ++f.cursor;
+}
+
+void TypeCharacter(FieldEdit& f, uint8_t ch) {
+  const char letter = MaskLetterAt(f.mask, f.cursor);
+  const bool digit = ch >= '0' && ch <= '9';
+  if (IsDigitLetter(letter) && !digit) {
+    const size_t at = f.mask.find(static_cast<char>(ch));
+    if (at != std::string_view::npos) {
+      f.cursor = static_cast<int>(at) + 1;
+      return;
+    }
+  }
+  if (letter == 'F' && ch == '.' && f.mask == kListFileMask) {
+    f.cursor = 9;
+    return;
+  }
+  if (const char* code = RefusalOf(letter, ch)) {
+    ShowCodedMessage(code);
+    return;
+  }
+  Store(f, ch);
+}
+
+// End: onto the first blank after the text.
+void GoToEnd(FieldEdit& f) {
+  int c = Len(f);
+  while (c > 1 && f.work[static_cast<size_t>(c - 1)] == ' ' &&
+         f.work[static_cast<size_t>(c - 2)] == ' ') {
+    --c;
+  }
+  f.cursor = std::max(c, 1);
+}
+
+void InsertBlank(FieldEdit& f) {
+  if (Len(f) == 0) return;
+  f.work.insert(static_cast<size_t>(f.cursor - 1), 1, ' ');
+  f.work.pop_back();
+}
+
+void DeleteAt(FieldEdit& f, int position) {
+  if (position < 1 || position > Len(f)) return;
+  f.work.erase(static_cast<size_t>(position - 1), 1);
+  f.work.push_back(' ');
+}
+
+// PgUp (-1) and PgDn (+1) in a date field: one day earlier or later.
+void StepDate(FieldEdit& f, int days) {
+  const DateLayout layout = DateLayoutOf(f.mask);
+  const DateParts parts = ReadDateParts(f.work, layout);
+  const int32_t n = DayNumber(parts.year, parts.month, parts.day);
+  CalendarDate next;
+  if (n == -1 || !ParseStoredDate(FormatDayNumber(n + days, kDateStored), &next) ||
+      !WriteDateParts(&f.work, layout, next.year, next.month, next.day)) {
+    ShowCodedMessage("Date ");
+  }
+}
+
+// PgUp (-1) and PgDn (+1) in a RefNo field, within 1..65535.
+void StepRefNo(FieldEdit& f, int step) {
+  int32_t n = StrToNumber(f.work);
+  if (step > 0 && n < 65535) ++n;
+  if (step < 0 && n > 1) --n;
+  f.work = FormatRefNo(IntToStrRight(n, 5));
+}
+
+void PageKey(FieldEdit& f, int step) {
+  if (IsDateMask(f.mask)) {
+    StepDate(f, step);
+  } else if (f.mask == kRefNoMask) {
+    StepRefNo(f, step);
+  }
+}
+
+void CtrlEnd(FieldEdit& f) {
+  if (IsDateMask(f.mask)) {
+    ReadToday();
+    WriteDateParts(&f.work, DateLayoutOf(f.mask), TodayYear, TodayMonth, TodayDay);
+  } else if (FindMode) {
+    CtrlEndPressed = true;
+    f.leave = true;
+  } else if (f.mask == kRefNoMask) {
+    f.work = "65535";
+  }
+}
+
+void CtrlHome(FieldEdit& f) {
+  if (FindMode) {
+    CtrlHomePressed = true;
+    f.leave = true;
+  } else {
+    f.work = f.start_value;
+  }
+}
+
+}  // namespace
+
+void ActOnCharacter(FieldEdit& f, uint8_t ch) {
+  switch (ch) {
+    case keys::kBlankField:
+      BlankPositions(f, 1, Len(f));
+      f.cursor = 1;
+      return;
+    case keys::kBackspace:
+      if (f.cursor > 1) {
+        DeleteAt(f, f.cursor - 1);
+        --f.cursor;
+      }
+      return;
+    case keys::kEnter:
+      Accept(f);
+      return;
+    case keys::kEsc:
+      EscPressed = true;
+      f.leave = true;
+      return;
+    default:
+      if (ch >= 32 && ch <= 176) TypeCharacter(f, ch);
+      return;
+  }
+}
+
+void ActOnExtendedKey(FieldEdit& f, uint8_t scan) {
+  switch (scan) {
+    case keys::kF1:
+      F1Pressed = true;
+      DisplayOnly = true;
+      Accept(f);
+      break;
+    case keys::kUp:
+      UpPressed = true;
+      f.leave = true;
+      if (!FindMode) FieldAccepted = true;
+      break;
+    case keys::kDown:
+      DownPressed = true;
+      Accept(f);
+      break;
+    case keys::kLeft: --f.cursor; break;
+    case keys::kRight: ++f.cursor; break;
+    case keys::kHome: f.cursor = 1; break;
+    case keys::kEnd: GoToEnd(f); break;
+    case keys::kIns: InsertBlank(f); break;
+    case keys::kDel: DeleteAt(f, f.cursor); break;
+    case keys::kCtrlLeft: BlankPositions(f, 1, f.cursor); break;
+    case keys::kCtrlRight: BlankPositions(f, f.cursor, Len(f)); break;
+    case keys::kPgUp: PageKey(f, -1); break;
+    case keys::kPgDn: PageKey(f, +1); break;
+    case keys::kCtrlEnd: CtrlEnd(f); break;
+    case keys::kCtrlHome: CtrlHome(f); break;
+    default: break;
+  }
+}
+
+}  // namespace folix

@@ -1,0 +1,37 @@
+// The keys of the field editor: what each one does to the field being edited.
+//
+// Used by EditField only. The leave flags and messages are the editor's
+// globals (input/field_editor.h, input/messages.h).
+#ifndef FOLIX_INPUT_FIELD_KEYS_H_
+#define FOLIX_INPUT_FIELD_KEYS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folix {
+
+// A field while it is edited. `work` always holds one character per mask
+// letter; `cursor` is a value position, 1..work.size() + 1.
+struct FieldEdit {
+  std::string_view mask;
+  std::string work;
+  int cursor = 1;
+  std::string start_value;  // the value when editing began (Ctrl-Home)
+  bool start_clear = false; // ClearOnType when editing began
+  bool leave = false;       // the key ends the field (unless refused)
+};
+
+// Acts on a plain key: a character 32..176 checked against the mask letter
+// at the cursor, 127 (blank the field), Backspace, Enter and Esc. Other
+// bytes do nothing.
+void ActOnCharacter(FieldEdit& field, uint8_t ch);
+
+// Acts on an extended key given by its scan code: F1, the arrows, Home, End,
+// Ins, Del, Ctrl-Left, Ctrl-Right, PgUp, PgDn, Ctrl-Home and Ctrl-End. Other
+// scan codes do nothing.
+void ActOnExtendedKey(FieldEdit& field, uint8_t scan);
+
+}  // namespace folix
+
+#endif  // FOLIX_INPUT_FIELD_KEYS_H_
