@@ -12,6 +12,7 @@
 #include "screen/dates.h"
 #include "screen/keyboard.h"
 #include "screen/platform.h"
+#include "screen/state_reset.h"
 #include "screen/strings.h"
 #include "screen/video.h"
 
@@ -32,6 +33,8 @@ bool FieldChanged = false;
 bool RefNoZeros = false;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetFieldEditorState);
 
 constexpr int kIndicatorColumn = 78;
 
@@ -87,7 +90,8 @@ void PaintField(int col, int row, std::string_view mask, std::string_view value,
     }
   }
   if (cursor_x < 0) cursor_x = WhereX(), cursor_y = WhereY();
-  if (indicator) ShowPosition(cursor);
+  // A field on the message line itself gets no indicator over it.
+  if (indicator && row != MessageRow) ShowPosition(cursor);
   SetTextAttr(caller_attr);
   GotoXY(cursor_x, cursor_y);
 }

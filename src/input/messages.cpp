@@ -10,6 +10,7 @@
 #include "screen/colors.h"
 #include "screen/keyboard.h"
 #include "screen/platform.h"
+#include "screen/state_reset.h"
 #include "screen/strings.h"
 #include "screen/video.h"
 
@@ -21,6 +22,8 @@ bool ErrorShown = false;
 bool DuplicateRefNo = false;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetMessageState);
 
 constexpr int kMessageScreenRow = kScreenRows;  // screen row 25
 constexpr size_t kMaxMessage = kScreenColumns;

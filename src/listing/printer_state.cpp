@@ -1,9 +1,15 @@
 // Whether the printer was found on line.
 #include "listing/printer_state.h"
 
+#include "screen/state_reset.h"
+
 namespace folix {
 
 bool PrinterReady = false;
+
+namespace {
+const bool registered = RegisterStateReset(ResetPrinterState);
+}  // namespace
 
 void ResetPrinterState() { PrinterReady = false; }
 
