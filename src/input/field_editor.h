@@ -72,9 +72,10 @@ void EditField(int col, int row, std::string_view label, std::string_view mask,
 
 // Draws `value` over `mask` from (col, row) of the work window: literals in
 // the normal colour, one value character per mask letter in the inverse
-// colour (blanks where the value is short). Unless DisplayOnly, writes the
-// cursor's value position as a number at column 78 of the message line
-// (cleared to its end first). Leaves the text cursor on the cell of value
+// colour (blanks where the value is short). Unless DisplayOnly (or the
+// field stands on the message line itself), writes the cursor's value
+// position as a number at column 78 of the message line (cleared to its end
+// first). Leaves the text cursor on the cell of value
 // position `cursor` (just after the field when past its end) and the caller's
 // colour current.
 void DrawField(int col, int row, std::string_view mask, std::string_view value,
