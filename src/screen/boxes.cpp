@@ -7,6 +7,7 @@
 #include "screen/colors.h"
 #include "screen/picklist.h"
 #include "screen/platform.h"
+#include "screen/state_reset.h"
 
 namespace folix {
 
@@ -20,6 +21,8 @@ bool TopLineInUse = false;
 uint8_t MessageRow = 25;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetScreenKitState);
 
 // Pushes beyond the limit, counted so that their pops stay paired.
 int overflow_pushes = 0;

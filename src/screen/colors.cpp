@@ -5,6 +5,7 @@
 
 #include "screen/dos_names.h"
 #include "screen/files.h"
+#include "screen/state_reset.h"
 #include "screen/video.h"
 
 namespace folix {
@@ -21,6 +22,8 @@ ColorSlot ShadowColor{0, 0};
 uint8_t BackgroundPattern = 0xB0;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetColorState);
 
 // The slots in the order of the colours file, after the pattern record.
 ColorSlot* const kFileOrder[] = {&NormalColor, &InverseColor, &HeaderColor,

@@ -9,6 +9,7 @@
 #include "screen/files.h"
 #include "screen/keyboard.h"
 #include "screen/platform.h"
+#include "screen/state_reset.h"
 #include "screen/strings.h"
 #include "screen/video.h"
 
@@ -23,6 +24,8 @@ bool ForegroundMode = true;
 uint16_t PickerRecordSize = 529;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetPickListState);
 
 // The first interior cell of the current list.
 int origin_x = 1, origin_y = 1;

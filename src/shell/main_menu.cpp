@@ -11,6 +11,7 @@
 #include "screen/keyboard.h"
 #include "screen/picklist.h"
 #include "screen/platform.h"
+#include "screen/state_reset.h"
 #include "screen/strings.h"
 #include "shell/database.h"
 #include "shell/opening_screen.h"
@@ -22,6 +23,8 @@ namespace folix {
 int MainMenuEntry = 1;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetMainMenuState);
 
 // True when the current database holds no record in use. Until the
 // database's data file is reachable from here, nothing is taken as empty.

@@ -5,6 +5,7 @@
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"
+#include "screen/state_reset.h"
 #include "screen/video.h"
 #include "shell/database.h"
 #include "shell/top_line.h"
@@ -16,6 +17,8 @@ uint8_t StartRow = 0;
 InterruptHandler SavedBreakVector = nullptr;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetShutdownState);
 
 bool shutdown_running = false;
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <map>
 
-#include "kit_support.h"
+#include "support/headless.h"
+#include "support/present_log.h"
 #include "screen/colors.h"
 
 namespace folix {
@@ -15,9 +16,6 @@ namespace {
 class BoxesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetVideo();
-    ResetScreenKitState();
-    ResetColorState();
     SetDefaultColors('C');
     // A recognisable screen under every box.
     for (int y = 1; y <= kScreenRows; ++y) {
@@ -26,8 +24,6 @@ class BoxesTest : public ::testing::Test {
       }
     }
   }
-  void TearDown() override { ResetScreenKitState(); }
-
   std::string Screen() const {
     return std::string(reinterpret_cast<const char*>(VideoMemory), kScreenBytes);
   }
@@ -54,7 +50,7 @@ class BoxesTest : public ::testing::Test {
     }
   }
 
-  KitPlatform platform_;
+  Headless h_;
 };
 
 TEST_F(BoxesTest, DoubleBoxWithHeaderAndShadowCellForCell) {
@@ -134,19 +130,19 @@ TEST_F(BoxesTest, ExplodedBoxEndsIdenticalAndShowsTheSmallFrameFirst) {
   const std::string plain = Screen();
   CloseBox();
   ExplodeBoxes = true;
-  platform_.screens.clear();
-  const int64_t start = platform_.now_ms;
+  PresentLog log;
+  const int64_t start = log.MonotonicMs();
   DrawBox(8, 9, 72, 15, kSolidBox, true);
   EXPECT_EQ(Screen(), plain);
-  EXPECT_EQ(platform_.now_ms - start, 30);
-  ASSERT_FALSE(platform_.screens.empty());
+  EXPECT_EQ(log.MonotonicMs() - start, 30);
+  ASSERT_FALSE(log.Presented().empty());
   // During the wait: the inner frame (8 + 21, 9 + 2)-(72 - 21, 15 - 2), its
   // top-left corner in column 28, row 10; the full frame not yet there.
-  const std::string& mid = platform_.screens.front();
-  EXPECT_EQ(static_cast<uint8_t>(mid[CellOffset(28, 10)]), 0xDB);
-  EXPECT_EQ(static_cast<uint8_t>(mid[CellOffset(29, 10)]), 0xDF);
-  EXPECT_NE(static_cast<uint8_t>(mid[CellOffset(7, 8)]), 0xDB);  // outer corner
-  EXPECT_NE(static_cast<uint8_t>(mid[CellOffset(40, 8)]), 0xDF);  // outer top edge
+  const ScreenImage& mid = log.Presented().front();
+  EXPECT_EQ(mid.CharAt(28, 10), 0xDB);
+  EXPECT_EQ(mid.CharAt(29, 10), 0xDF);
+  EXPECT_NE(mid.CharAt(7, 8), 0xDB);   // outer corner
+  EXPECT_NE(mid.CharAt(40, 8), 0xDF);  // outer top edge
 }
 
 TEST_F(BoxesTest, CloseBoxGivesTheScreenBackByteForByte) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kit_support.h"
+#include <filesystem>
+
+#include "support/headless.h"
 #include "screen/video.h"
 
 namespace folix {
@@ -11,11 +13,7 @@ namespace {
 
 class ColorsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetVideo();
-    ResetColorState();
-  }
-  TempWorkDir dir_;
+  Headless h_;
 };
 
 // The 20 bytes of a file holding the colour set with pattern 0xB0.
@@ -53,7 +51,7 @@ TEST_F(ColorsTest, DefaultSetsAndNormalBecomesCurrent) {
 TEST_F(ColorsTest, WriteThenReadGivesTheFileLayout) {
   SetDefaultColors('C');
   WriteColorsFile();
-  EXPECT_EQ(ReadFileBytes("Colors.def"), ColourSetFile());
+  EXPECT_EQ(h_.FileBytes("Colors.def"), ColourSetFile());
   SetDefaultColors('M');
   SetTextAttr(0x5A);
   ReadColorsFile();
@@ -67,7 +65,7 @@ TEST_F(ColorsTest, ShadowIsTwoZeroBytesAfterEitherSet) {
   for (char kind : {'M', 'C'}) {
     SetDefaultColors(kind);
     WriteColorsFile();
-    const std::string bytes = ReadFileBytes("Colors.def");
+    const std::string bytes = h_.FileBytes("Colors.def");
     ASSERT_EQ(bytes.size(), 20u);
     EXPECT_EQ(bytes[12], 0);
     EXPECT_EQ(bytes[13], 0);
@@ -76,12 +74,12 @@ TEST_F(ColorsTest, ShadowIsTwoZeroBytesAfterEitherSet) {
 }
 
 TEST_F(ColorsTest, FileIsFoundWhateverTheCaseOnDisk) {
-  WriteFileBytes("COLORS.DEF", ColourSetFile());
+  h_.PutFile("COLORS.DEF", ColourSetFile());
   ReadColorsFile();
   EXPECT_EQ(NormalColor.bg, 3);
   SetDefaultColors('M');
   WriteColorsFile();  // overwrites the existing file, not a second one
-  EXPECT_EQ(ReadFileBytes("COLORS.DEF")[3], 0);
+  EXPECT_EQ(h_.FileBytes("COLORS.DEF")[3], 0);
   EXPECT_FALSE(std::filesystem::exists("Colors.def") &&
                !std::filesystem::equivalent("Colors.def", "COLORS.DEF"));
 }
@@ -101,7 +99,7 @@ TEST_F(ColorsTest, DamagedFilesGiveTheMonochromeSetAsAWhole) {
   for (const Case& c : cases) {
     SetDefaultColors('C');
     SetTextAttr(0x5A);
-    WriteFileBytes("Colors.def", c.bytes);
+    h_.PutFile("Colors.def", c.bytes);
     ReadColorsFile();
     ExpectMonochrome();
     EXPECT_EQ(GetTextAttr(), 0x07) << c.what;
@@ -123,7 +121,7 @@ TEST_F(ColorsTest, MissingFileOrADirectoryGivesMonochrome) {
 TEST_F(ColorsTest, LongerFileAndOddPatternAreAccepted) {
   std::string bytes = ColourSetFile() + "trailing";
   bytes[0] = 'x';
-  WriteFileBytes("Colors.def", bytes);
+  h_.PutFile("Colors.def", bytes);
   ReadColorsFile();
   EXPECT_EQ(BackgroundPattern, 'x');
   EXPECT_EQ(NormalColor.bg, 3);

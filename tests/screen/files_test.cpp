@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
-#include "kit_support.h"
+#include "support/headless.h"
 
 namespace folix {
 namespace {
@@ -33,7 +34,9 @@ std::vector<std::string> DirNames() {
 
 class FilesTest : public ::testing::Test {
  protected:
-  TempWorkDir dir_;
+  void WriteFileBytes(const std::string& name, std::string_view bytes) { h_.PutFile(name, bytes); }
+  std::string ReadFileBytes(const std::string& name) { return h_.FileBytes(name); }
+  Headless h_;
 };
 
 TEST_F(FilesTest, FileExistsWhateverTheCase) {
@@ -108,26 +111,7 @@ TEST_F(FilesTest, EraseFilesTakesEveryMatch) {
 
 class PromptTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Save("PROMPT", prompt_);
-    Save("PS1", ps1_);
-  }
-  void TearDown() override {
-    Restore("PROMPT", prompt_);
-    Restore("PS1", ps1_);
-  }
-  static void Save(const char* name, std::optional<std::string>& slot) {
-    const char* v = std::getenv(name);
-    if (v != nullptr) slot = v;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot) {
-      ::setenv(name, slot->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  std::optional<std::string> prompt_, ps1_;
+  Headless h_;  // puts the environment back afterwards
 };
 
 TEST_F(PromptTest, AnExistingPromptIsReplacedAndPs1Marked) {

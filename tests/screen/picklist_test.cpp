@@ -3,41 +3,43 @@
 
 #include <gtest/gtest.h>
 
-#include "kit_support.h"
+#include <filesystem>
+
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/strings.h"
+#include "support/headless.h"
+#include "support/present_log.h"
 
 namespace folix {
 namespace {
 
 class PickListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetVideo();
-    ResetScreenKitState();
-    ResetPickListState();
-    ResetColorState();
-    SetDefaultColors('C');
-  }
-  void TearDown() override { ResetScreenKitState(); }
+  void SetUp() override { SetDefaultColors('C'); }
 
   // The four-item menu of the tests, in the box (20, 5)-(50, 9).
-  void AddMenu() {
+  static void AddMenu() {
     AddPickItem("1 - first");
     AddPickItem("2 - second");
     AddPickItem("Third");
     AddPickItem("fourth");
   }
-  char Pick(int& current, bool redraw = true) {
+  static char Pick(int& current, bool redraw = true) {
     return PickList(20, 5, 50, 9, kSolidBox, true, current, redraw);
   }
+  // Runs `body` with the keys of `script`.
+  template <class F>
+  void With(const std::string& script, F&& body) {
+    h_.Keys(script);
+    h_.Run(std::forward<F>(body));
+  }
   // True when row r of the list (1-based) carries the selection bar.
-  static bool BarOn(const std::string& screen, int r, int x1 = 20, int y1 = 5) {
-    return SnapshotAttr(screen, x1, y1 + r - 1) == SlotAttribute(InverseColor);
+  static bool BarOn(const ScreenImage& screen, int r, int x1 = 20, int y1 = 5) {
+    return screen.AttrAt(x1, y1 + r - 1) == SlotAttribute(InverseColor);
   }
 
-  KitPlatform platform_;
+  Headless h_;
 };
 
 TEST_F(PickListTest, HotCharactersFoundByAddPickItem) {
@@ -71,241 +73,209 @@ TEST_F(PickListTest, TableHoldsFiftyItemsAndNoEmptyOnes) {
 
 TEST_F(PickListTest, DrawsItemsWithHotCharactersAndTheBar) {
   AddMenu();
-  platform_.Keys("\r");
   int current = 2;
-  const char result = Pick(current);
+  char result = 0;
+  With("<snap shown><Enter>", [&] { result = Pick(current); });
   EXPECT_EQ(result, '2');
   EXPECT_EQ(current, 2);
   EXPECT_FALSE(PickEscaped);
   EXPECT_EQ(NextPickItem, 1);
   EXPECT_TRUE(PickItems[5].text.empty());  // the end of the list is marked
   EXPECT_EQ(SaveDepth, 1);                 // the box stays for CloseBox
-  const std::string& shown = platform_.key_screens[0];
-  EXPECT_EQ(SnapshotRow(shown, 5).substr(19, 9), "1 - first");
-  EXPECT_EQ(SnapshotRow(shown, 7).substr(19, 5), "Third");
+  const ScreenImage& shown = h_.Snap("shown");
+  EXPECT_EQ(RawRow(shown, 5).substr(19, 9), "1 - first");
+  EXPECT_EQ(RawRow(shown, 7).substr(19, 5), "Third");
   EXPECT_TRUE(BarOn(shown, 2));
   EXPECT_FALSE(BarOn(shown, 1));
-  EXPECT_EQ(SnapshotAttr(shown, 49, 6), SlotAttribute(InverseColor));  // full width
-  EXPECT_EQ(SnapshotAttr(shown, 20, 5), SlotAttribute(CapsColor));     // hot digit
-  EXPECT_EQ(SnapshotAttr(shown, 21, 5), SlotAttribute(InsideColor));
-  EXPECT_EQ(SnapshotAttr(shown, 20, 7), SlotAttribute(CapsColor));  // hot T
-  EXPECT_EQ(SnapshotAttr(shown, 20, 8), SlotAttribute(InsideColor));  // "fourth": none
+  EXPECT_EQ(shown.AttrAt(49, 6), SlotAttribute(InverseColor));  // the full width
+  EXPECT_EQ(shown.AttrAt(20, 5), SlotAttribute(CapsColor));     // hot digit
+  EXPECT_EQ(shown.AttrAt(21, 5), SlotAttribute(InsideColor));
+  EXPECT_EQ(shown.AttrAt(20, 7), SlotAttribute(CapsColor));    // hot T
+  EXPECT_EQ(shown.AttrAt(20, 8), SlotAttribute(InsideColor));  // "fourth": none
+  EXPECT_FALSE(shown.Window().cursor_visible);
   EXPECT_EQ(GetTextAttr(), SlotAttribute(NormalColor));
-  CloseBox();
+  EXPECT_EQ(TextWindow.top, 1);  // the work window again
+  EXPECT_EQ(TextWindow.right, 80);
 }
 
 TEST_F(PickListTest, KeysMoveTheBarAndPick) {
-  struct Case { const char* name; std::vector<int> keys; int current; char result; bool esc; };
-  // Negative numbers are extended keys.
+  struct Case { const char* keys; int current; char result; bool esc; };
   const Case cases[] = {
-      {"hot digit elsewhere", {'2'}, 2, '2', false},
-      {"hot letter, lower case typed", {'t'}, 3, 'T', false},
-      {"not a hot key", {'x', '\r'}, 1, '1', false},
-      {"down and enter", {-keys::kDown, -keys::kDown, '\r'}, 3, 'T', false},
-      {"up wraps to the last", {-keys::kUp, '\r'}, 4, 0, false},
-      {"down wraps to the first", {-keys::kEnd, -keys::kDown, '\r'}, 1, '1', false},
-      {"home", {-keys::kDown, -keys::kHome, '\r'}, 1, '1', false},
-      {"end", {-keys::kEnd, '\r'}, 4, 0, false},
-      {"esc keeps the bar's item", {-keys::kDown, 27}, 2, '2', true},
-      {"page keys in a short list", {-keys::kPgDn, -keys::kPgUp, '\r'}, 1, '1', false},
+      {"2", 2, '2', false},                     // a hot digit away from the bar
+      {"t", 3, 'T', false},                     // a hot letter, typed in lower case
+      {"x<Enter>", 1, '1', false},              // no hot character: nothing
+      {"<Down><Down><Enter>", 3, 'T', false},
+      {"<Up><Enter>", 4, 0, false},             // up from the first wraps
+      {"<End><Down><Enter>", 1, '1', false},    // down from the last wraps
+      {"<Down><Home><Enter>", 1, '1', false},
+      {"<End><Enter>", 4, 0, false},
+      {"<Down><Esc>", 2, '2', true},            // Esc keeps the bar's item
+      {"<PgDn><PgUp><Enter>", 1, '1', false},   // a short list does not page
   };
   for (const Case& c : cases) {
-    ResetScreenKitState();
-    ResetPickListState();
-    KitPlatform p;
-    for (int k : c.keys) {
-      if (k < 0) {
-        p.Extended(static_cast<uint8_t>(-k));
-      } else {
-        p.Keys(std::string(1, static_cast<char>(k)));
-      }
-    }
+    Headless h;
+    SetDefaultColors('C');
     AddMenu();
     int current = 1;
-    const char result = Pick(current);
-    EXPECT_EQ(current, c.current) << c.name;
-    EXPECT_EQ(result, c.result) << c.name;
-    EXPECT_EQ(PickEscaped, c.esc) << c.name;
+    char result = 0;
+    h.Keys(c.keys);
+    h.Run([&] { result = Pick(current); });
+    EXPECT_EQ(current, c.current) << c.keys;
+    EXPECT_EQ(result, c.result) << c.keys;
+    EXPECT_EQ(PickEscaped, c.esc) << c.keys;
   }
 }
 
 TEST_F(PickListTest, WithoutRedrawTheSameItemsAreTakenAgain) {
   AddMenu();
-  platform_.Extended(keys::kDown);
-  platform_.Keys("\r");
   int current = 1;
-  Pick(current);
-  const std::string before = SnapshotRow(std::string(reinterpret_cast<char*>(VideoMemory), kScreenBytes), 5);
-  platform_.Keys("4\r");  // no hot 4: Enter then takes the bar's item again
-  const char again = Pick(current, false);
+  With("<Down><Enter>", [&] { Pick(current); });
+  const std::string before = ScreenRowText(5);
+  char again = 0;
+  With("<snap again>4<Enter>", [&] { again = Pick(current, false); });  // no hot 4
   EXPECT_EQ(again, '2');
   EXPECT_EQ(current, 2);
   EXPECT_EQ(SaveDepth, 1);  // no second box
-  EXPECT_EQ(SnapshotRow(platform_.key_screens.back(), 5), before);
-  CloseBox();
+  EXPECT_EQ(RawRow(h_.Snap("again"), 5), before);
+  EXPECT_TRUE(BarOn(h_.Snap("again"), 2));
 }
 
 TEST_F(PickListTest, ColourMenuKeysSetTheModeAndAccept) {
   AddPickItem("1 - box border color");
   AddPickItem("Mono screen default colors");
   ColorMenuMode = true;
-  platform_.Extended(keys::kDown);
-  platform_.Keys("b");
   int current = 1;
-  EXPECT_EQ(Pick(current), 'M');
+  char result = 0;
+  With("<Down>b", [&] { result = Pick(current); });
+  EXPECT_EQ(result, 'M');
   EXPECT_FALSE(ForegroundMode);
   EXPECT_EQ(current, 2);
-  CloseBox();
-  platform_.Keys("F");
-  EXPECT_EQ(Pick(current, false), 'M');
+  With("F", [&] { result = Pick(current, false); });
+  EXPECT_EQ(result, 'M');
   EXPECT_TRUE(ForegroundMode);
   ColorMenuMode = false;
-  platform_.Keys("b\r");  // outside the colour menu B is no key
-  Pick(current, false);
+  With("b<Enter>", [&] { Pick(current, false); });  // outside the colour menu: no key
   EXPECT_TRUE(ForegroundMode);
 }
 
 TEST_F(PickListTest, CurrentOutsideTheListIsClamped) {
   AddMenu();
-  platform_.Keys("\r");
   int current = 9;
-  Pick(current);
+  With("<Enter>", [&] { Pick(current); });
   EXPECT_EQ(current, 4);
   CloseBox();
-  platform_.Keys("\r");  // an empty table: nothing to pick, nothing breaks
-  ResetPickListState();
+  ResetPickListState();  // an empty table: nothing to pick, nothing breaks
   current = 0;
-  EXPECT_EQ(Pick(current), 0);
+  char result = 1;
+  With("<Enter>", [&] { result = Pick(current); });
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(current, 1);
 }
 
 class PickFileTest : public PickListTest {
  protected:
   // Creates a data file of `records` records plus its header.
-  static void MakeDataFile(const std::string& name, int records, int size = 529) {
-    WriteFileBytes(name, std::string(static_cast<size_t>((records + 1) * size), '\0'));
+  void MakeDataFile(const std::string& name, int records, int size = 529) {
+    h_.PutFile(name, std::string(static_cast<size_t>((records + 1) * size), '\0'));
   }
-  TempWorkDir dir_;
+  // Runs the picker with the keys of `script`.
+  void RunPicker(const std::string& script, const std::string& pattern,
+                 const std::string& preselect) {
+    PickRedraw = true;
+    With(script, [&] { PickFile(pattern, preselect, name_, none_); });
+  }
+  std::string name_ = "old";
+  bool none_ = true;
 };
 
 TEST_F(PickFileTest, OneLinePerFileWithItsRecordCount) {
   MakeDataFile("CLIENTS.DBC", 10);
   MakeDataFile("sales.dbc", 0);
-  WriteFileBytes("NOTES.TXT", "x");
-  platform_.Keys("\r");
-  PickRedraw = true;
-  std::string name;
-  bool none = true;
-  PickFile("*.DBC", "SALES.DBC", name, none);
-  EXPECT_FALSE(none);
-  EXPECT_EQ(name, "sales.dbc");
+  h_.PutFile("NOTES.TXT", "x");
+  RunPicker("<snap shown><Enter>", "*.DBC", "SALES.DBC");
+  EXPECT_FALSE(none_);
+  EXPECT_EQ(name_, "sales.dbc");
   EXPECT_EQ(BoxHeader, "DB Files");
-  const std::string& shown = platform_.key_screens[0];
+  const ScreenImage& shown = h_.Snap("shown");
   // Two matches: top (19 - 2) div 2 + 4 = 12, bottom 14; interior x 30-44.
-  EXPECT_EQ(SnapshotRow(shown, 12).substr(29, 15), "CLIENTS     10 ");
-  EXPECT_EQ(SnapshotRow(shown, 13).substr(29, 15), "sales        0 ");
-  EXPECT_EQ(static_cast<uint8_t>(SnapshotRow(shown, 11)[28]), 0xC9);  // double frame
-  EXPECT_NE(SnapshotRow(shown, 11).find("DB Files"), std::string::npos);
+  EXPECT_EQ(RawRow(shown, 12).substr(29, 15), "CLIENTS     10 ");
+  EXPECT_EQ(RawRow(shown, 13).substr(29, 15), "sales        0 ");
+  EXPECT_EQ(shown.CharAt(29, 11), 0xC9);  // double frame
+  EXPECT_TRUE(shown.Contains("DB Files"));
   EXPECT_TRUE(BarOn(shown, 2, 30, 12));
-  EXPECT_EQ(SnapshotAttr(shown, 30, 12), SlotAttribute(InsideColor));  // no hot C
+  EXPECT_EQ(shown.AttrAt(30, 12), SlotAttribute(InsideColor));  // no hot C
   EXPECT_EQ(SaveDepth, 1);
-  CloseBox();
 }
 
 TEST_F(PickFileTest, RecordSizeFollowsTheExtension) {
   MakeDataFile("A.DBT", 3, 62);
   MakeDataFile("B.DBX", 3, 62);  // counted with the size last set: 62
   MakeDataFile("C.DBI", 2, 273);
-  platform_.Keys("\x1b");
-  PickRedraw = true;
-  std::string name = "old";
-  bool none = false;
-  PickFile("*.DB*", "", name, none);
-  const std::string& shown = platform_.key_screens[0];
-  EXPECT_EQ(SnapshotRow(shown, 12).substr(29, 14), "A            3");
-  EXPECT_EQ(SnapshotRow(shown, 13).substr(29, 14), "B            3");
-  EXPECT_EQ(SnapshotRow(shown, 14).substr(29, 14), "C            2");
+  RunPicker("<snap shown><Esc>", "*.DB*", "");
+  const ScreenImage& shown = h_.Snap("shown");
+  EXPECT_EQ(RawRow(shown, 12).substr(29, 14), "A            3");
+  EXPECT_EQ(RawRow(shown, 13).substr(29, 14), "B            3");
+  EXPECT_EQ(RawRow(shown, 14).substr(29, 14), "C            2");
   EXPECT_TRUE(PickEscaped);
-  EXPECT_EQ(name, "");
+  EXPECT_EQ(name_, "");
   EXPECT_EQ(PickerRecordSize, 273);
 }
 
 TEST_F(PickFileTest, TwentyFilesOpenOnThePageOfThePreselectedOne) {
-  for (int i = 1; i <= 20; ++i) {
-    MakeDataFile("DB" + LeadingZeros(IntToStrRight(i, 2)) + ".DBC", i);
-  }
-  platform_.Extended(keys::kPgUp);
-  platform_.Extended(keys::kEnd);
-  platform_.Extended(keys::kPgDn);
-  platform_.Keys("\r");
-  PickRedraw = true;
-  std::string name;
-  bool none = false;
-  PickFile("*.dbc", "DB 20.DBC", name, none);  // spaces removed from the preselection
+  for (int i = 1; i <= 20; ++i) MakeDataFile("DB" + LeadingZeros(IntToStrRight(i, 2)) + ".DBC", i);
+  // Spaces are removed from the preselection; the pattern has no case.
+  RunPicker("<snap first><PgUp><snap paged><End><PgDn><snap back><Enter>", "*.dbc", "DB 20.DBC");
   // Box rows 4-22; the page of item 20 shows it alone on row 4.
-  const std::string& first = platform_.key_screens[0];
-  EXPECT_EQ(SnapshotRow(first, 4).substr(29, 14), "DB20        20");
-  EXPECT_EQ(SnapshotRow(first, 5).substr(29, 14), std::string(14, ' '));
+  const ScreenImage& first = h_.Snap("first");
+  EXPECT_EQ(RawRow(first, 4).substr(29, 14), "DB20        20");
+  EXPECT_EQ(RawRow(first, 5).substr(29, 14), std::string(14, ' '));
   EXPECT_TRUE(BarOn(first, 1, 30, 4));
   // PgUp: items 1-19, the bar on the first row.
-  const std::string& paged = platform_.key_screens[2];
-  EXPECT_EQ(SnapshotRow(paged, 4).substr(29, 14), "DB01         1");
-  EXPECT_EQ(SnapshotRow(paged, 22).substr(29, 14), "DB19        19");
+  const ScreenImage& paged = h_.Snap("paged");
+  EXPECT_EQ(RawRow(paged, 4).substr(29, 14), "DB01         1");
+  EXPECT_EQ(RawRow(paged, 22).substr(29, 14), "DB19        19");
   EXPECT_TRUE(BarOn(paged, 1, 30, 4));
-  // End then PgDn: back on item 20's page, the bar cut to its one row.
-  EXPECT_EQ(name, "DB20.DBC");
-  CloseBox();
+  // End then PgDn: item 20's page again, the bar cut to its one row.
+  EXPECT_TRUE(BarOn(h_.Snap("back"), 1, 30, 4));
+  EXPECT_FALSE(BarOn(h_.Snap("back"), 19, 30, 4));
+  EXPECT_EQ(name_, "DB20.DBC");
 }
 
-TEST_F(PickFileTest, NineteenFilesFillRowsFourToTwentyTwoAndOneFileIsOneRow) {
+TEST_F(PickFileTest, NineteenFilesFillRowsFourToTwentyTwo) {
   for (int i = 1; i <= 19; ++i) MakeDataFile("F" + std::to_string(100 + i) + ".DBC", 0);
-  platform_.Keys("\r");
-  PickRedraw = true;
-  std::string name;
-  bool none = false;
-  PickFile("*.DBC", "", name, none);
-  const std::string& shown = platform_.key_screens[0];
-  EXPECT_EQ(static_cast<uint8_t>(SnapshotRow(shown, 3)[28]), 0xC9);
-  EXPECT_EQ(SnapshotRow(shown, 22).substr(29, 4), "F119");
-  EXPECT_EQ(static_cast<uint8_t>(SnapshotRow(shown, 23)[28]), 0xC8);
-  EXPECT_EQ(name, "F101.DBC");
-  CloseBox();
-  for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e);
+  RunPicker("<snap shown><Enter>", "*.DBC", "");
+  const ScreenImage& shown = h_.Snap("shown");
+  EXPECT_EQ(shown.CharAt(29, 3), 0xC9);
+  EXPECT_EQ(RawRow(shown, 22).substr(29, 4), "F119");
+  EXPECT_EQ(shown.CharAt(29, 23), 0xC8);
+  EXPECT_EQ(name_, "F101.DBC");
+}
+
+TEST_F(PickFileTest, OneFileIsAOneRowBoxAtRowThirteen) {
   MakeDataFile("ONLY.DBC", 1);
-  platform_.Keys("\r");
-  PickFile("*.DBC", "", name, none);
-  const std::string& one = platform_.key_screens.back();
-  EXPECT_EQ(SnapshotRow(one, 13).substr(29, 4), "ONLY");
-  EXPECT_EQ(static_cast<uint8_t>(SnapshotRow(one, 14)[28]), 0xC8);
-  CloseBox();
+  RunPicker("<snap shown><Enter>", "*.DBC", "");
+  const ScreenImage& one = h_.Snap("shown");
+  EXPECT_EQ(RawRow(one, 13).substr(29, 14), "ONLY         1");
+  EXPECT_EQ(one.CharAt(29, 12), 0xC9);
+  EXPECT_EQ(one.CharAt(29, 14), 0xC8);
+  EXPECT_EQ(name_, "ONLY.DBC");
 }
 
 TEST_F(PickFileTest, NoMatchDrawsNothing) {
-  WriteFileBytes("CLIENTS.IXR", "x");
-  const std::string before(reinterpret_cast<const char*>(VideoMemory), kScreenBytes);
-  std::string name = "x";
-  bool none = false;
-  PickRedraw = true;
-  PickFile("*.DBC", "", name, none);
-  EXPECT_TRUE(none);
-  EXPECT_EQ(name, "");
+  h_.PutFile("CLIENTS.IXR", "x");
+  const ScreenImage before = h_.Screen();
+  RunPicker("", "*.DBC", "");
+  EXPECT_TRUE(none_);
+  EXPECT_EQ(name_, "");
   EXPECT_EQ(SaveDepth, 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(VideoMemory), kScreenBytes), before);
+  EXPECT_TRUE(h_.Screen() == before);
 }
 
 TEST_F(PickFileTest, OnlyFiftyFilesAreListed) {
   for (int i = 0; i < 55; ++i) MakeDataFile("N" + std::to_string(100 + i) + ".DBC", 0);
-  platform_.Extended(keys::kPgDn);
-  platform_.Extended(keys::kPgDn);
-  platform_.Extended(keys::kPgDn);  // no page after the third
-  platform_.Extended(keys::kEnd);
-  platform_.Keys("\r");
-  PickRedraw = true;
-  std::string name;
-  bool none = false;
-  PickFile("*.DBC", "", name, none);
-  EXPECT_EQ(name, "N149.DBC");
-  CloseBox();
+  // Three pages of 19, 19 and 12; a fourth PgDn stays on the third.
+  RunPicker("<PgDn><PgDn><PgDn><End><Enter>", "*.DBC", "");
+  EXPECT_EQ(name_, "N149.DBC");
 }
 
 }  // namespace
