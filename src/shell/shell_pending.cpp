@@ -1,16 +1,13 @@
 // Temporary bodies for the services the shell calls that are still being
-// built elsewhere: the engine's start-up, the program defaults, the current
-// database, the opening screen and the top line. Each does
-// the least the shell needs; whoever lands the real one deletes its body
-// here.
+// built elsewhere: the program defaults, the current database, the opening
+// screen and the top line. Each does the least the shell needs; whoever lands
+// the real one deletes its body here (an archive link does not report the
+// second definition, so please look).
 #include "engine/engine_error.h"
-#include "input/field_editor.h"
-#include "input/messages.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"
 #include "screen/platform.h"
-#include "screen/video.h"
 #include "shell/database.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
@@ -19,14 +16,8 @@
 
 namespace folix {
 
-// Engine start-up.
-bool EngineOk = true;
-uint16_t EngineError = 0;
-EngineHook ShutdownHook = nullptr;
-bool FatalInProgress = false;
-void InitEngine() {}
-
-// Start-up initialisation: the colours, the boxes, the break handler.
+// Start-up initialisation: the colours, the boxes, the work window below the
+// top line, the break and terminate handlers, the engine's hook.
 void StartupInit() {
   ReadColorsFile();
   ExplodeBoxes = true;
