@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -49,6 +50,36 @@ inline std::string DataRecord(size_t size, const std::string& text) {
   std::string r(size, '\0');
   for (size_t i = 4; i < size; ++i) r[i] = text.empty() ? 'x' : text[(i - 4) % text.size()];
   return r;
+}
+
+// One packed item for key length `kl`.
+inline std::string ItemBytes(int kl, int32_t ref, int32_t right, const std::string& key) {
+  std::string item(kl + 9, '\0');
+  PutInt32(item, 0, ref);
+  PutInt32(item, 4, right);
+  item[8] = static_cast<char>(key.size());
+  item.replace(9, key.size(), key);
+  return item;
+}
+
+// A packed page: count, LeftChild, the items, zeros to the page size.
+inline std::string PageBytes(int kl, int32_t left, const std::vector<std::string>& items) {
+  std::string page(5, '\0');
+  page[0] = static_cast<char>(items.size());
+  PutInt32(page, 1, left);
+  for (const std::string& item : items) page += item;
+  page.resize(PageSizeFor(kl), '\0');
+  return page;
+}
+
+// An index file image: the header record (FirstFree -1 unless given) and
+// the packed pages 1, 2, ... in order.
+inline std::string IndexImage(int kl, int32_t root, const std::vector<std::string>& pages,
+                              int32_t first_free = -1, int32_t free_count = 0) {
+  std::string image = HeaderBytes(first_free, free_count, root, static_cast<uint16_t>(PageSizeFor(kl)));
+  image.resize(PageSizeFor(kl), '\0');
+  for (const std::string& page : pages) image += page;
+  return image;
 }
 
 }  // namespace folix::testing

@@ -41,7 +41,9 @@ inline void ExpectFatal(Headless& h, const std::function<void()>& body, int code
   const std::string text = EngineErrorText(code);
   if (!text.empty()) line += ": " + text;
   EXPECT_EQ(BoxLine(h, 8, 19), line);
-  EXPECT_EQ(BoxLine(h, 7, 20), " File: " + file);
+  std::string file_line = " File: " + file;
+  while (!file_line.empty() && file_line.back() == ' ') file_line.pop_back();
+  EXPECT_EQ(BoxLine(h, 7, 20), file_line);
   EXPECT_EQ(BoxLine(h, 7, 21), " Record: " + std::to_string(record));
   EXPECT_EQ(BoxLine(h, 7, 22), " Press any key to begin shutdown...");
 }

@@ -15,32 +15,14 @@ namespace {
 
 using testing::ExpectFatal;
 using testing::HeaderBytes;
+using testing::ItemBytes;
+using testing::PageBytes;
 using testing::Int32At;
 using testing::Padded;
 using testing::PutInt32;
 using testing::RecordAt;
 
 constexpr int kPage5 = 593;
-
-// One packed item for key length `kl`.
-std::string ItemBytes(int kl, int32_t ref, int32_t right, const std::string& key) {
-  std::string item(kl + 9, '\0');
-  PutInt32(item, 0, ref);
-  PutInt32(item, 4, right);
-  item[8] = static_cast<char>(key.size());
-  item.replace(9, key.size(), key);
-  return item;
-}
-
-// A packed page: count, LeftChild, the items, zeros to the page size.
-std::string PageBytes(int kl, int32_t left, const std::vector<std::string>& items) {
-  std::string page(5, '\0');
-  page[0] = static_cast<char>(items.size());
-  PutInt32(page, 1, left);
-  for (const std::string& item : items) page += item;
-  page.resize(PageSizeFor(kl), '\0');
-  return page;
-}
 
 // The meaningful bytes of a packed page (count, LeftChild, the items in use
 // with only their key's length bytes), for comparing pages whose leftover
@@ -248,6 +230,89 @@ TEST(IndexFormat, AMergeSendsTheEmptiedPagesToTheFreeChain) {
   const std::string later = h.FileBytes("T.IXR");
   EXPECT_EQ(Int32At(RecordAt(later, kPage5, 2), 1), 1);  // root's LeftChild
   EXPECT_EQ(Int32At(RecordAt(later, kPage5, 2), 5 + 4), 3);  // its item's RightChild
+}
+
+// Items for the keys in `keys`, each with its own number as record.
+std::vector<std::string> ItemsFor(const std::vector<int>& keys) {
+  std::vector<std::string> items;
+  for (int k : keys) items.push_back(ItemBytes(5, k, 0, Padded(k, 5)));
+  return items;
+}
+std::vector<int> Range(int from, int to, int except = -1) {
+  std::vector<int> out;
+  for (int i = from; i <= to; ++i) {
+    if (i != except) out.push_back(i);
+  }
+  return out;
+}
+
+void RemoveOne(IndexTree& ix, int k) {
+  int32_t ref = 0;
+  std::string key = Padded(k, 5);
+  RemoveKey(ix, ref, key);
+  ASSERT_TRUE(EngineOk);
+  ASSERT_EQ(ref, k);
+}
+
+TEST(IndexFormat, AnUnderflowBorrowsOneEntryFromARightSiblingOf22) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "T.IXR", 5, false);
+  InsertAscending(ix, 1, 44);  // pages 1 (1-21), 2 (23-44), root 3 (22)
+  RemoveOne(ix, 5);
+  CloseIndexFile(ix);
+  const std::string bytes = h.FileBytes("T.IXR");
+  std::vector<int> left = Range(1, 22, 5);
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 1), 5), Meaningful(PageBytes(5, 0, ItemsFor(left)), 5));
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 2), 5), Meaningful(PageBytes(5, 0, ItemsFor(Range(24, 44))), 5));
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 3), 5),
+            Meaningful(PageBytes(5, 1, {ItemBytes(5, 23, 2, Padded(23, 5))}), 5));
+}
+
+TEST(IndexFormat, TheLastChildBorrowsFromItsLeftSibling) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "T.IXR", 5, false);
+  InsertAscending(ix, 1, 43);  // pages 1 (1-21), 2 (23-43), root 3 (22)
+  InsertAscending(ix, 0, 0);   // page 1 now holds 22
+  RemoveOne(ix, 30);
+  CloseIndexFile(ix);
+  const std::string bytes = h.FileBytes("T.IXR");
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 1), 5), Meaningful(PageBytes(5, 0, ItemsFor(Range(0, 20))), 5));
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 2), 5),
+            Meaningful(PageBytes(5, 0, ItemsFor(Range(22, 43, 30))), 5));
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 3), 5),
+            Meaningful(PageBytes(5, 1, {ItemBytes(5, 21, 2, Padded(21, 5))}), 5));
+}
+
+TEST(IndexFormat, ASiblingOf42LendsEleven) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "T.IXR", 5, false);
+  InsertAscending(ix, 1, 43);   // pages 1 (1-21), 2 (23-43), root 3 (22)
+  InsertAscending(ix, 44, 64);  // page 2 now holds 42: 23-64
+  RemoveOne(ix, 1);
+  CloseIndexFile(ix);
+  const std::string bytes = h.FileBytes("T.IXR");
+  // Page 1: 2-21, the separator 22, then 23-32 (n - 1 = 10 entries); 33 goes up.
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 1), 5), Meaningful(PageBytes(5, 0, ItemsFor(Range(2, 32))), 5));
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 2), 5), Meaningful(PageBytes(5, 0, ItemsFor(Range(34, 64))), 5));
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 3), 5),
+            Meaningful(PageBytes(5, 1, {ItemBytes(5, 33, 2, Padded(33, 5))}), 5));
+}
+
+TEST(IndexFormat, RemovingAnInnerEntryPutsItsPredecessorInItsPlace) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "T.IXR", 5, false);
+  InsertAscending(ix, 1, 43);
+  InsertAscending(ix, 0, 0);  // page 1: 0-21, so it does not underflow
+  RemoveOne(ix, 22);          // the root's entry
+  CloseIndexFile(ix);
+  const std::string bytes = h.FileBytes("T.IXR");
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 3), 5),
+            Meaningful(PageBytes(5, 1, {ItemBytes(5, 21, 2, Padded(21, 5))}), 5));
+  EXPECT_EQ(Meaningful(RecordAt(bytes, kPage5, 1), 5), Meaningful(PageBytes(5, 0, ItemsFor(Range(0, 20))), 5));
 }
 
 TEST(IndexFormat, RemovingTheLastEntryFreesTheRoot) {
