@@ -105,6 +105,19 @@ extern ClientRecord CurrentRecord;
 extern ClientRecord SavedRecord;
 extern int32_t CurrentRecNo;
 
+// Moves of StepRecord.
+enum StepMove : int { kStepPrevious = 0, kStepFirst = 1, kStepNext = 2, kStepLast = 3 };
+
+// Moves through the index of `order` (0 name, 1 RefNo, 2 entry date, the
+// numbering of SortField) of the current database and reads the record found
+// into CurrentRecord, its number into CurrentRecNo. First and last start
+// from the beginning or the end. EngineOk false, and CurrentRecord and
+// CurrentRecNo unchanged, when there is no such entry. Order 3 (deleted
+// records) has no index: nothing moves and record CurrentRecNo is read again
+// (EngineOk false when that is no record of the file). Requires the current
+// database open (records/database_files.h).
+void StepRecord(int order, int move);
+
 // Blanks both buffers (Link 0) and sets CurrentRecNo to 0.
 void ResetRecordState();
 

@@ -1,0 +1,194 @@
+// Clients as rows of CSV text (see client_csv.h).
+#include "folixdb/client_csv.h"
+
+#include "screen/cp437.h"
+#include "screen/dates.h"
+
+namespace folix {
+namespace {
+
+std::string Trimmed(std::string_view s) {
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  size_t last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+std::string TrimRight(std::string_view s) {
+  size_t last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? "" : std::string(s.substr(0, last + 1));
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+const char* PhoneMask(ClientField field) {
+  return field == ClientField::kBusinessPhone ? "NNN-NNN-NNNN ex:NNNNN"
+                                              : "NNN-NNN-NNNN";
+}
+
+bool IsDigitOrBlank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
+
+// The digit positions of a telephone number: the stored form itself (digits
+// and blanks, at most the capacity), or the number written along its mask,
+// where each literal of the mask stands as itself or as a blank.
+bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
+  size_t capacity = ClientFieldCapacity(field);
+  bool plain = text.size() <= capacity;
+  for (char c : text) plain = plain && IsDigitOrBlank(c);
+  if (plain) {
+    *out = std::string(text);
+    return true;
+  }
+  std::string_view mask = PhoneMask(field);
+  if (text.size() > mask.size()) return false;
+  out->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (mask[i] == 'N') {
+      if (!IsDigitOrBlank(text[i])) return false;
+      *out += text[i];
+    } else if (text[i] != mask[i] && text[i] != ' ') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One field's stored text from its UTF-8 column text; false with `error`.
+bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
+                std::string* error) {
+  const std::string name = ClientFieldName(field);
+  std::string text;
+  if (!Utf8ToCp437(utf8, &text)) {
+    *error = name + " holds a character without a code page 437 form";
+    return false;
+  }
+  switch (field) {
+    case ClientField::kRefNo: {
+      std::string t = Trimmed(text);
+      uint32_t n = 0;
+      if (!ParseRefNo(t, &n) || n < 1 || n > kMaxRefNo) {
+        *error = "RefNo '" + utf8 + "' is not a number from 1 to 65535";
+        return false;
+      }
+      *value = RefNoText(n);
+      return true;
+    }
+    case ClientField::kEntryDate: {
+      std::string t = Trimmed(text);
+      CalendarDate d;
+      if (t.empty()) {
+        *value = std::string(8, ' ');
+        return true;
+      }
+      if (!ParseDateText(t, &d)) {
+        *error = "EntryDate '" + utf8 + "' is not a date that exists (YYYY-MM-DD)";
+        return false;
+      }
+      *value = FormatDate(d.year, d.month, d.day, kDateStored);
+      return true;
+    }
+    case ClientField::kBusinessPhone:
+    case ClientField::kFaxPhone:
+    case ClientField::kHomePhone:
+      if (!PhoneDigits(text, field, value)) {
+        *error = name + " '" + utf8 + "' fits neither its " +
+                 std::to_string(ClientFieldCapacity(field)) +
+                 " digit positions nor the form " + PhoneMask(field);
+        return false;
+      }
+      break;
+    default:
+      if (text.size() > ClientFieldCapacity(field)) {
+        *error = name + " is " + std::to_string(text.size()) +
+                 " characters long, longer than its " +
+                 std::to_string(ClientFieldCapacity(field));
+        return false;
+      }
+      *value = text;
+  }
+  value->resize(ClientFieldCapacity(field), ' ');
+  return true;
+}
+
+}  // namespace
+
+bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
+                std::string* error) {
+  map->field_of_column.assign(header.size(), -1);
+  bool seen[kClientFieldCount] = {};
+  for (size_t c = 0; c < header.size(); ++c) {
+    std::string name = Trimmed(header[c]);
+    if (c == 0 && name.rfind("\xEF\xBB\xBF", 0) == 0) name = name.substr(3);
+    int found = -1;
+    for (int f = 0; f < kClientFieldCount; ++f) {
+      if (SameName(name, ClientFieldName(static_cast<ClientField>(f)))) found = f;
+    }
+    if (found < 0) {
+      *error = "unknown column '" + name + "' in the header";
+      return false;
+    }
+    if (seen[found]) {
+      *error = "column '" + name + "' appears twice in the header";
+      return false;
+    }
+    seen[found] = true;
+    map->field_of_column[c] = found;
+  }
+  if (!seen[static_cast<int>(ClientField::kRefNo)]) {
+    *error = "the header has no RefNo column";
+    return false;
+  }
+  return true;
+}
+
+bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
+                 ClientRecord* record, std::string* error) {
+  if (row.size() != map.field_of_column.size()) {
+    *error = "the row has " + std::to_string(row.size()) +
+             " fields, the header " + std::to_string(map.field_of_column.size());
+    return false;
+  }
+  BlankRecord(record);
+  record->SetLink(0);
+  for (size_t c = 0; c < row.size(); ++c) {
+    ClientField field = static_cast<ClientField>(map.field_of_column[c]);
+    std::string value;
+    if (!FieldValue(field, row[c], &value, error)) return false;
+    SetFieldText(record, field, value);
+  }
+  return true;
+}
+
+std::vector<std::string> HeaderRow() {
+  std::vector<std::string> names;
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    names.push_back(ClientFieldName(static_cast<ClientField>(f)));
+  }
+  return names;
+}
+
+std::vector<std::string> RecordToRow(const ClientRecord& record) {
+  std::vector<std::string> row;
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    ClientField field = static_cast<ClientField>(f);
+    std::string text = TrimRight(FieldText(record, field));
+    uint32_t n = 0;
+    CalendarDate d;
+    if (field == ClientField::kRefNo && ParseRefNo(text, &n)) {
+      text = std::to_string(n);
+    } else if (field == ClientField::kEntryDate && ParseStoredDate(text, &d)) {
+      text = text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
+    }
+    row.push_back(Cp437ToUtf8(text));
+  }
+  return row;
+}
+
+}  // namespace folix
