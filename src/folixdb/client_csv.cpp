@@ -35,28 +35,31 @@ const char* PhoneMask(ClientField field) {
 
 bool IsDigitOrBlank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
 
-// The digit positions of a telephone number: the stored form itself (digits
-// and blanks, at most the capacity), or the number written along its mask,
-// where each literal of the mask stands as itself or as a blank.
+// The digit positions of a telephone number: written along its mask (a
+// hyphen after the area code says so: 416-555-1234 ex:12, every literal of
+// the mask in its place, the end may be left off), or else the stored form
+// itself (digits and blanks, at most the capacity).
 bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
-  size_t capacity = ClientFieldCapacity(field);
-  bool plain = text.size() <= capacity;
-  for (char c : text) plain = plain && IsDigitOrBlank(c);
-  if (plain) {
-    *out = std::string(text);
+  std::string_view mask = PhoneMask(field);
+  out->clear();
+  if (text.size() > 3 && text[3] == '-') {
+    if (text.size() > mask.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (mask[i] != 'N') {
+        if (text[i] != mask[i]) return false;
+      } else if (IsDigitOrBlank(text[i])) {
+        *out += text[i];
+      } else {
+        return false;
+      }
+    }
     return true;
   }
-  std::string_view mask = PhoneMask(field);
-  if (text.size() > mask.size()) return false;
-  out->clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (mask[i] == 'N') {
-      if (!IsDigitOrBlank(text[i])) return false;
-      *out += text[i];
-    } else if (text[i] != mask[i] && text[i] != ' ') {
-      return false;
-    }
+  if (text.size() > ClientFieldCapacity(field)) return false;
+  for (char c : text) {
+    if (!IsDigitOrBlank(c)) return false;
   }
+  *out = std::string(text);
   return true;
 }
 

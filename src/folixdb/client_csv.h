@@ -7,7 +7,7 @@
 // Remarks1, Remarks2, Remarks3). Text is UTF-8 outside and code page 437 in
 // the record. RefNo is a plain number; EntryDate is YYYY-MM-DD (YYYYMMDD and
 // YYYY/MM/DD are read too) or empty; a telephone number is its digits as
-// stored, or written with the literals of its mask (416-555-1234 ex:12).
+// stored, or written along its mask (416-555-1234 ex:12).
 #ifndef FOLIX_FOLIXDB_CLIENT_CSV_H_
 #define FOLIX_FOLIXDB_CLIENT_CSV_H_
 

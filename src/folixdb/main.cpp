@@ -1,2 +1,90 @@
-// folixdb: the command-line companion of FOLIX.
-int main(int argc, char** argv) { return 0; }
+// folixdb: the command-line companion of FOLIX. It works on the database
+// files of the working directory with the program's own engine and store
+// path, for scripts and for moving clients in and out as CSV.
+#include <cstring>
+#include <iostream>
+
+#include "folixdb/commands.h"
+
+namespace folix {
+namespace {
+
+struct Command {
+  const CommandHelp* help;
+  int (*run)(const Args& args);
+};
+
+const Command kCommands[] = {
+    {&kCreateHelp, RunCreate}, {&kImportHelp, RunImport},
+    {&kExportHelp, RunExport}, {&kDeleteHelp, RunDelete},
+    {&kCheckHelp, RunCheck},   {&kRebuildHelp, RunRebuild},
+};
+
+const char kOverview[] =
+    "usage: folixdb COMMAND NAME [ARGUMENTS]\n"
+    "\n"
+    "Works on the FOLIX database NAME in the working directory: the data file\n"
+    "NAME.DBC and its index files NAME.IXR (RefNo), NAME.IXD (entry date) and\n"
+    "NAME.IXN (name), through the same engine and store path as FOLIX itself.\n"
+    "NAME is 1 to 8 letters, digits or !#$%&'()-@^_`{}~, taken in upper case\n"
+    "(a trailing .DBC is dropped). Do not use folixdb on a database that FOLIX\n"
+    "has open.\n"
+    "\n"
+    "Commands:\n";
+
+const char kOverviewEnd[] =
+    "\n"
+    "CSV is RFC 4180 in UTF-8 with a header row of column names: Name, RefNo,\n"
+    "BusinessPhone, FaxPhone, HomePhone, Address1, Address2, Address3, Contact,\n"
+    "EntryDate, Remarks1, Remarks2, Remarks3. RefNo is a plain number from 1 to\n"
+    "65535; EntryDate is YYYY-MM-DD (YYYYMMDD and YYYY/MM/DD are read too) or\n"
+    "empty. 'folixdb COMMAND --help' tells more about each command.\n"
+    "\n"
+    "Exit codes: 0 done; 1 the data is not as it should be (rows refused,\n"
+    "findings of check, no such client, records left out of a rebuild);\n"
+    "2 wrong command line; 3 a file cannot be opened or failed.\n";
+
+int Overview() {
+  std::cout << kOverview;
+  for (const Command& c : kCommands) std::cout << "  " << c.help->usage << "\n";
+  std::cout << "  folixdb help [COMMAND]\n" << kOverviewEnd;
+  return kExitDone;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& c : kCommands) {
+    if (name == c.help->name) return &c;
+  }
+  return nullptr;
+}
+
+int Main(int argc, char** argv) {
+  Args args(argv + 1, argv + argc);
+  if (args.empty()) {
+    Overview();
+    return kExitUsage;
+  }
+  std::string name = args[0];
+  args.erase(args.begin());
+  if (name == "--help" || name == "-h") return Overview();
+  if (name == "help") {
+    if (args.empty()) return Overview();
+    const Command* c = FindCommand(args[0]);
+    if (c == nullptr) return Fail(kExitUsage, "no command '" + args[0] + "'");
+    return PrintHelp(*c->help);
+  }
+  const Command* c = FindCommand(name);
+  if (c == nullptr) {
+    return Fail(kExitUsage, "no command '" + name + "' (folixdb --help lists them)");
+  }
+  if (WantsHelp(args)) return PrintHelp(*c->help);
+  StartToolEngine();
+  int code = c->run(args);
+  std::cout.flush();
+  return code;
+}
+
+}  // namespace
+}  // namespace folix
+
+int main(int argc, char** argv) { return folix::Main(argc, argv); }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "screen/state_reset.h"
+
 namespace folix {
 
 static_assert(std::is_standard_layout_v<ClientRecord>);
@@ -14,6 +16,8 @@ ClientRecord SavedRecord;
 int32_t CurrentRecNo = 0;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetRecordState);
 
 struct FieldInfo {
   const char* name;

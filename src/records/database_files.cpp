@@ -4,6 +4,7 @@
 #include "engine/engine_error.h"
 #include "records/client_record.h"
 #include "engine/page_buffer.h"
+#include "screen/state_reset.h"
 
 namespace folix {
 
@@ -13,6 +14,8 @@ IndexTree DateIndex;
 IndexTree NameIndex;
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 
 // Closes an index without writing anything and clears every field.
 void ForgetIndex(IndexTree& index) {

@@ -2,6 +2,7 @@
 #include "screen/dates.h"
 
 #include "screen/platform.h"
+#include "screen/state_reset.h"
 
 namespace folix {
 
@@ -20,6 +21,8 @@ const int16_t MonthLengths[13] = {0,  31, 28, 31, 30, 31, 30,
                                   31, 31, 30, 31, 30, 31};
 
 namespace {
+
+const bool registered = RegisterStateReset(ResetDateState);
 
 constexpr int kLastYear = 32767;  // years are 16-bit numbers
 

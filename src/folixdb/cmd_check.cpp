@@ -1,0 +1,46 @@
+// folixdb check: verifies the four files of a database.
+#include <iostream>
+
+#include "folixdb/commands.h"
+#include "records/database_check.h"
+#include "screen/cp437.h"
+
+namespace folix {
+
+const CommandHelp kCheckHelp = {
+    "check", "folixdb check NAME",
+    "Verifies the four files of the database NAME without changing them:\n"
+    "  - each file's header, record or page size, and a size that is a whole\n"
+    "    number of records;\n"
+    "  - the chains of freed records: links inside the file, no cycle, the\n"
+    "    count as the header gives it; every data record in use or freed;\n"
+    "  - the fields of the clients in use: a RefNo from 1 to 65535 that no\n"
+    "    other client has, an entry date that exists or is blank;\n"
+    "  - every B-tree rule of the three indexes: keys in order (equal keys by\n"
+    "    record number), 21 to 42 items on every page below the root, leaves\n"
+    "    at one depth, every page in the tree or on the freed chain;\n"
+    "  - that the indexes hold exactly the keys of the clients in use.\n"
+    "When all holds: exit code 0 and a one-line summary. Otherwise: the\n"
+    "findings, one a line, and exit code 1 (folixdb rebuild mends indexes\n"
+    "that do not match the data file).\n"};
+
+int RunCheck(const Args& args) {
+  if (args.size() != 1) return UsageError(kCheckHelp, "give one database name");
+  std::string base, error;
+  if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kCheckHelp, error);
+  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  DatabaseCheck check = CheckDatabase(base);
+  if (check.findings.empty()) {
+    std::cout << base << ": all holds: " << check.clients << " clients in use, "
+              << check.freed << " freed records; the RefNo, date and name indexes hold "
+              << check.index_keys[0] << ", " << check.index_keys[1] << " and "
+              << check.index_keys[2] << " keys\n";
+    return kExitDone;
+  }
+  for (const std::string& f : check.findings) std::cout << Cp437ToUtf8(f) << "\n";
+  std::cout.flush();
+  return Fail(kExitData, base + ": " + std::to_string(check.findings.size()) +
+                             (check.findings.size() == 1 ? " finding" : " findings"));
+}
+
+}  // namespace folix

@@ -1,0 +1,121 @@
+// folixdb export: the clients in use as CSV on standard output.
+#include <iostream>
+
+#include "engine/engine_error.h"
+#include "engine/index_search.h"
+#include "folixdb/client_csv.h"
+#include "folixdb/commands.h"
+#include "folixdb/csv.h"
+
+namespace folix {
+
+const CommandHelp kExportHelp = {
+    "export", "folixdb export NAME [--order name|refno|date|record]",
+    "Writes the clients in use of the database NAME to standard output as\n"
+    "RFC 4180 CSV in UTF-8, with the header row that import reads: Name,\n"
+    "RefNo, BusinessPhone, FaxPhone, HomePhone, Address1, Address2, Address3,\n"
+    "Contact, EntryDate, Remarks1, Remarks2, Remarks3. Each field is written\n"
+    "as stored without its trailing blanks (telephone numbers as their digit\n"
+    "positions), RefNo as a plain number and EntryDate as YYYY-MM-DD. Lines end\n"
+    "with CR LF. Importing the output into an empty database and exporting\n"
+    "again gives the same text.\n"
+    "\n"
+    "  --order record  in record-number order (the default)\n"
+    "  --order name    in the order of the name index\n"
+    "  --order refno   in the order of the RefNo index\n"
+    "  --order date    in the order of the entry-date index\n"
+    "\n"
+    "An index order lists the clients the index reaches; an index entry for a\n"
+    "record that is no client in use is skipped with a warning (exit code 1;\n"
+    "folixdb check and folixdb rebuild find and mend such indexes).\n"};
+
+namespace {
+
+enum class Order { kRecord, kName, kRefNo, kDate };
+
+bool ParseOrder(const std::string& text, Order* order) {
+  if (text == "record") *order = Order::kRecord;
+  else if (text == "name") *order = Order::kName;
+  else if (text == "refno") *order = Order::kRefNo;
+  else if (text == "date") *order = Order::kDate;
+  else return false;
+  return true;
+}
+
+IndexTree& IndexOf(Order order) {
+  switch (order) {
+    case Order::kName: return NameIndex;
+    case Order::kRefNo: return RefIndex;
+    default: return DateIndex;
+  }
+}
+
+void WriteClient(const ClientRecord& record) { std::cout << CsvRow(RecordToRow(record)); }
+
+// Every record in use, by record number.
+int ExportByRecord() {
+  ClientRecord record;
+  for (int32_t n = 1; n < RecordCount(ClientData); ++n) {
+    ReadRecord(ClientData, n, &record);
+    if (record.Link() == 0) WriteClient(record);
+  }
+  return kExitDone;
+}
+
+// Every client the index reaches, in its order.
+int ExportByIndex(IndexTree& index) {
+  int skipped = 0;
+  ClientRecord record;
+  int32_t ref = 0;
+  std::string key;
+  ResetCursor(index);
+  for (StepNext(index, ref, key); EngineOk; StepNext(index, ref, key)) {
+    if (ref >= 1 && ref < RecordCount(ClientData)) {
+      ReadRecord(ClientData, ref, &record);
+      if (record.Link() == 0) {
+        WriteClient(record);
+        continue;
+      }
+    }
+    ++skipped;
+    Warn("the index points to record " + std::to_string(ref) +
+         ", which is no client in use; skipped");
+  }
+  return skipped > 0 ? kExitData : kExitDone;
+}
+
+}  // namespace
+
+int RunExport(const Args& args) {
+  Order order = Order::kRecord;
+  Args names;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--order") {
+      if (i + 1 >= args.size() || !ParseOrder(args[i + 1], &order)) {
+        return UsageError(kExportHelp, "--order takes name, refno, date or record");
+      }
+      ++i;
+    } else if (args[i].rfind("--order=", 0) == 0) {
+      if (!ParseOrder(args[i].substr(8), &order)) {
+        return UsageError(kExportHelp, "--order takes name, refno, date or record");
+      }
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      return UsageError(kExportHelp, "unknown option '" + args[i] + "'");
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (names.size() != 1) return UsageError(kExportHelp, "give one database name");
+  std::string base, error;
+  if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kExportHelp, error);
+  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  if (!OpenForWork(base)) return kExitFiles;
+  std::cout << CsvRow(HeaderRow());
+  int code = order == Order::kRecord ? ExportByRecord() : ExportByIndex(IndexOf(order));
+  std::cout.flush();
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  if (!std::cout) return Fail(kExitFiles, "writing the output failed");
+  return code;
+}
+
+}  // namespace folix

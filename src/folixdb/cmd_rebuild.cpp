@@ -1,0 +1,40 @@
+// folixdb rebuild: the three index files built again from the data file.
+#include <iostream>
+
+#include "engine/engine_error.h"
+#include "folixdb/commands.h"
+#include "records/index_rebuild.h"
+
+namespace folix {
+
+const CommandHelp kRebuildHelp = {
+    "rebuild", "folixdb rebuild NAME",
+    "Throws away the three index files of the database NAME and builds them\n"
+    "again from its data file, as the utility menu of FOLIX does: every client\n"
+    "in use gets its RefNo, entry-date and name keys, in record-number order.\n"
+    "A client whose RefNo an earlier record already has is left out of all\n"
+    "three indexes and reported on standard error, so that it can be\n"
+    "corrected (exit code 1 then). The data file is not changed.\n"};
+
+int RunRebuild(const Args& args) {
+  if (args.size() != 1) return UsageError(kRebuildHelp, "give one database name");
+  std::string base, error;
+  if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kRebuildHelp, error);
+  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  DatabaseFiles files = CurrentDatabaseFiles();
+  OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
+  if (!EngineOk) {
+    return Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(EngineError));
+  }
+  RebuildOutcome outcome = RebuildIndexFiles(files, base);
+  ReportRebuildDuplicates(outcome.duplicates);
+  FlushAndClose();
+  std::cout << base << ": index files rebuilt: " << outcome.indexed << " clients indexed";
+  if (!outcome.duplicates.empty()) {
+    std::cout << ", " << outcome.duplicates.size() << " left out for duplicate RefNos";
+  }
+  std::cout << "\n";
+  return outcome.duplicates.empty() ? kExitDone : kExitData;
+}
+
+}  // namespace folix

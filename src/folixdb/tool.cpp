@@ -1,0 +1,132 @@
+// What every folixdb command shares (see tool.h).
+#include "folixdb/tool.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/engine_error.h"
+#include "records/index_rebuild.h"
+#include "screen/cp437.h"
+#include "screen/files.h"
+
+namespace folix {
+namespace {
+
+// The engine's report of a fatal error, as the error box would show it.
+void PrintFatalReport(const FatalReport& report) {
+  std::cout.flush();
+  std::string line = "folixdb: Error " + std::to_string(report.code);
+  if (!report.text.empty()) line += ": " + report.text;
+  line += " (file " + Cp437ToUtf8(report.file_name) + ", record " +
+          std::to_string(report.record) + ")";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::_Exit(kExitFiles);
+}
+
+void ExitAfterFatal() { std::_Exit(kExitFiles); }
+
+bool IsFileNameChar(char c) {
+  if (c < 33 || c > 126) return false;
+  return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+}
+
+}  // namespace
+
+void StartToolEngine() {
+  InitEngine();
+  FatalReportHook = PrintFatalReport;
+  ShutdownHook = ExitAfterFatal;
+}
+
+int Fail(int code, const std::string& message) {
+  std::cout.flush();
+  std::fprintf(stderr, "folixdb: %s\n", message.c_str());
+  return code;
+}
+
+void Warn(const std::string& message) { Fail(0, message); }
+
+bool ParseDatabaseName(std::string_view arg, std::string* base,
+                       std::string* error) {
+  std::string name(arg);
+  if (name.size() > 4 && (name.substr(name.size() - 4) == ".DBC" ||
+                          name.substr(name.size() - 4) == ".dbc")) {
+    name.resize(name.size() - 4);
+  }
+  bool ok = !name.empty() && name.size() <= 8;
+  for (char& c : name) {
+    ok = ok && IsFileNameChar(c);
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (!ok) {
+    *error = "'" + std::string(arg) +
+             "' is not a database name: 1 to 8 letters, digits or "
+             "!#$%&'()-@^_`{}~ (a database lives in the working directory)";
+    return false;
+  }
+  *base = name;
+  return true;
+}
+
+bool DatabaseExists(std::string_view base) {
+  return FileExists(DataFileName(base));
+}
+
+bool OpenForWork(std::string_view base) {
+  DatabaseFiles files = CurrentDatabaseFiles();
+  OpenOutcome outcome = OpenDatabaseFiles(files, base);
+  if (!outcome.data_opened) {
+    Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " +
+                         EngineErrorText(EngineError));
+    return false;
+  }
+  if (outcome.AllOpened()) return true;
+  if (!outcome.ref_opened) Warn("cannot open " + RefIndexFileName(base));
+  if (!outcome.date_opened) Warn("cannot open " + DateIndexFileName(base));
+  if (!outcome.name_opened) Warn("cannot open " + NameIndexFileName(base));
+  Warn("rebuilding the three index files from " + DataFileName(base));
+  RebuildOutcome rebuilt = RebuildIndexFiles(files, base);
+  ReportRebuildDuplicates(rebuilt.duplicates);
+  return true;
+}
+
+void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups) {
+  for (const RebuildDuplicate& d : dups) {
+    Warn("record " + std::to_string(d.rec_no) + ": duplicate reference number " +
+         Cp437ToUtf8(d.record.RefNo.View()) + ", not indexed: " +
+         Cp437ToUtf8(d.record.Name.View().substr(
+             0, d.record.Name.View().find_last_not_of(' ') + 1)));
+  }
+  if (!dups.empty()) {
+    Warn("the above records were not inserted into the index files due to "
+         "duplicate reference numbers");
+  }
+}
+
+void FlushAndClose() {
+  DatabaseFiles files = CurrentDatabaseFiles();
+  FlushDatabaseFiles(files);
+  CloseDatabaseFiles(files);
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
+int PrintHelp(const CommandHelp& help) {
+  std::cout << "usage: " << help.usage << "\n\n" << help.text;
+  return kExitDone;
+}
+
+int UsageError(const CommandHelp& help, const std::string& message) {
+  Fail(kExitUsage, message);
+  std::fprintf(stderr, "usage: %s\n(folixdb %s --help tells more)\n",
+               help.usage, help.name);
+  return kExitUsage;
+}
+
+}  // namespace folix

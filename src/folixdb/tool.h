@@ -1,0 +1,73 @@
+// What every folixdb command shares: starting the engine without a screen,
+// database names, opening a database for work, and reporting.
+//
+// Exit codes: 0 done; 1 the data is not as it should be (rows refused,
+// findings of check, no such client); 2 the command line is wrong; 3 a file
+// cannot be opened or the engine failed on a file.
+#ifndef FOLIX_FOLIXDB_TOOL_H_
+#define FOLIX_FOLIXDB_TOOL_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/database_files.h"
+#include "records/index_rebuild.h"
+
+namespace folix {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitData = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFiles = 3;
+
+// Starts the engine for a program without a screen: a fatal engine error
+// prints the engine's report to standard error and ends with exit code 3,
+// never waiting for a key.
+void StartToolEngine();
+
+// Prints "folixdb: " + message to standard error and returns `code`.
+int Fail(int code, const std::string& message);
+// Prints "folixdb: " + message to standard error.
+void Warn(const std::string& message);
+
+// The base name of a database from a command-line argument: 1 to 8
+// characters that a DOS file name may hold (letters, digits and
+// !#$%&'()-@^_`{}~), upper-cased as the program's name field does; a
+// trailing ".DBC" is allowed and dropped. False, with `error`, otherwise, so
+// that no argument can reach outside the working directory.
+bool ParseDatabaseName(std::string_view arg, std::string* base,
+                       std::string* error);
+
+// True when the data file of database `base` exists.
+bool DatabaseExists(std::string_view base);
+
+// Opens the four files of database `base` in the program-wide handles. As
+// the program does, index files that cannot be opened are rebuilt from the
+// data file (with a note on standard error). False, with the message
+// printed, when the data file cannot be opened.
+bool OpenForWork(std::string_view base);
+
+// Prints the records that a rebuild left out because their RefNo was taken.
+void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups);
+
+// Writes everything to disk and closes the program-wide database.
+void FlushAndClose();
+
+// A command's help text; `usage` is its first line.
+struct CommandHelp {
+  const char* name;
+  const char* usage;
+  const char* text;
+};
+
+// True when `args` ask for help ("--help" or "-h" anywhere).
+bool WantsHelp(const std::vector<std::string>& args);
+// Prints the command's help to standard output.
+int PrintHelp(const CommandHelp& help);
+// Prints a usage error with the command's usage line; returns 2.
+int UsageError(const CommandHelp& help, const std::string& message);
+
+}  // namespace folix
+
+#endif  // FOLIX_FOLIXDB_TOOL_H_
