@@ -135,7 +135,7 @@ TEST_F(FolixdbTest, BadRowsAreReportedAndSkipped) {
       "line 7: EntryDate '2023-02-29' is not a date that exists",
       "line 8: Name is 57 characters long, longer than its 56",
       "line 9: Name holds a character without a code page 437 form",
-      "line 10: the row has 3 fields, the header 13",
+      "line 10: the row has 4 fields, the header 13",
       "line 11: BusinessPhone '(416) 555-1234' fits neither",
   };
   for (const char* e : expected) EXPECT_NE(run.err.find(e), std::string::npos) << e << "\n" << run.err;

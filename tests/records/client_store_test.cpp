@@ -8,7 +8,7 @@
 namespace folix {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, int32_t>>;
+using EntryList = std::vector<std::pair<std::string, int32_t>>;
 
 // True when a page of `index` was changed since the last flush.
 bool HasDirtyPage(const IndexTree& index) {
@@ -28,9 +28,9 @@ TEST_F(StoreTest, InsertStoresTheRecordAndItsThreeKeys) {
   ClientRecord stored = Read(1);
   EXPECT_EQ(std::memcmp(&stored, &r, sizeof r), 0);
   EXPECT_EQ(stored.Link(), 0);
-  EXPECT_EQ(Entries(RefIndex), (Entries{{"    7", 1}}));
-  EXPECT_EQ(Entries(NameIndex), (Entries{{"SMITH & ", 1}}));
-  EXPECT_EQ(Entries(DateIndex), (Entries{{"19900105", 1}}));
+  EXPECT_EQ(Entries(RefIndex), (EntryList{{"    7", 1}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{"SMITH & ", 1}}));
+  EXPECT_EQ(Entries(DateIndex), (EntryList{{"19900105", 1}}));
 }
 
 TEST_F(StoreTest, InsertRefusesRefNosOutsideTheRange) {
@@ -80,9 +80,9 @@ TEST_F(StoreTest, ModifyReplacesOnlyTheKeysThatChanged) {
   r.Name.Set("Brown" + std::string(51, ' '));
   ASSERT_EQ(ModifyClient(Files(), old_record, &r, a), StoreOutcome::kDone);
   EXPECT_EQ(r.RefNo.Text(), "    9");
-  EXPECT_EQ(Entries(RefIndex), (Entries{{"    6", b}, {"    9", a}}));
-  EXPECT_EQ(Entries(DateIndex), (Entries{{"19910101", b}, {"20000229", a}}));
-  EXPECT_EQ(Entries(NameIndex), (Entries{{"BROWN   ", a}, {"JONES   ", b}}));
+  EXPECT_EQ(Entries(RefIndex), (EntryList{{"    6", b}, {"    9", a}}));
+  EXPECT_EQ(Entries(DateIndex), (EntryList{{"19910101", b}, {"20000229", a}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{"BROWN   ", a}, {"JONES   ", b}}));
   EXPECT_EQ(Read(a).RefNo.Text(), "    9");
 }
 
@@ -96,7 +96,7 @@ TEST_F(StoreTest, ANameChangeRewritesTheNameKeyEvenWhenItStaysTheSame) {
   EXPECT_TRUE(HasDirtyPage(NameIndex));
   EXPECT_FALSE(HasDirtyPage(RefIndex));
   EXPECT_FALSE(HasDirtyPage(DateIndex));
-  EXPECT_EQ(Entries(NameIndex), (Entries{{"SMITHERS", n}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{"SMITHERS", n}}));
 }
 
 TEST_F(StoreTest, ModifyToARefNoInUsePutsTheOldOneBack) {
@@ -120,9 +120,9 @@ TEST_F(StoreTest, DeleteRemovesTheKeysAndKeepsTheData) {
   ClientRecord before = Read(b);
   ClientRecord deleted;
   ASSERT_EQ(DeleteClient(Files(), b, &deleted), StoreOutcome::kDone);
-  EXPECT_EQ(Entries(RefIndex), (Entries{{"    5", a}}));
-  EXPECT_EQ(Entries(NameIndex), (Entries{{"ABLE    ", a}}));
-  EXPECT_EQ(Entries(DateIndex), (Entries{{"19900105", a}}));
+  EXPECT_EQ(Entries(RefIndex), (EntryList{{"    5", a}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{"ABLE    ", a}}));
+  EXPECT_EQ(Entries(DateIndex), (EntryList{{"19900105", a}}));
   ClientRecord after = Read(b);
   EXPECT_EQ(after.Link(), -1);  // the chain was empty
   EXPECT_EQ(std::memcmp(reinterpret_cast<char*>(&after) + 4,
@@ -184,7 +184,7 @@ TEST_F(StoreTest, TheFourFilesReopenWithWhatWasStored) {
   ASSERT_TRUE(outcome.AllOpened());
   EXPECT_EQ(UsedCount(ClientData), 1);
   EXPECT_EQ(ClientData.FirstFree, 1);
-  EXPECT_EQ(Entries(RefIndex), (Entries{{"    6", 2}}));
+  EXPECT_EQ(Entries(RefIndex), (EntryList{{"    6", 2}}));
   EXPECT_EQ(Add("7", "Charlie"), 1);
 }
 

@@ -5,12 +5,12 @@
 namespace folix {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, int32_t>>;
+using EntryList = std::vector<std::pair<std::string, int32_t>>;
 
 TEST_F(StoreTest, RebuildSkipsDeletedRecords) {
   for (int i = 1; i <= 5; ++i) Add(std::to_string(i), "Client" + std::to_string(i));
   DeleteClient(Files(), 2, nullptr);
-  Entries refs = Entries(RefIndex), names = Entries(NameIndex), dates = Entries(DateIndex);
+  EntryList refs = Entries(RefIndex), names = Entries(NameIndex), dates = Entries(DateIndex);
   RebuildOutcome outcome = RebuildIndexFiles(Files(), "TEST");
   EXPECT_EQ(outcome.indexed, 4);
   EXPECT_TRUE(outcome.duplicates.empty());
@@ -56,7 +56,7 @@ TEST_F(StoreTest, RebuildRepairsAnIndexThatLostItsFile) {
   OpenOutcome outcome = OpenDatabaseFiles(Files(), "TEST");
   ASSERT_FALSE(outcome.date_opened);
   RebuildIndexFiles(Files(), "TEST");
-  EXPECT_EQ(Entries(DateIndex), (Entries{{"19900105", 1}, {"19900105", 2}}));
+  EXPECT_EQ(Entries(DateIndex), (EntryList{{"19900105", 1}, {"19900105", 2}}));
 }
 
 }  // namespace
