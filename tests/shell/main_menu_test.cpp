@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine_error.h"
+#include "records/database_files.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/picklist.h"
@@ -140,6 +142,19 @@ TEST_F(MainMenuTest, EscThenAnyKeyButYStaysOnTheSameEntry) {
   EXPECT_EQ(Bar(log_.Snap("del")), 2);
   EXPECT_TRUE(log_.RowShowed(25, "Shutting Down!"));
   EXPECT_TRUE(h_.Screen() == dos_screen_);
+}
+
+TEST_F(MainMenuTest, ListAndScanOnAnEmptyDatabaseSayItIsEmpty) {
+  CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+  ASSERT_TRUE(EngineOk);
+  EXPECT_EQ(Run("2<snap list>4<snap scan><Down><Enter>0"), 0);
+  EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Database is empty!"));
+  // The menu stays up on the entry chosen; Down and Enter then run entry 5.
+  EXPECT_EQ(Bar(log_.Snap("list")), 2);
+  EXPECT_EQ(Bar(log_.Snap("scan")), 4);
+  EXPECT_EQ(MainMenuEntry, 6);
+  EXPECT_GE(log_.BellCount(), 2);
+  CloseDatabaseFiles(CurrentDatabaseFiles());
 }
 
 TEST_F(MainMenuTest, CtrlCShowsItsNoticeThenShutsDown) {
