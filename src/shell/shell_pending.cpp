@@ -11,7 +11,6 @@
 #include "shell/database.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
-#include "shell/top_line.h"
 #include "utility/startup_init.h"
 
 namespace folix {
@@ -39,13 +38,5 @@ bool DatabaseIsOpen() { return true; }
 void CloseDatabase() {}
 void OpeningScreen(char) {}
 void OpenCommandLineDatabase(std::string_view) {}
-
-// Top line.
-void ShowStatusLine() {}
-void TopLineOff() {
-  TopLineInUse = false;
-  MessageRow = 25;
-  ResetWorkWindow();
-}
 
 }  // namespace folix
