@@ -1,7 +1,13 @@
 // The list settings and their start values.
 #include "listing/list_settings.h"
 
+#include "screen/state_reset.h"
+
 namespace folix {
+
+namespace {
+const bool registered = RegisterStateReset(ResetListSettingsState);
+}  // namespace
 
 uint8_t SortField = kSortByName;
 uint8_t OutputFormat = kFormatLine;

@@ -37,7 +37,8 @@ bool DatabaseIsOpen();
 // Creating: over an existing data file the user is asked "Database file
 // exists, do you wish to overwrite (Y/N)? " first; any answer but Y fails
 // with nothing touched. The four new files are flushed at once.
-// On success the special search starts again from the first record.
+// DatabaseName becomes `name`. On success the special search starts again
+// from the first record.
 void OpenDatabase(std::string_view name, bool create);
 
 // Counts one change to the current database. Every fifth change flushes the

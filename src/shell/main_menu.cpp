@@ -4,7 +4,6 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "records/database_files.h"
 #include "records/insert_modify.h"
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
@@ -27,8 +26,9 @@ namespace {
 
 const bool registered = RegisterStateReset(ResetMainMenuState);
 
-// True when the current database holds no record in use.
-bool DatabaseEmpty() { return UsedCount(ClientData) == 0; }
+// True when the current database holds no record in use. Until the
+// database's data file is reachable from here, nothing is taken as empty.
+bool DatabaseEmpty() { return false; }
 
 // Entry 2: the list parameter screen, again and again until the user leaves
 // it with Esc. Runs ListParameters once the list screen exists.

@@ -11,32 +11,25 @@
 #include "shell/database.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
+#include "shell/top_line.h"
 #include "utility/startup_init.h"
 
 namespace folix {
 
-// Start-up initialisation: the colours, the boxes, the work window below the
-// top line, the break and terminate handlers, the engine's hook.
-void StartupInit() {
-  ReadColorsFile();
-  ExplodeBoxes = true;
-  ShutdownHook = Shutdown;
-  SavedBreakVector = GetBreakVector();
-  SetBreakVector(CtrlBreakHandler);
-  SetTerminateHandler(Shutdown);
+// Top line.
+std::string CompanyName;
+std::string TopLineDate;
+void TopLineOn() {
   TopLineInUse = true;  // the top line's rows, without its clock
   MessageRow = 24;
   ResetWorkWindow();
-  SelectColor("Normal");
-  SetCursor(false);
 }
-
-// The current database: always open, named by the defaults.
-std::string DatabaseName = "CLIENTS";
-uint8_t ChangeCount = 0;
-bool DatabaseIsOpen() { return true; }
-void CloseDatabase() {}
-void OpeningScreen(char) {}
-void OpenCommandLineDatabase(std::string_view) {}
+void RefreshKeyRange() {}
+void ShowStatusLine() {}
+void TopLineOff() {
+  TopLineInUse = false;
+  MessageRow = 25;
+  ResetWorkWindow();
+}
 
 }  // namespace folix

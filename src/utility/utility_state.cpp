@@ -1,7 +1,13 @@
 // State of the utility functions and its start values.
 #include "utility/utility_state.h"
 
+#include "screen/state_reset.h"
+
 namespace folix {
+
+namespace {
+const bool registered = RegisterStateReset(ResetUtilityState);
+}  // namespace
 
 uint8_t UtilityMenuEntry = 1;
 std::string DosCommand(20, ' ');

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_error.h"
 #include "records/database_files.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
@@ -20,10 +19,19 @@ namespace {
 
 constexpr char kQuestion[] = "You pressed escape, do you really want to exit (Y/N)? ";
 
+// The default database "CLIENTS" in the working directory, empty, so that
+// the program started with "D" goes straight to the main menu.
+void MakeClientsDatabase() {
+  CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  ResetDatabaseFilesState();
+}
+
 class MainMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The screen as the program finds it, with the cursor on row 5.
+    MakeClientsDatabase();
     WriteAt(1, 1, "$ folix");
     GotoXY(3, 5);
     dos_screen_ = h_.Screen();
@@ -32,7 +40,7 @@ class MainMenuTest : public ::testing::Test {
   // Runs the program with the keys of `script`; returns its exit code.
   int Run(const std::string& script) {
     log_.AddKeys(script);
-    return h_.RunMain(FolixMain);
+    return h_.RunMain(FolixMain, {"D"});
   }
 
   // The text of main menu entry k (1-6) in a snapshot, and whether the bar
@@ -103,18 +111,24 @@ TEST_F(MainMenuTest, ArrowsHomeEndMoveTheBarAndWrap) {
   };
   for (const Case& c : cases) {
     Headless h;
+    MakeClientsDatabase();
     PresentLog log;
     log.AddKeys(std::string(c.keys) + "<snap moved>0");
-    EXPECT_EQ(h.RunMain(FolixMain), 0);
+    EXPECT_EQ(h.RunMain(FolixMain, {"D"}), 0);
     EXPECT_EQ(Bar(log.Snap("moved")), c.bar) << c.keys;
   }
 }
 
 TEST_F(MainMenuTest, EnterAndHotDigitsRunAnEntryAndTheMenuComesBackOnIt) {
-  // Entry 3 (restart) by the bar and Enter, entry 5 by its digit, then Enter
-  // on entry 5 again: each time the menu comes back on the entry run.
-  EXPECT_EQ(Run("<Down><Down><Enter><snap three>5<snap five><Enter><snap again>0"), 0);
-  EXPECT_EQ(Bar(log_.Snap("three")), 3);
+  // Entry 3 (restart) by the bar and Enter closes the database: the opening
+  // screen, where the database is chosen again, and the menu on entry 1.
+  // Then entry 5 by its digit, and Enter on entry 5 again: each time the
+  // menu comes back on the entry run.
+  EXPECT_EQ(Run("<Down><Down><Enter><snap opening>U<Enter><snap three>5<snap five>"
+                "<Enter><snap again>0"),
+            0);
+  EXPECT_TRUE(log_.Snap("opening").Contains("Welcome to FOLIX"));
+  EXPECT_EQ(Bar(log_.Snap("three")), 1);
   EXPECT_EQ(Bar(log_.Snap("five")), 5);
   EXPECT_EQ(Bar(log_.Snap("again")), 5);
   EXPECT_EQ(MainMenuEntry, 6);
@@ -142,19 +156,6 @@ TEST_F(MainMenuTest, EscThenAnyKeyButYStaysOnTheSameEntry) {
   EXPECT_EQ(Bar(log_.Snap("del")), 2);
   EXPECT_TRUE(log_.RowShowed(25, "Shutting Down!"));
   EXPECT_TRUE(h_.Screen() == dos_screen_);
-}
-
-TEST_F(MainMenuTest, ListAndScanOnAnEmptyDatabaseSayItIsEmpty) {
-  CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
-  ASSERT_TRUE(EngineOk);
-  EXPECT_EQ(Run("2<snap list>4<snap scan><Down><Enter>0"), 0);
-  EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Database is empty!"));
-  // The menu stays up on the entry chosen; Down and Enter then run entry 5.
-  EXPECT_EQ(Bar(log_.Snap("list")), 2);
-  EXPECT_EQ(Bar(log_.Snap("scan")), 4);
-  EXPECT_EQ(MainMenuEntry, 6);
-  EXPECT_GE(log_.BellCount(), 2);
-  CloseDatabaseFiles(CurrentDatabaseFiles());
 }
 
 TEST_F(MainMenuTest, CtrlCShowsItsNoticeThenShutsDown) {

@@ -1,0 +1,121 @@
+// The current list format and loading it from its pair of files.
+#include "listing/list_format.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "screen/dos_names.h"
+#include "screen/files.h"
+#include "screen/state_reset.h"
+
+namespace folix {
+
+std::array<ListPosition, kListPairs> ListPositions{};
+std::array<std::string, kListTexts> ListTexts = {
+    std::string(kListTextLength, ' '), std::string(kListTextLength, ' '),
+    std::string(kListTextLength, ' '), std::string(kListTextLength, ' '),
+    std::string(kListTextLength, ' '), std::string(kListTextLength, ' '),
+    std::string(kListTextLength, ' '), std::string(kListTextLength, ' ')};
+uint8_t ListDateStyle = 1;
+char CurrentFormatNo = '0';
+
+namespace {
+
+// A text file's bytes are never more than this; a bigger file is read only
+// this far (nine short lines need far less).
+constexpr size_t kMaxTextsFileBytes = 64 * 1024;
+
+const bool registered = RegisterStateReset(ResetListFormatState);
+
+// Reads up to `limit` bytes of file `name`; false when it cannot be opened.
+bool ReadFileBytes(const std::string& name, size_t limit, std::string* bytes) {
+  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes->clear();
+  char buf[4096];
+  while (bytes->size() < limit) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    bytes->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (bytes->size() > limit) bytes->resize(limit);
+  return true;
+}
+
+// Splits text into lines ending in CR LF (a lone CR or LF ends one too). A
+// last line without an ending still counts.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line.push_back(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The decimal number 0..255 a line holds, blanks around it allowed.
+bool ParseStyle(const std::string& line, uint8_t* value) {
+  size_t i = line.find_first_not_of(' ');
+  size_t end = line.find_last_not_of(' ');
+  if (i == std::string::npos) return false;
+  unsigned v = 0;
+  for (; i <= end; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+    v = v * 10 + static_cast<unsigned>(line[i] - '0');
+    if (v > 255) return false;
+  }
+  *value = static_cast<uint8_t>(v);
+  return true;
+}
+
+void LoadPositions(char d) {
+  std::string bytes;
+  if (!FileExists(ListPositionsFileName(d))) return;
+  if (!ReadFileBytes(ListPositionsFileName(d), sizeof ListPositions, &bytes)) return;
+  if (bytes.size() < sizeof ListPositions) return;
+  for (int i = 0; i < kListPairs; ++i) {
+    ListPositions[i].column = static_cast<uint8_t>(bytes[2 * i]);
+    ListPositions[i].row = static_cast<uint8_t>(bytes[2 * i + 1]);
+  }
+}
+
+}  // namespace
+
+std::string ListPositionsFileName(char d) { return std::string("LstCFmt") + d + ".def"; }
+std::string ListTextsFileName(char d) { return std::string("LstCtxt") + d + ".def"; }
+
+bool LoadListFormat(char d) {
+  LoadPositions(d);
+  std::string bytes;
+  if (!FileExists(ListTextsFileName(d))) return false;
+  if (!ReadFileBytes(ListTextsFileName(d), kMaxTextsFileBytes, &bytes)) return false;
+  std::vector<std::string> lines = SplitLines(bytes);
+  for (int i = 0; i < kListTexts; ++i) {
+    if (static_cast<size_t>(i) >= lines.size()) return false;
+    ListTexts[i] = lines[i].substr(0, kListTextLength);
+  }
+  if (lines.size() < kListTexts + 1) return false;
+  if (!ParseStyle(lines[kListTexts], &ListDateStyle)) return false;
+  CurrentFormatNo = d;
+  return true;
+}
+
+void ResetListFormatState() {
+  ListPositions.fill(ListPosition{0, 0});
+  ListTexts.fill(std::string(kListTextLength, ' '));
+  ListDateStyle = 1;
+  CurrentFormatNo = '0';
+}
+
+}  // namespace folix

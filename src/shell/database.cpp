@@ -1,0 +1,102 @@
+// The current database: opening, creating, the flush rhythm and closing.
+#include "shell/database.h"
+
+#include "engine/engine_error.h"
+#include "input/messages.h"
+#include "records/database_files.h"
+#include "screen/files.h"
+#include "screen/keyboard.h"
+#include "screen/state_reset.h"
+#include "shell/database_repair.h"
+#include "shell/top_line.h"
+#include "utility/utility_state.h"
+
+namespace folix {
+
+std::string DatabaseName;
+uint8_t ChangeCount = 0;
+
+namespace {
+
+const bool registered = RegisterStateReset(ResetDatabaseState);
+
+// Opens the four files of an existing database. Index files that cannot be
+// opened are named on the message line and rebuilt; a free chain or indexes
+// left stale are repaired.
+void OpenExisting(const std::string& name) {
+  OpenOutcome outcome = OpenDatabaseFiles(CurrentDatabaseFiles(), name);
+  if (!outcome.data_opened) {
+    ShowCodedMessage("OPF");
+    EngineOk = false;
+    return;
+  }
+  if (!outcome.ref_opened) ShowCodedMessage("OPR");
+  if (!outcome.date_opened) ShowCodedMessage("OPD");
+  if (!outcome.name_opened) ShowCodedMessage("OPN");
+  bool indexes_missing = !(outcome.ref_opened && outcome.date_opened && outcome.name_opened);
+  RepairStaleDatabase(indexes_missing);
+  EngineOk = true;
+}
+
+// Asks before a new database replaces an existing one; true to go on.
+bool MayOverwrite(const std::string& name) {
+  if (!FileExists(DataFileName(name))) return true;
+  ShowHelpLine("Database file exists, do you wish to overwrite (Y/N)? ");
+  uint8_t key = ReadKeyShown();
+  ShowHelpLine("");
+  return key == 'Y' || key == 'y';
+}
+
+// Creates the four empty files of a new database; the NoteChange that
+// follows flushes them at once.
+void CreateNew(const std::string& name) {
+  if (!MayOverwrite(name)) {
+    EngineOk = false;
+    return;
+  }
+  CreateDatabaseFiles(CurrentDatabaseFiles(), name);
+  if (!EngineOk) {
+    // The data file could not be created; nothing else was touched.
+    ShowCodedMessage("CRF");
+    EngineOk = false;
+    return;
+  }
+  ChangeCount = 4;
+}
+
+}  // namespace
+
+bool DatabaseIsOpen() { return ClientData.IsOpen; }
+
+void OpenDatabase(std::string_view name, bool create) {
+  std::string base(name);
+  DatabaseName = base;  // the rebuild of the index files works on it
+  if (create) {
+    CreateNew(base);
+  } else {
+    OpenExisting(base);
+  }
+  // A database that did not open has nothing to count or flush.
+  if (!EngineOk) return;
+  NoteChange();
+  LastSearchPos = 0;
+}
+
+void NoteChange() {
+  ChangeCount = static_cast<uint8_t>(ChangeCount + 1);
+  if (ChangeCount >= 5) {
+    FlushDatabaseFiles(CurrentDatabaseFiles());
+    ChangeCount = 0;
+  }
+  RefreshKeyRange();
+}
+
+void CloseDatabase() { CloseDatabaseFiles(CurrentDatabaseFiles()); }
+
+void ResetDatabaseState() {
+  ResetDatabaseFilesState();
+  DatabaseName.clear();
+  ChangeCount = 0;
+}
+
+}  // namespace folix

@@ -1,0 +1,124 @@
+// The program defaults: the built-in values, the defaults file and copying
+// the settings into the working state.
+#include "utility/defaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "input/field_editor.h"
+#include "input/messages.h"
+#include "listing/list_settings.h"
+#include "screen/dates.h"
+#include "screen/dos_names.h"
+#include "screen/state_reset.h"
+#include "shell/top_line.h"
+#include "utility/utility_state.h"
+
+namespace folix {
+
+DefaultsRecord Defaults;
+
+namespace {
+
+// The defaults file as bound at start-up; empty until bound.
+std::string bound_path;
+
+const bool registered = RegisterStateReset(ResetDefaultsState);
+
+uint16_t GetU16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+
+void PutU16(uint8_t* b, uint16_t v) {
+  b[0] = static_cast<uint8_t>(v & 0xFF);
+  b[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// `value` when it is below `count`, else 0.
+uint8_t Choice(uint8_t value, uint8_t count) { return value < count ? value : 0; }
+
+// The current directory, or "." when it cannot be found.
+std::string CurrentDirectory() {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) return ".";
+  return buf;
+}
+
+}  // namespace
+
+uint16_t DefaultsRecord::ErrorDelayMs() const { return GetU16(error_delay_bytes); }
+void DefaultsRecord::SetErrorDelayMs(uint16_t ms) { PutU16(error_delay_bytes, ms); }
+uint16_t DefaultsRecord::NoticeDelayMs() const { return GetU16(notice_delay_bytes); }
+void DefaultsRecord::SetNoticeDelayMs(uint16_t ms) { PutU16(notice_delay_bytes, ms); }
+
+void SetBuiltInDefaults(DefaultsRecord* record) {
+  std::memset(record, 0, sizeof *record);
+  record->Company.Set("UNKNOWN COMPANY" + std::string(30, ' '));
+  record->Database.Set("CLIENTS");
+  record->Reserved1.Set("ITEMS");
+  record->Reserved2.Set("TRANS");
+  record->ListFile.Set("DEFAULT.LST");
+  record->DosCommand.Set(std::string(20, ' '));
+  record->SetErrorDelayMs(1500);
+  record->SetNoticeDelayMs(500);
+}
+
+const std::string& BindDefaultsFile() {
+  bound_path = ResolveDosName(CurrentDirectory() + "/" + kDefaultsFileName);
+  return bound_path;
+}
+
+bool ReadDefaultsFile() {
+  if (bound_path.empty()) BindDefaultsFile();
+  int fd = open(bound_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DefaultsRecord record;
+  size_t got = 0;
+  while (got < sizeof record) {
+    ssize_t n = read(fd, reinterpret_cast<char*>(&record) + got, sizeof record - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (got < sizeof record) return false;
+  Defaults = record;
+  return true;
+}
+
+bool WriteDefaultsFile() {
+  if (bound_path.empty()) BindDefaultsFile();
+  int fd = open(bound_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* bytes = reinterpret_cast<const char*>(&Defaults);
+  size_t put = 0;
+  while (put < sizeof Defaults) {
+    ssize_t n = write(fd, bytes + put, sizeof Defaults - put);
+    if (n <= 0) break;
+    put += static_cast<size_t>(n);
+  }
+  bool ok = put == sizeof Defaults && fsync(fd) == 0;
+  return close(fd) == 0 && ok;
+}
+
+void ApplyDefaults() {
+  CompanyName = Defaults.Company.Text();
+  OutputFileName = Defaults.ListFile.Text();
+  DosCommand = Defaults.DosCommand.Text();
+  ErrorDelay = Defaults.ErrorDelayMs();
+  NoticeDelay = Defaults.NoticeDelayMs();
+  DateFormat = Choice(Defaults.DateFormatCode, 3);
+  SortField = Choice(Defaults.SortFieldCode, 3);
+  RefNoZeros = Defaults.RefNoFill == 1;
+  OutputFormat = Choice(Defaults.OutputFormatCode, 4);
+  OutputDevice = Choice(Defaults.OutputDeviceCode, 3);
+}
+
+std::string DefaultDatabaseName() { return Defaults.Database.Text(); }
+
+void ResetDefaultsState() {
+  SetBuiltInDefaults(&Defaults);
+  bound_path.clear();
+}
+
+}  // namespace folix

@@ -1,0 +1,21 @@
+// Rebuilding the index files of the current database, with its screen.
+#ifndef FOLIX_UTILITY_REBUILD_INDEXES_H_
+#define FOLIX_UTILITY_REBUILD_INDEXES_H_
+
+namespace folix {
+
+// Throws away the three index files of the current database (open data
+// file required) and builds them again from its data file, on a cleared
+// screen headed "Rebuilding Client Index Files". An empty database shows
+// "EMT" (the empty indexes are still created). Every record left out
+// because an earlier record has its RefNo is shown with "DRN" and listed as
+// one line; after the list comes "The above records were not inserted into
+// the index files due to duplicate" and the prompt "Reference numbers, press
+// any key to continue... ". Counts as a change (NoteChange) and ends with
+// the notice "Index files successfully created!". CurrentRecord is the same
+// afterwards; CurrentRecNo is the last record number of the file.
+void RebuildIndexes();
+
+}  // namespace folix
+
+#endif  // FOLIX_UTILITY_REBUILD_INDEXES_H_
