@@ -44,15 +44,15 @@ std::string FitTo(std::string text, size_t length) {
   return text;
 }
 
-// Writes the cursor's value position at column 78 of the message line.
+// Writes the cursor's value position at column 78 of the message line, in
+// the normal colour, the rest of the line blanked. The cells are stored
+// directly, so the window and its cursor stay as they are.
 void ShowPosition(int cursor) {
-  SelectColor("Norm");
-  GotoXY(kIndicatorColumn, MessageRow);
-  ClrEol();
+  const uint8_t normal = SlotAttribute(NormalColor);
   const std::string number = std::to_string(std::max(cursor, 0));
-  for (size_t i = 0; i < number.size() && kIndicatorColumn + static_cast<int>(i) <= 80; ++i) {
-    PokeCell(kIndicatorColumn + static_cast<int>(i), kScreenRows,
-             static_cast<uint8_t>(number[i]), GetTextAttr());
+  for (int x = kIndicatorColumn; x <= kScreenColumns; ++x) {
+    const size_t i = static_cast<size_t>(x - kIndicatorColumn);
+    PokeCell(x, kScreenRows, i < number.size() ? static_cast<uint8_t>(number[i]) : ' ', normal);
   }
 }
 
@@ -119,7 +119,9 @@ std::string SplitFileName(std::string work) {
   return work;
 }
 
-// Step 2 of editing: the value in the form the field shows and edits.
+// The value in the form the field shows and edits: a list file name split
+// into its name and extension parts, numbers right-aligned, a RefNo in its
+// display form.
 std::string PrepareForDisplay(std::string_view mask, std::string_view value) {
   const size_t len = static_cast<size_t>(MaskLetterCount(mask));
   std::string work = FitTo(std::string(value), std::max(len, value.size()));

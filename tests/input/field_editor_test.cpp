@@ -197,6 +197,8 @@ const EditCase kTextCases[] = {
     {"RefNoZeroRefused", "RRRRR", "   12", "clear", "0<Enter><Esc>", "   12", "   12", "esc",
      "REF"},
     {"RefNoBlankRefused", "RRRRR", kBlank5, "", "<Enter><Esc>", kBlank5, kBlank5, "esc", "REF"},
+    {"RefNoDamagedValueRefused", "RRRRR", "ab  1", "", "<Enter><Esc>", "ab  1", "ab  1", "esc",
+     "REF"},
     {"RefNoPgDn", "RRRRR", "   12", "", "<PgDn><Enter>", "   13", "   13", "accepted changed",
      ""},
     {"RefNoPgDnWithZeros", "RRRRR", "   12", "zeros", "<PgDn><PgDn><Enter>", "   14", "00014",
