@@ -17,19 +17,30 @@ struct PagePath {
   int32_t pages[MaxHeight + 1] = {};
 };
 
-// True when `p` is one of the pages at levels 1..depth of `path`.
-inline bool OnPath(const int32_t* pages, int depth, int32_t p) {
+// True when `p` is one of the pages at levels 1..depth, `page_at(level)`
+// giving the page of a level.
+template <class PageAt>
+bool OnPath(PageAt page_at, int depth, int32_t p) {
   for (int level = 1; level <= depth; ++level) {
-    if (pages[level] == p) return true;
+    if (page_at(level) == p) return true;
   }
   return false;
 }
 
 // Ends on the fatal error screen when a descent from `depth` levels to page
 // `p` would leave the path's room or revisit a page.
-inline void GuardDescent(const IndexTree& index, const int32_t* pages, int depth, int32_t p) {
-  if (OnPath(pages, depth, p)) FailEngine(index, kErrPageReachedTwice, p);
+template <class PageAt>
+void GuardDescent(const IndexTree& index, PageAt page_at, int depth, int32_t p) {
+  if (OnPath(page_at, depth, p)) FailEngine(index, kErrPageReachedTwice, p);
   if (depth >= MaxHeight) FailEngine(index, kErrTreeTooDeep, p);
+}
+
+// The page of a level of a PagePath, and of a cursor.
+inline auto PagesOf(const PagePath& path) {
+  return [&path](int level) { return path.pages[level]; };
+}
+inline auto PagesOf(const CursorPath& cursor) {
+  return [&cursor](int level) { return cursor.Levels[level].Page; };
 }
 
 }  // namespace folix

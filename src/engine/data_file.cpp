@@ -149,6 +149,7 @@ void FlushDataFile(RecordFile& f) {
 
 int32_t AllocateRecord(RecordFile& f) {
   EnsureEngine();
+  if (!f.IsOpen) FailEngine(f, kIoBadHandle, 0);  // never number a record of no file
   if (f.FirstFree != -1) {
     const int32_t n = f.FirstFree;
     if (f.FreeCount > 0 && n >= 1 && n < f.TotalRecords) {

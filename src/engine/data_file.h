@@ -85,7 +85,7 @@ void FlushDataFile(RecordFile& f);
 // outside the file, or a head whose link is 0, below -1, at or past the end
 // of the file or itself) is dropped and the file grows instead, so record 0
 // or a record past the end is never handed out. Fatal (1013) when the file
-// has no record number left.
+// has no record number left, and (6) when it is not open.
 int32_t AllocateRecord(RecordFile& f);
 
 // AllocateRecord, then writes `buffer` (RecordSize bytes) as that record;

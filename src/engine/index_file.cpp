@@ -30,10 +30,10 @@ IndexTree::~IndexTree() { ForgetIndexPages(*this); }
 void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates) {
   EnsureEngine();
   ClearIndex(index);
-  const uint32_t page_size = PageSizeFor(key_length);
+  const uint32_t page_size = PageSizeFor(key_length < 0 ? 0 : key_length);
   EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, true));
   index.IsOpen = true;
-  if (EngineError == 0 && key_length > MaxKeyLen) EngineError = kErrKeyTooLong;
+  if (EngineError == 0 && (key_length > MaxKeyLen || key_length < 0)) EngineError = kErrKeyTooLong;
   if (EngineError != 0) FailOpen(index, EngineError);
   index.FirstFree = -1;
   index.FreeCount = 0;
@@ -49,7 +49,7 @@ void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bo
 void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates) {
   EnsureEngine();
   ClearIndex(index);
-  const uint32_t page_size = PageSizeFor(key_length);
+  const uint32_t page_size = PageSizeFor(key_length < 0 ? 0 : key_length);
   EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, false));
   EngineOk = EngineError == 0;
   if (!EngineOk) return;

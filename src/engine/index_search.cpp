@@ -12,19 +12,10 @@ namespace folix {
 
 namespace {
 
-// The page numbers of the cursor's levels, for the descent guards.
-struct CursorPages {
-  int32_t pages[MaxHeight + 1];
-  explicit CursorPages(const CursorPath& cursor) {
-    for (int level = 0; level <= MaxHeight; ++level) pages[level] = cursor.Levels[level].Page;
-  }
-};
-
 // Goes one level down the cursor to page `p` through item `item`.
 void PushLevel(IndexTree& index, int32_t p, int32_t item) {
   CursorPath& c = index.Cursor;
-  CursorPages path(c);
-  GuardDescent(index, path.pages, c.Depth, p);
+  GuardDescent(index, PagesOf(c), c.Depth, p);
   c.Depth++;
   c.Levels[c.Depth] = {p, item};
 }

@@ -47,7 +47,7 @@ struct Update {
 
   // Goes down to page `p`, guarding the path.
   void Enter(int32_t p) {
-    GuardDescent(index, path.pages, path.depth, p);
+    GuardDescent(index, PagesOf(path), path.depth, p);
     path.pages[++path.depth] = p;
   }
   void Leave() { path.depth--; }
@@ -134,7 +134,7 @@ void Rebalance(Update& u, int32_t pp, int32_t c, int ci) {
   if (ci < parent.ItemCount) {
     const int k = ci + 1;
     const int32_t s = ItemOf(parent, k).RightChild;
-    if (s == c || OnPath(u.path.pages, u.path.depth, s)) FailEngine(u.index, kErrPageReachedTwice, s);
+    if (s == c || OnPath(PagesOf(u.path), u.path.depth, s)) FailEngine(u.index, kErrPageReachedTwice, s);
     IndexPage& sib = GetPage(u.index, s);
     RequireShape(u.index, sib.ItemCount >= kHalf, s);
     const int n = (sib.ItemCount - (kHalf - 1)) / 2;
@@ -162,7 +162,7 @@ void Rebalance(Update& u, int32_t pp, int32_t c, int ci) {
     MarkDirty(child);
   } else {
     const int32_t s = ChildOf(parent, ci - 1);
-    if (s == c || OnPath(u.path.pages, u.path.depth, s)) FailEngine(u.index, kErrPageReachedTwice, s);
+    if (s == c || OnPath(PagesOf(u.path), u.path.depth, s)) FailEngine(u.index, kErrPageReachedTwice, s);
     IndexPage& sib = GetPage(u.index, s);
     RequireShape(u.index, sib.ItemCount >= kHalf, s);
     int m = sib.ItemCount + 1;

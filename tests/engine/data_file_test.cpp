@@ -317,3 +317,18 @@ TEST(DataFile, CheckFreeChainReportsWhatDoesNotHold) {
 
 }  // namespace
 }  // namespace folix
+
+namespace folix {
+namespace {
+
+TEST(DataFile, ANewRecordInAFileThatIsNotOpenIsFatal) {
+  Headless h;
+  RecordFile f;
+  std::string rec(20, '\0');
+  int32_t n = 5;
+  testing::ExpectFatal(h, [&] { NewRecord(f, n, rec.data()); }, 6, "", 0);
+  EXPECT_EQ(n, 5);
+}
+
+}  // namespace
+}  // namespace folix
