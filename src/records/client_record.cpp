@@ -18,6 +18,8 @@ int32_t CurrentRecNo = 0;
 namespace {
 
 const bool registered = RegisterStateReset(ResetRecordState);
+// The buffers hold blank records from the start.
+const bool blanked = (ResetRecordState(), true);
 
 struct FieldInfo {
   const char* name;

@@ -100,7 +100,7 @@ bool ParseRefNo(std::string_view field, uint32_t* n);
 // The program-wide record buffers: the record that reads fill, the form
 // edits and stores write; a copy that screens keep while they work; and the
 // record number of `CurrentRecord` (also the result of every index search
-// and step).
+// and step). Both buffers hold blank records (Link 0) from program start.
 extern ClientRecord CurrentRecord;
 extern ClientRecord SavedRecord;
 extern int32_t CurrentRecNo;

@@ -94,3 +94,29 @@ TEST(FormatReaderTest, FilesFolixdbWritesReadBackThroughAnIndependentReader) {
 
 }  // namespace
 }  // namespace folix::testing
+
+namespace folix::testing {
+namespace {
+
+// Ascending RefNos leave pages about half full: from about 21,300 clients on
+// the RefNo index needs four levels.
+TEST(FormatReaderTest, AscendingRefNosGrowAFourLevelIndex) {
+  ScopedTempDir dir;
+  std::string csv = "RefNo,Name\r\n";
+  const int kClients = 22000;
+  for (int i = 1; i <= kClients; ++i) csv += std::to_string(i) + ",C" + std::to_string(i) + "\r\n";
+  ToolRun run = RunFolixdb({"import", "DB", "-"}, csv);
+  ASSERT_EQ(run.code, 0) << run.err;
+  reader::RecordContainer file = reader::ReadContainer("DB.IXR", 593);
+  ASSERT_EQ(file.problem, "");
+  reader::IndexContents contents = reader::ReadIndex(file, 5, false);
+  EXPECT_EQ(contents.problem, "");
+  EXPECT_EQ(contents.depth, 4);
+  ASSERT_EQ(contents.entries.size(), static_cast<size_t>(kClients));
+  EXPECT_EQ(contents.entries.back(), (Entry{"22000", kClients}));
+  run = RunFolixdb({"check", "DB"});
+  EXPECT_EQ(run.code, 0) << run.out;
+}
+
+}  // namespace
+}  // namespace folix::testing
