@@ -2,16 +2,17 @@
 // the directory search they and the file picker share, and the shell prompt.
 //
 // File names are DOS names: an existing file is found whatever the case of
-// its name on disk, and wildcards match without regard to case (the
-// services of dos_names.h). None of these
+// its name on disk, and wildcards match without regard to case (the DOS
+// services of dos_dir.h and dos_names.h). None of these
 // routines reports an error: what fails is skipped.
 #ifndef FOLIX_SCREEN_FILES_H_
 #define FOLIX_SCREEN_FILES_H_
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen/dos_dir.h"
 
 namespace folix {
 
@@ -20,17 +21,10 @@ namespace folix {
 // exists but cannot be opened counts as missing.
 bool FileExists(std::string_view name);
 
-// One match of a directory search: the name as it stands on disk and the
-// size in bytes.
-struct FoundFile {
-  std::string name;
-  int64_t size = 0;
-};
-
 // The regular files of the working directory whose names match the DOS
 // wildcard `pattern` ("*.DBC", "CLIENTS.*", "*.*"), without regard to case,
-// sorted by name without regard to case.
-std::vector<FoundFile> FindFiles(std::string_view pattern);
+// sorted by name without regard to case (the order the file picker shows).
+std::vector<DosDirEntry> FindFiles(std::string_view pattern);
 
 // Renames every file `old_base`.* of the working directory that can be
 // opened for reading to `new_base` + the same extension (as it stands on

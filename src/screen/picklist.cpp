@@ -219,7 +219,7 @@ void PickFile(std::string_view pattern, std::string_view preselect, std::string&
   none_found = false;
   BoxHeader = "DB Files";
   const std::string wanted = UpperCase(RemoveChar(' ', preselect));
-  const std::vector<FoundFile> files = FindFiles(pattern);
+  const std::vector<DosDirEntry> files = FindFiles(pattern);
   if (files.empty()) {
     none_found = true;
     return;
@@ -227,7 +227,7 @@ void PickFile(std::string_view pattern, std::string_view preselect, std::string&
   const int count = static_cast<int>(std::min<size_t>(files.size(), kMaxPickItems));
   int chosen = 1;
   for (int k = 1; k <= count; ++k) {
-    const FoundFile& f = files[static_cast<size_t>(k - 1)];
+    const DosDirEntry& f = files[static_cast<size_t>(k - 1)];
     if (UpperCase(f.name) == wanted) chosen = k;
     const std::string ext = UpperCase(FileNamePart(f.name, kExtPart));
     if (ext == ".DBC") PickerRecordSize = 529;

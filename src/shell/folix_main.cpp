@@ -15,7 +15,7 @@ namespace folix {
 int FolixMain(int argc, char** argv) {
   InitEngine();
   InitScreenKit();
-  // The printer channel is opened by the list output when it first prints.
+  // The printer channel (LPT1 in raw mode) belongs to the list output.
   StartColumn = static_cast<uint8_t>(WhereX());
   StartRow = static_cast<uint8_t>(WhereY() - 1);
   SaveScreen();

@@ -4,6 +4,7 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
+#include "records/database_files.h"
 #include "records/insert_modify.h"
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
@@ -26,9 +27,8 @@ namespace {
 
 const bool registered = RegisterStateReset(ResetMainMenuState);
 
-// True when the current database holds no record in use. Until the
-// database's data file is reachable from here, nothing is taken as empty.
-bool DatabaseEmpty() { return false; }
+// True when the current database holds no record in use.
+bool DatabaseEmpty() { return UsedCount(ClientData) == 0; }
 
 // Entry 2: the list parameter screen, again and again until the user leaves
 // it with Esc. Runs ListParameters once the list screen exists.

@@ -2,6 +2,8 @@
 #ifndef FOLIX_TESTS_ENGINE_FATAL_EXPECT_H_
 #define FOLIX_TESTS_ENGINE_FATAL_EXPECT_H_
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,7 +31,9 @@ inline std::string BoxLine(const Headless& h, int x, int y) {
 
 // Runs `body` with one key for the box, and checks that it ended on the
 // fatal error box with `code`, the line "Error <code><text>", the file name
-// and record number, and exit code 0.
+// and record number (not checked when `record` is kAnyRecord), and exit
+// code 0.
+inline constexpr int32_t kAnyRecord = INT32_MIN;
 inline void ExpectFatal(Headless& h, const std::function<void()>& body, int code,
                         const std::string& file, int32_t record) {
   h.Keys("x");
@@ -44,7 +48,9 @@ inline void ExpectFatal(Headless& h, const std::function<void()>& body, int code
   std::string file_line = " File: " + file;
   while (!file_line.empty() && file_line.back() == ' ') file_line.pop_back();
   EXPECT_EQ(BoxLine(h, 7, 20), file_line);
-  EXPECT_EQ(BoxLine(h, 7, 21), " Record: " + std::to_string(record));
+  if (record != kAnyRecord) {
+    EXPECT_EQ(BoxLine(h, 7, 21), " Record: " + std::to_string(record));
+  }
   EXPECT_EQ(BoxLine(h, 7, 22), " Press any key to begin shutdown...");
 }
 

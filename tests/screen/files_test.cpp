@@ -17,9 +17,9 @@
 namespace folix {
 namespace {
 
-std::vector<std::string> Names(const std::vector<FoundFile>& found) {
+std::vector<std::string> Names(const std::vector<DosDirEntry>& found) {
   std::vector<std::string> names;
-  for (const FoundFile& f : found) names.push_back(f.name);
+  for (const DosDirEntry& f : found) names.push_back(f.name);
   return names;
 }
 

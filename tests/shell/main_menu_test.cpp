@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine_error.h"
 #include "records/database_files.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
@@ -158,6 +159,19 @@ TEST_F(MainMenuTest, EscThenAnyKeyButYStaysOnTheSameEntry) {
   EXPECT_TRUE(h_.Screen() == dos_screen_);
 }
 
+TEST_F(MainMenuTest, ListAndScanOnAnEmptyDatabaseSayItIsEmpty) {
+  CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+  ASSERT_TRUE(EngineOk);
+  EXPECT_EQ(Run("2<snap list>4<snap scan><Down><Enter>0"), 0);
+  EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Database is empty!"));
+  // The menu stays up on the entry chosen; Down and Enter then run entry 5.
+  EXPECT_EQ(Bar(log_.Snap("list")), 2);
+  EXPECT_EQ(Bar(log_.Snap("scan")), 4);
+  EXPECT_EQ(MainMenuEntry, 6);
+  EXPECT_GE(log_.BellCount(), 2);
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+}
+
 TEST_F(MainMenuTest, CtrlCShowsItsNoticeThenShutsDown) {
   EXPECT_EQ(Run("<Down><Ctrl-C>"), 0);
   EXPECT_TRUE(log_.RowShowed(25, "CTRL-BREAK pressed, Program Abort! "));
@@ -171,7 +185,8 @@ TEST_F(MainMenuTest, SigtermEndsInTheSameOrderlyWay) {
   // No time for the notice's delay: the orderly end comes at once.
   EXPECT_EQ(Run("<Down><SIGTERM>"), 0);
   EXPECT_TRUE(h_.Exited());
-  EXPECT_EQ(log_.MonotonicMs(), 30);  // only the menu box's opening wait
+  // Only the top line's start-up wait and the menu box's opening wait.
+  EXPECT_EQ(log_.MonotonicMs(), 1500 + 30);
   EXPECT_TRUE(h_.Screen() == dos_screen_);
   EXPECT_TRUE(TextWindow.cursor_visible);
 }
