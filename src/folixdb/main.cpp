@@ -28,7 +28,11 @@ const char kOverview[] =
     "NAME.IXN (name), through the same engine and store path as FOLIX itself.\n"
     "NAME is 1 to 8 letters, digits or !#$%&'()-@^_`{}~, taken in upper case\n"
     "(a trailing .DBC is dropped). Do not use folixdb on a database that FOLIX\n"
-    "has open.\n"
+    "has open. As FOLIX does when it opens a database, import, export and\n"
+    "delete first repair what a run that did not end in order left stale: a\n"
+    "chain of freed records that does not match the data file, and index files\n"
+    "that are missing or do not hold exactly the keys of the clients in use\n"
+    "(rebuilt from the data file). Each repair is noted on standard error.\n"
     "\n"
     "Commands:\n";
 

@@ -9,6 +9,7 @@
 #include "records/index_rebuild.h"
 #include "screen/cp437.h"
 #include "screen/files.h"
+#include "shell/database_survey.h"
 
 namespace folix {
 namespace {
@@ -73,6 +74,35 @@ bool DatabaseExists(std::string_view base) {
   return FileExists(DataFileName(base));
 }
 
+namespace {
+
+// As FOLIX does on opening: a chain of freed records that does not describe
+// the freed records is repaired, indexes that do not hold exactly the keys
+// of the clients in use are rebuilt (a database that was not closed in
+// order). True when something was changed.
+bool RepairStale(std::string_view base) {
+  DatabaseFiles files = CurrentDatabaseFiles();
+  DataSurvey survey = SurveyDataFile(files.data);
+  bool repaired = false;
+  if (!FreeChainMatches(files.data, survey)) {
+    RepairFreeChain(files.data, survey);
+    Warn("the chain of freed records of " + DataFileName(base) +
+         " was stale (the database was not closed properly); repaired");
+    repaired = true;
+  }
+  if (!IndexMatches(files.ref_index, survey.ref_entries) ||
+      !IndexMatches(files.date_index, survey.date_entries) ||
+      !IndexMatches(files.name_index, survey.name_entries)) {
+    Warn("the index files do not match " + DataFileName(base) +
+         " (the database was not closed properly); rebuilding them");
+    ReportRebuildDuplicates(RebuildIndexFiles(files, base).duplicates);
+    repaired = true;
+  }
+  return repaired;
+}
+
+}  // namespace
+
 bool OpenForWork(std::string_view base) {
   DatabaseFiles files = CurrentDatabaseFiles();
   OpenOutcome outcome = OpenDatabaseFiles(files, base);
@@ -81,13 +111,17 @@ bool OpenForWork(std::string_view base) {
                          EngineErrorText(EngineError));
     return false;
   }
-  if (outcome.AllOpened()) return true;
-  if (!outcome.ref_opened) Warn("cannot open " + RefIndexFileName(base));
-  if (!outcome.date_opened) Warn("cannot open " + DateIndexFileName(base));
-  if (!outcome.name_opened) Warn("cannot open " + NameIndexFileName(base));
-  Warn("rebuilding the three index files from " + DataFileName(base));
-  RebuildOutcome rebuilt = RebuildIndexFiles(files, base);
-  ReportRebuildDuplicates(rebuilt.duplicates);
+  bool changed = false;
+  if (!outcome.AllOpened()) {
+    if (!outcome.ref_opened) Warn("cannot open " + RefIndexFileName(base));
+    if (!outcome.date_opened) Warn("cannot open " + DateIndexFileName(base));
+    if (!outcome.name_opened) Warn("cannot open " + NameIndexFileName(base));
+    Warn("rebuilding the three index files from " + DataFileName(base));
+    ReportRebuildDuplicates(RebuildIndexFiles(files, base).duplicates);
+    changed = true;
+  }
+  changed = RepairStale(base) || changed;
+  if (changed) FlushDatabaseFiles(files);
   return true;
 }
 

@@ -43,9 +43,12 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
 bool DatabaseExists(std::string_view base);
 
 // Opens the four files of database `base` in the program-wide handles. As
-// the program does, index files that cannot be opened are rebuilt from the
-// data file (with a note on standard error). False, with the message
-// printed, when the data file cannot be opened.
+// the program does on opening, index files that cannot be opened are
+// rebuilt from the data file, a stale chain of freed records is repaired
+// and indexes that do not hold exactly the keys of the clients in use are
+// rebuilt, each with a note on standard error (a database that was not
+// closed in order). False, with the message printed, when the data file
+// cannot be opened.
 bool OpenForWork(std::string_view base);
 
 // Prints the records that a rebuild left out because their RefNo was taken.

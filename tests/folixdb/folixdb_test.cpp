@@ -271,6 +271,34 @@ TEST_F(FolixdbTest, AMissingIndexIsRebuiltOnOpening) {
   EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 0);
 }
 
+// A run killed between two flushes leaves the header's chain of freed
+// records and the index files of the flush before; opening repairs them.
+TEST_F(FolixdbTest, AStaleDatabaseIsRepairedOnOpening) {
+  ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"},
+                       Csv({"Able,1,,,,,,,,,,,", "Baker,2,,,,,,,,,,,", "Cole,3,,,,,,,,,,,"})).code, 0);
+  std::string old_header = ReadWholeFile("CLIENTS.DBC").substr(0, 14);
+  std::string old_ixr = ReadWholeFile("CLIENTS.IXR");
+  ASSERT_EQ(RunFolixdb({"delete", "CLIENTS", "1"}).code, 0);
+  ASSERT_EQ(RunFolixdb({"delete", "CLIENTS", "3"}).code, 0);
+  // Back to the state of the flush before the deletes.
+  std::string dbc = ReadWholeFile("CLIENTS.DBC");
+  WriteWholeFile("CLIENTS.DBC", old_header + dbc.substr(14));
+  WriteWholeFile("CLIENTS.IXR", old_ixr);
+  EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 1);
+
+  ToolRun run = RunFolixdb({"import", "CLIENTS", "-"}, Csv({"Dean,1,,,,,,,,,,,"}));
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("chain of freed records of CLIENTS.DBC was stale"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("index files do not match CLIENTS.DBC"), std::string::npos) << run.err;
+  EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 0);
+  std::vector<reader::Client> clients = reader::ReadClients(Data());
+  ASSERT_EQ(clients.size(), 3u);
+  EXPECT_EQ(clients[2].fields["Name"].substr(0, 4), "Dean");  // freed last, reused first
+  EXPECT_EQ(clients[0].link, -1);
+  ToolRun quiet = RunFolixdb({"export", "CLIENTS"});
+  EXPECT_EQ(quiet.err, "");
+}
+
 TEST_F(FolixdbTest, EngineFailuresEndWithAMessageNotAWait) {
   ASSERT_EQ(RunFolixdb({"create", "CLIENTS"}).code, 0);
   std::string dbc = ReadWholeFile("CLIENTS.DBC");
