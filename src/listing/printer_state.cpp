@@ -1,4 +1,4 @@
-// Whether the printer was found on line.
+// Whether the user has confirmed that the printer is ready.
 #include "listing/printer_state.h"
 
 #include "screen/state_reset.h"

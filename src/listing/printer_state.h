@@ -1,8 +1,9 @@
-// Whether the printer was found on line.
+// Whether the user has confirmed that the printer is ready.
 //
-// The list run asks "Is the printer ready" once and remembers the answer
-// here; the coded message "PRT" (printer not on line) clears it so that the
-// question is asked again next time. Start-up clears it too.
+// The printer question of the list output is asked only while this is
+// false. It is cleared at start-up, when the list parameter screen shows a
+// label format, and whenever the coded message "PRT" is shown, so that the
+// question comes back after a printer problem and before labels are printed.
 #ifndef FOLIX_LISTING_PRINTER_STATE_H_
 #define FOLIX_LISTING_PRINTER_STATE_H_
 

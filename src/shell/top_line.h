@@ -69,8 +69,9 @@ void ShowStatusLine();
 // key; CurrentRecNo is not touched.
 void RefreshKeyRange();
 
-// The top line off without touching the screen or the vectors, and every
-// value above back to its start (for tests).
+// Every value above back to its start and the saved tick vector forgotten,
+// without touching the screen or the vectors (for tests). TopLineInUse and
+// MessageRow are the kit's (ResetScreenKitState).
 void ResetTopLineState();
 
 }  // namespace folix
