@@ -1,0 +1,88 @@
+// Deleting the client on display, with its confirmation.
+#include "records/delete_record.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/data_file.h"
+#include "engine/engine_error.h"
+#include "engine/index_search.h"
+#include "input/messages.h"
+#include "listing/list_settings.h"
+#include "records/client_record.h"
+#include "records/client_store.h"
+#include "records/database_files.h"
+#include "screen/keyboard.h"
+#include "screen/platform.h"
+#include "screen/video.h"
+#include "shell/database.h"
+
+namespace folix {
+
+namespace {
+
+// Asks "Confirm delete (Y/N)? " with N as the default; true for Y, which is
+// echoed.
+bool ConfirmDelete() {
+  ShowHelpLine("Confirm delete (Y/N)? ");
+  uint8_t answer = AskChar('N');
+  if (answer == keys::kExtended) {
+    ReadKey();  // an extended key is no answer; drop its scan code
+    return false;
+  }
+  if (answer != 'Y' && answer != 'y') return false;
+  WriteChar('Y');
+  return true;
+}
+
+// Makes the client that followed `deleted` in the scan order current, or
+// the first one when it was the last. EngineOk tells success.
+void ShowFollowingRecord(const ClientRecord& deleted) {
+  std::string key;
+  IndexTree* index = &NameIndex;
+  if (SortField == kSortByRefNo) {
+    index = &RefIndex;
+    key = std::string(deleted.RefNo.View());
+  } else if (SortField == kSortByDate) {
+    index = &DateIndex;
+    key = std::string(deleted.EntryDate.View());
+  } else {
+    key = NameKey(deleted.Name.View());
+  }
+  int32_t ref = CurrentRecNo;
+  FindAtLeast(*index, ref, key);
+  if (EngineOk) {
+    CurrentRecNo = ref;
+  } else {
+    StepRecord(SortField, kStepFirst);
+  }
+  if (EngineOk) ReadRecord(ClientData, CurrentRecNo, &CurrentRecord);
+}
+
+}  // namespace
+
+void DeleteRecord() {
+  if (!ConfirmDelete()) return;
+  ClientRecord deleted = CurrentRecord;
+  EngineOk = true;
+  StoreOutcome outcome =
+      DeleteClient(CurrentDatabaseFiles(), CurrentRecNo, &CurrentRecord);
+  if (outcome != StoreOutcome::kDone) {
+    // The record on display is no client in use (nothing was changed).
+    ShowCodedMessage("NOR");
+    return;
+  }
+  NoteChange();
+  if (UsedCount(ClientData) > 0 && EngineOk) {
+    ShowFollowingRecord(deleted);
+    if (EngineOk) {
+      ShowNotice("Record deleted!", kAlignCentre, false, NoticeDelay);
+    } else {
+      ShowCodedMessage("NOR");
+    }
+  } else {
+    ShowCodedMessage("EMT");
+  }
+}
+
+}  // namespace folix

@@ -1,0 +1,112 @@
+// Storing the entry form's record, and main menu entry 1.
+#include "records/insert_modify.h"
+
+#include "engine/data_file.h"
+#include "engine/engine_error.h"
+#include "input/field_editor.h"
+#include "input/messages.h"
+#include "records/client_record.h"
+#include "records/client_store.h"
+#include "records/database_files.h"
+#include "records/entry_form.h"
+#include "listing/list_settings.h"
+#include "screen/colors.h"
+#include "screen/dates.h"
+#include "screen/video.h"
+#include "shell/database.h"
+
+namespace folix {
+
+uint16_t ProposedRefNo = 1;
+
+namespace {
+
+// Shows the coded message of a store that failed; `failed` is the code of
+// a refused record or key ("ADD" or "MOD").
+void ShowStoreOutcome(StoreOutcome outcome, const char* failed) {
+  switch (outcome) {
+    case StoreOutcome::kDone:
+      break;
+    case StoreOutcome::kRefNoOutOfRange:
+      ShowCodedMessage("REF");
+      break;
+    case StoreOutcome::kDuplicateRefNo:
+      ShowCodedMessage("DRN");
+      break;
+    case StoreOutcome::kStoreFailed:
+    case StoreOutcome::kNotInUse:
+      ShowCodedMessage(failed);
+      break;
+  }
+}
+
+// The record number the next new record will get: the head of the chain of
+// freed records, or the next record at the end of the file.
+int32_t NextRecordNumber() {
+  if (ClientData.FirstFree > 0) return ClientData.FirstFree;
+  return UsedCount(ClientData) + 1;
+}
+
+// Blanks CurrentRecord for a new client entered today.
+void BlankNewRecord() {
+  BlankRecord(&CurrentRecord);
+  CurrentRecord.EntryDate.Set(TodayStored());
+}
+
+}  // namespace
+
+void InsertRecord() {
+  EngineOk = true;
+  StoreOutcome outcome =
+      InsertClient(CurrentDatabaseFiles(), &CurrentRecord, &CurrentRecNo);
+  if (outcome != StoreOutcome::kDone) {
+    ShowStoreOutcome(outcome, "ADD");
+    return;
+  }
+  NoteChange();
+  ShowNotice("Record inserted!", kAlignCentre, false, NoticeDelay);
+}
+
+void ModifyRecord() {
+  EngineOk = true;
+  StoreOutcome outcome = ModifyClient(CurrentDatabaseFiles(), SavedRecord,
+                                      &CurrentRecord, CurrentRecNo);
+  if (outcome != StoreOutcome::kDone) {
+    ShowStoreOutcome(outcome, "MOD");
+    return;
+  }
+  NoteChange();
+  ShowNotice("Record modified!", kAlignCentre, false, NoticeDelay);
+}
+
+void AddRecords() {
+  SelectColor("Normal");
+  ClrScr();
+  ErrorShown = false;
+  EngineOk = true;
+  EscPressed = false;
+  ProposedRefNo = 1;
+  SavedRecord = CurrentRecord;
+  BlankNewRecord();
+  int32_t kept_rec_no = CurrentRecNo;
+  StepRecord(kSortByRefNo, kStepLast);
+  while (!EscPressed) {
+    if (!ErrorShown && EngineOk) {
+      uint32_t last = 0;
+      if (!ParseRefNo(CurrentRecord.RefNo.View(), &last)) last = 0;
+      ProposedRefNo = static_cast<uint16_t>(last % kMaxRefNo + 1);
+      BlankNewRecord();
+    }
+    CurrentRecord.RefNo.Set(RefNoText(ProposedRefNo));
+    CurrentRecNo = NextRecordNumber();
+    EntryForm(kDisplayForm);
+    EntryForm(kInsertForm);
+    if (!EscPressed && !ErrorShown) kept_rec_no = CurrentRecNo;
+  }
+  CurrentRecord = SavedRecord;
+  CurrentRecNo = kept_rec_no;
+}
+
+void ResetInsertModifyState() { ProposedRefNo = 1; }
+
+}  // namespace folix
