@@ -9,6 +9,7 @@
 #include "records/find_record.h"
 #include "records/insert_modify.h"
 #include "listing/list_settings.h"
+#include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/strings.h"
 #include "screen/video.h"
@@ -213,6 +214,12 @@ void StoreForm(int mode) {
 }
 
 }  // namespace
+
+void ClearWorkWindow() {
+  ResetWorkWindow();
+  SelectColor("Normal");
+  ClrScr();
+}
 
 void EntryForm(int mode) {
   EscPressed = false;

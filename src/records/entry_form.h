@@ -44,6 +44,10 @@ enum EntryMode : int {
 // 4 form then starts at the RefNo field.
 void EntryForm(int mode);
 
+// Makes the work window active and clears it in the normal colour, as the
+// screens of the form do before they draw it anew.
+void ClearWorkWindow();
+
 }  // namespace folix
 
 #endif  // FOLIX_RECORDS_ENTRY_FORM_H_

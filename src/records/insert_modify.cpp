@@ -11,6 +11,7 @@
 #include "records/entry_form.h"
 #include "listing/list_settings.h"
 #include "screen/colors.h"
+#include "screen/state_reset.h"
 #include "screen/dates.h"
 #include "screen/video.h"
 #include "shell/database.h"
@@ -20,6 +21,8 @@ namespace folix {
 uint16_t ProposedRefNo = 1;
 
 namespace {
+
+const bool kResetRegistered = RegisterStateReset(ResetInsertModifyState);
 
 // Shows the coded message of a store that failed; `failed` is the code of
 // a refused record or key ("ADD" or "MOD").
@@ -80,8 +83,7 @@ void ModifyRecord() {
 }
 
 void AddRecords() {
-  SelectColor("Normal");
-  ClrScr();
+  ClearWorkWindow();
   ErrorShown = false;
   EngineOk = true;
   EscPressed = false;

@@ -16,6 +16,7 @@
 #include "records/entry_form.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
+#include "screen/state_reset.h"
 #include "screen/dates.h"
 #include "screen/keyboard.h"
 #include "screen/platform.h"
@@ -32,6 +33,8 @@ ScanCommand ListCommand = nullptr;
 ScanCommand UtilityCommand = nullptr;
 
 namespace {
+
+const bool kResetRegistered = RegisterStateReset(ResetScanScreenState);
 
 // A key of the browse loop: a character (upper-cased), or 0 and the scan
 // code of an extended key.
@@ -64,8 +67,7 @@ void WalkToEntry(IndexTree& index, const std::string& key, int32_t target) {
 // Runs the find form until a record is found or the user leaves with Esc;
 // after Esc the record current before stays current.
 void FindAnotherRecord() {
-  SelectColor("Normal");
-  ClrScr();
+  ClearWorkWindow();
   SavedRecord = CurrentRecord;
   do {
     EntryForm(kFindForm);
@@ -175,15 +177,13 @@ bool BrowseCommand(const BrowseKey& key) {
       do {
         ListCommand();
       } while (!ListAborted);
-      SelectColor("Normal");
-      ClrScr();
+      ClearWorkWindow();
       return true;
     case 'U':
       if (UtilityCommand == nullptr) return true;
       UtilityCommand();
       if (!DatabaseIsOpen()) return false;
-      SelectColor("Normal");
-      ClrScr();
+      ClearWorkWindow();
       return true;
     default:
       return true;
