@@ -4,34 +4,34 @@
 
 #include "records/forms_test_util.h"
 #include "shell/folix_main.h"
-#include "support/screen_recorder.h"
+#include "support/present_log.h"
 
 namespace folix {
 namespace {
 
 TEST(AddRecords, ProposesOneTwoThreeAndStoresWhatTheFormShows) {
   Headless h;
-  ScreenRecorder recorder;
-  h.Keys(kCreateClients);
-  h.Keys("1<snap first>");
-  h.Keys("Smith & Sons<F1><snap second>");  // F1 in the name field saves
-  h.Keys("Jones<Enter><F1><snap third>");   // and F1 in the RefNo field
-  h.Keys("Brown<Enter><Enter>4165551234<Enter><Enter><Enter>"
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1<snap first>");
+  log.AddKeys("Smith & Sons<F1><snap second>");  // F1 in the name field saves
+  log.AddKeys("Jones<Enter><F1><snap third>");   // and F1 in the RefNo field
+  log.AddKeys("Brown<Enter><Enter>4165551234<Enter><Enter><Enter>"
          "1 Main St<Enter><Enter><Enter>Ann<Enter>call first<Enter><Enter><Enter>"
          "<Enter><snap fourth>");  // accepting the last field saves too
-  h.Keys("<Esc>0");
+  log.AddKeys("<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain), 0);
 
-  EXPECT_EQ(RefNoShown(h.Snap("first")), "    1");
-  EXPECT_EQ(RecordNumberShown(h.Snap("first")), "Record Number : 1");
-  EXPECT_EQ(NameShown(h.Snap("first")), "");
-  EXPECT_TRUE(h.Snap("first").Contains("Press F1 to insert record, ESC to exit"));
-  EXPECT_EQ(RefNoShown(h.Snap("second")), "    2");
-  EXPECT_EQ(RecordNumberShown(h.Snap("second")), "Record Number : 2");
-  EXPECT_EQ(NameShown(h.Snap("second")), "");  // a blank form for the next
-  EXPECT_EQ(RefNoShown(h.Snap("third")), "    3");
-  EXPECT_EQ(RefNoShown(h.Snap("fourth")), "    4");
-  EXPECT_EQ(recorder.CountSeen("Record inserted!"), 3) << recorder.Dump();
+  EXPECT_EQ(RefNoShown(log.Snap("first")), "    1");
+  EXPECT_EQ(RecordNumberShown(log.Snap("first")), "Record Number : 1");
+  EXPECT_EQ(NameShown(log.Snap("first")), "");
+  EXPECT_TRUE(log.Snap("first").Contains("Press F1 to insert record, ESC to exit"));
+  EXPECT_EQ(RefNoShown(log.Snap("second")), "    2");
+  EXPECT_EQ(RecordNumberShown(log.Snap("second")), "Record Number : 2");
+  EXPECT_EQ(NameShown(log.Snap("second")), "");  // a blank form for the next
+  EXPECT_EQ(RefNoShown(log.Snap("third")), "    3");
+  EXPECT_EQ(RefNoShown(log.Snap("fourth")), "    4");
+  EXPECT_EQ(TimesShown(log, "Record inserted!"), 3);
 
   std::vector<ClientRow> clients = ExportedClients("CLIENTS");
   ASSERT_EQ(clients.size(), 3u);
@@ -51,30 +51,30 @@ TEST(AddRecords, ProposesOneTwoThreeAndStoresWhatTheFormShows) {
 
 TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
   Headless h;
+  PresentLog log;
   ImportClients("CLIENTS", std::string(kCsvHeader) +
                                "One,1,,,,,,,,2024-01-01,,,\n"
                                "Two,2,,,,,,,,2024-01-01,,,\n"
                                "Top,65535,,,,,,,,2024-01-01,,,\n");
-  ScreenRecorder recorder;
-  h.Keys("1<snap proposal>");
-  h.Keys("Wrap Test<Enter><Enter>Main Road<F1><snap duplicate>");
-  h.Keys("<Ctrl-U>3<Enter><F1><snap next>");
-  h.Keys("<Esc>0");
+  log.AddKeys("1<snap proposal>");
+  log.AddKeys("Wrap Test<Enter><Enter>Main Road<F1><snap duplicate>");
+  log.AddKeys("<Ctrl-U>3<Enter><F1><snap next>");
+  log.AddKeys("<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
 
-  EXPECT_EQ(RefNoShown(h.Snap("proposal")), "    1");
-  EXPECT_EQ(RecordNumberShown(h.Snap("proposal")), "Record Number : 4");
-  EXPECT_TRUE(recorder.Saw("*** Error *** Duplicate reference number!")) << recorder.Dump();
+  EXPECT_EQ(RefNoShown(log.Snap("proposal")), "    1");
+  EXPECT_EQ(RecordNumberShown(log.Snap("proposal")), "Record Number : 4");
+  EXPECT_TRUE(log.RowShowed(25, "*** Error *** Duplicate reference number!"));
   // The typed record stays, its RefNo set back to the proposal, and the
   // cursor waits in the RefNo field.
-  const ScreenImage& dup = h.Snap("duplicate");
+  const ScreenImage& dup = log.Snap("duplicate");
   EXPECT_EQ(NameShown(dup), "Wrap Test");
   EXPECT_EQ(RefNoShown(dup), "    1");
   EXPECT_EQ(dup.CursorRow(), 6);
   EXPECT_GE(dup.CursorColumn(), 21);
   EXPECT_LE(dup.CursorColumn(), 25);
-  EXPECT_EQ(RefNoShown(h.Snap("next")), "    4");
-  EXPECT_EQ(recorder.CountSeen("Record inserted!"), 1) << recorder.Dump();
+  EXPECT_EQ(RefNoShown(log.Snap("next")), "    4");
+  EXPECT_EQ(TimesShown(log, "Record inserted!"), 1);
 
   std::vector<ClientRow> clients = ExportedClients("CLIENTS");
   ASSERT_EQ(clients.size(), 4u);
@@ -86,11 +86,12 @@ TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
 
 TEST(AddRecords, DownInTheBusinessPhoneSkipsFaxAndHome) {
   Headless h;
-  h.Keys(kCreateClients);
-  h.Keys("1Acme<Enter><Enter>416<Down><snap address>12 Elm St<F1><Esc>0");
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1Acme<Enter><Enter>416<Down><snap address>12 Elm St<F1><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain), 0);
 
-  const ScreenImage& at = h.Snap("address");
+  const ScreenImage& at = log.Snap("address");
   EXPECT_EQ(at.CursorRow(), 10);  // Address line 1, form row 9
   EXPECT_EQ(at.CursorColumn(), 21);
   std::vector<ClientRow> clients = ExportedClients("CLIENTS");
@@ -103,16 +104,17 @@ TEST(AddRecords, DownInTheBusinessPhoneSkipsFaxAndHome) {
 
 TEST(AddRecords, UpMovesBackAsTheLayoutSays) {
   Headless h;
-  h.Keys(kCreateClients);
+  PresentLog log;
+  log.AddKeys(kCreateClients);
   // From Address1 Up leads to the business phone, from there to the RefNo,
   // and from the RefNo to the name, which is then typed over.
-  h.Keys("1Acme<Enter><Enter><Down>x<Up><snap phone><Up><Up><snap name>");
-  h.Keys("<Ctrl-U>Acme Ltd<F1><Esc>0");
+  log.AddKeys("1Acme<Enter><Enter><Down>x<Up><snap phone><Up><Up><snap name>");
+  log.AddKeys("<Ctrl-U>Acme Ltd<F1><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain), 0);
 
-  EXPECT_EQ(h.Snap("phone").CursorRow(), 8);
-  EXPECT_EQ(h.Snap("phone").CursorColumn(), 21);
-  EXPECT_EQ(h.Snap("name").CursorRow(), 4);
+  EXPECT_EQ(log.Snap("phone").CursorRow(), 8);
+  EXPECT_EQ(log.Snap("phone").CursorColumn(), 21);
+  EXPECT_EQ(log.Snap("name").CursorRow(), 4);
   std::vector<ClientRow> clients = ExportedClients("CLIENTS");
   ASSERT_EQ(clients.size(), 1u);
   EXPECT_EQ(clients[0].at("Name"), "Acme Ltd");
@@ -121,21 +123,21 @@ TEST(AddRecords, UpMovesBackAsTheLayoutSays) {
 
 TEST(AddRecords, EscInALaterFieldStoresNothing) {
   Headless h;
-  ScreenRecorder recorder;
-  h.Keys(kCreateClients);
-  h.Keys("1Acme<Enter><Enter><Down>12 Elm St<Esc>0");
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1Acme<Enter><Enter><Down>12 Elm St<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain), 0);
-  EXPECT_FALSE(recorder.Saw("Record inserted!"));
+  EXPECT_FALSE(log.RowShowed(25, "Record inserted!"));
   EXPECT_TRUE(ExportedClients("CLIENTS").empty());
 }
 
 TEST(AddRecords, ANameMustBeEntered) {
   Headless h;
-  ScreenRecorder recorder;
-  h.Keys(kCreateClients);
-  h.Keys("1<F1>Late Name<F1><Esc>0");
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1<F1>Late Name<F1><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain), 0);
-  EXPECT_TRUE(recorder.Saw("Must enter field cannot be left blank!")) << recorder.Dump();
+  EXPECT_TRUE(log.RowShowed(25, "Must enter field cannot be left blank!"));
   std::vector<ClientRow> clients = ExportedClients("CLIENTS");
   ASSERT_EQ(clients.size(), 1u);
   EXPECT_EQ(clients[0].at("Name"), "Late Name");
@@ -146,23 +148,25 @@ TEST(AddRecords, TheClientsAreThereAfterReopening) {
   std::vector<std::string> files;
   {
     Headless h;
-    h.Keys(kCreateClients);
-    h.Keys("1Zeta<F1>Alpha<F1>Mid<F1><Esc>0");
+    PresentLog log;
+    log.AddKeys(kCreateClients);
+    log.AddKeys("1Zeta<F1>Alpha<F1>Mid<F1><Esc>0");
     ASSERT_EQ(h.RunMain(FolixMain), 0);
     for (const char* name : kFiles) files.push_back(h.FileBytes(name));
   }
   Headless h;
+  PresentLog log;
   for (size_t i = 0; i < files.size(); ++i) h.PutFile(kFiles[i], files[i]);
   // The default database of the built-in defaults is CLIENTS.
-  h.Keys("4N<Ctrl-Home><snap s0><PgDn><snap s1><PgDn><snap s2><Esc>");
-  h.Keys("4R<Ctrl-Home><snap r0><Esc>0");
+  log.AddKeys("4N<Ctrl-Home><snap s0><PgDn><snap s1><PgDn><snap s2><Esc>");
+  log.AddKeys("4R<Ctrl-Home><snap r0><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"D"}), 0);
-  EXPECT_EQ(NameShown(h.Snap("s0")), "Alpha");
-  EXPECT_EQ(NameShown(h.Snap("s1")), "Mid");
-  EXPECT_EQ(NameShown(h.Snap("s2")), "Zeta");
-  EXPECT_EQ(NameShown(h.Snap("r0")), "Zeta");
-  EXPECT_EQ(RefNoShown(h.Snap("r0")), "    1");
-  EXPECT_TRUE(h.Snap("s0").Contains("Usd=    3 Tot=    3"));
+  EXPECT_EQ(NameShown(log.Snap("s0")), "Alpha");
+  EXPECT_EQ(NameShown(log.Snap("s1")), "Mid");
+  EXPECT_EQ(NameShown(log.Snap("s2")), "Zeta");
+  EXPECT_EQ(NameShown(log.Snap("r0")), "Zeta");
+  EXPECT_EQ(RefNoShown(log.Snap("r0")), "    1");
+  EXPECT_TRUE(log.Snap("s0").Contains("Usd=    3 Tot=    3"));
 }
 
 }  // namespace

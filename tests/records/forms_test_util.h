@@ -10,6 +10,7 @@
 
 #include "support/folixdb_runner.h"
 #include "support/headless.h"
+#include "support/present_log.h"
 
 namespace folix {
 
@@ -90,6 +91,19 @@ inline std::vector<std::string> Names(const std::vector<ClientRow>& clients) {
   std::vector<std::string> names;
   for (const ClientRow& c : clients) names.push_back(c.at("Name"));
   return names;
+}
+
+// How many times the message line came to show `text`: presented screens
+// whose row 25 holds it, each unbroken run of them counted once.
+inline int TimesShown(const PresentLog& log, std::string_view text) {
+  int times = 0;
+  bool showing = false;
+  for (const ScreenImage& screen : log.Presented()) {
+    bool now = RawRow(screen, 25).find(text) != std::string::npos;
+    if (now && !showing) ++times;
+    showing = now;
+  }
+  return times;
 }
 
 // Row `row` of the work window (the screen row below it, while the top line
