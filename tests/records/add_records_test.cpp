@@ -57,7 +57,7 @@ TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
                                "Two,2,,,,,,,,2024-01-01,,,\n"
                                "Top,65535,,,,,,,,2024-01-01,,,\n");
   log.AddKeys("1<snap proposal>");
-  log.AddKeys("Wrap Test<Enter><Enter>Main Road<F1><snap duplicate>");
+  log.AddKeys("Wrap Test<Enter><Enter><Down>Main Road<F1><snap duplicate>");
   log.AddKeys("<Ctrl-U>3<Enter><F1><snap next>");
   log.AddKeys("<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);

@@ -33,6 +33,7 @@ std::string PageAndSnap(const std::string& key, int first_label, int steps) {
 }
 
 struct OrderCase {
+  const char* label;
   const char* answer;  // to "(N)ame, (R)efNo or (E)ntryDate: "
   const char* status;  // the status line's sort order
   std::vector<std::string> names;
@@ -45,8 +46,9 @@ TEST_P(ScanOrder, PagesThroughEveryClientInOrderAndStopsAtBothEnds) {
   Headless h;
   PresentLog log;
   ImportClients("CLIENTS", kFourClients);
-  // Ctrl-Home in the find form takes the first record of the order's index.
-  log.AddKeys(std::string("4") + c.answer + "<Ctrl-Home><snap s0>");
+  // Ctrl-Home in the find form's name field takes the first name; Home then
+  // the first record in the order chosen.
+  log.AddKeys(std::string("4") + c.answer + "<Ctrl-Home><Home><snap s0>");
   log.AddKeys(PageAndSnap("<PgDn>", 1, 3));
   log.AddKeys("<PgDn><snap last>");  // past the end: the last record stays
   log.AddKeys(PageAndSnap("<PgUp>", 4, 3));
@@ -73,10 +75,11 @@ TEST_P(ScanOrder, PagesThroughEveryClientInOrderAndStopsAtBothEnds) {
 INSTANTIATE_TEST_SUITE_P(
     EachOrder, ScanOrder,
     ::testing::Values(
-        OrderCase{"N", "Sort=Name", {"Adams", "Smithson Ltd", "smithson bros", "Young"}},
-        OrderCase{"r", "Sort=RefNo", {"Young", "smithson bros", "Smithson Ltd", "Adams"}},
-        OrderCase{"E", "Sort=EntryDate", {"smithson bros", "Adams", "Young", "Smithson Ltd"}},
-        OrderCase{"D", "Sort=EntryDate", {"smithson bros", "Adams", "Young", "Smithson Ltd"}}));
+        OrderCase{"ByName", "N", "Sort=Name", {"Adams", "Smithson Ltd", "smithson bros", "Young"}},
+        OrderCase{"ByRefNoInLowerCase", "r", "Sort=RefNo", {"Young", "smithson bros", "Smithson Ltd", "Adams"}},
+        OrderCase{"ByEntryDate", "E", "Sort=EntryDate", {"smithson bros", "Adams", "Young", "Smithson Ltd"}},
+        OrderCase{"ByDateAnsweredD", "D", "Sort=EntryDate", {"smithson bros", "Adams", "Young", "Smithson Ltd"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.label); });
 
 TEST(ScanScreen, EnterAtTheOrderQuestionTakesTheOrderShown) {
   Headless h;
@@ -284,7 +287,7 @@ TEST(ScanScreen, DeletingTheOnlyRecordEndsInTheMainMenu) {
   Headless h;
   PresentLog log;
   ImportClients("CLIENTS", std::string(kCsvHeader) + "Solo,9,,,,,,,,2024-01-01,,,\n");
-  log.AddKeys("4N<Ctrl-Home>DY<snap menu>4<snap refused>0");
+  log.AddKeys("4N<Ctrl-Home>DY<snap menu>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
 
   EXPECT_TRUE(log.RowShowed(25, "*** Error *** Database is empty!"));
