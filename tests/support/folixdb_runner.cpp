@@ -10,18 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "support/temp_dir.h"
 
 namespace folix {
 
 namespace {
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A file in the system's temporary folder that is removed with the object.
 struct ScratchFile {
@@ -75,8 +69,8 @@ ToolResult RunFolixdb(const std::vector<std::string>& args,
     if (errno != EINTR) return result;
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  result.out = ReadWholeFile(out.path);
-  result.err = ReadWholeFile(err.path);
+  result.out = testing::ReadWholeFile(out.path);
+  result.err = testing::ReadWholeFile(err.path);
   return result;
 }
 
