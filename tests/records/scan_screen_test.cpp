@@ -2,6 +2,8 @@
 // name and by RefNo, browsing, modify, add from a copy and delete.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "records/forms_test_util.h"
 #include "shell/folix_main.h"
 #include "support/present_log.h"
@@ -38,6 +40,8 @@ struct OrderCase {
   const char* status;  // the status line's sort order
   std::vector<std::string> names;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.label; }
 
 class ScanOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -79,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ByRefNoInLowerCase", "r", "Sort=RefNo", {"Young", "smithson bros", "Smithson Ltd", "Adams"}},
         OrderCase{"ByEntryDate", "E", "Sort=EntryDate", {"smithson bros", "Adams", "Young", "Smithson Ltd"}},
         OrderCase{"ByDateAnsweredD", "D", "Sort=EntryDate", {"smithson bros", "Adams", "Young", "Smithson Ltd"}}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<OrderCase>& param_info) { return std::string(param_info.param.label); });
 
 TEST(ScanScreen, EnterAtTheOrderQuestionTakesTheOrderShown) {
   Headless h;
