@@ -1,4 +1,5 @@
 // folixdb import: clients from CSV, through the store path of the entry form.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -119,8 +120,11 @@ int RunImport(const Args& args) {
   std::string base, error;
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kImportHelp, error);
   if (args[1] == "-") return Import(base, std::cin, "standard input");
+  std::error_code ec;
   std::ifstream file(args[1], std::ios::binary);
-  if (!file) return Fail(kExitFiles, "cannot read " + args[1]);
+  if (!file || std::filesystem::is_directory(args[1], ec)) {
+    return Fail(kExitFiles, "cannot read " + args[1]);
+  }
   return Import(base, file, args[1]);
 }
 

@@ -181,6 +181,7 @@ TEST_F(FolixdbTest, ImportReadsAFileAndAddsToAnExistingDatabase) {
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.out.find("1 clients stored, 1 rows refused"), std::string::npos);
   EXPECT_EQ(RunFolixdb({"import", "CLIENTS", "nothere.csv"}).code, 3);
+  EXPECT_EQ(RunFolixdb({"import", "CLIENTS", "."}).code, 3);
 }
 
 TEST_F(FolixdbTest, DeleteKeepsTheDataAndFreedRecordsAreReusedLastFirst) {
