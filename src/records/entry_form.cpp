@@ -138,13 +138,8 @@ void RunFindForm(FormField start) {
 void RunFields(FormField start, int mode) {
   FormField f = start;
   while (f < kFormFieldCount) {
-    if (f == kNameField) {
-      ClearOnType = false;
-      MustEnter = mode == kModifyForm || mode == kInsertForm;
-    } else {
-      ClearOnType = false;
-      MustEnter = false;
-    }
+    ClearOnType = false;
+    MustEnter = f == kNameField && (mode == kModifyForm || mode == kInsertForm);
     if (f == kDateField) ShowRecordNumber(mode);
     EditFormField(f, mode);
     bool drawing = DisplayOnly || EscPressed;
@@ -208,7 +203,7 @@ void StoreForm(int mode) {
     // RefNo count as changes too, though this pass did not touch them.
     ModifyRecord();
   } else {
-    ShowNotice("Record unchanged!", 1, false, NoticeDelay);
+    ShowNotice("Record unchanged!", kAlignCentre, false, NoticeDelay);
   }
   if (!ErrorShown) SavedRecord = CurrentRecord;
 }
