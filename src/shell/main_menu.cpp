@@ -54,7 +54,7 @@ char ChooseEntry() {
     if (PickEscaped) {
       ClearBoxHeader();
       MenuColors = false;
-      DrawBox(14, 11, 70, 12, kSingleLine, false);
+      DrawBox(14, 11, 70, 12, kDoubleLine, false);
       WriteAt(15, 10, "You pressed escape, do you really want to exit (Y/N)? ");
       const uint8_t key = ReadKeyShown();
       if (key == keys::kExtended) ReadKey();  // an extended key is no answer

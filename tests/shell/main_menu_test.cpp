@@ -149,8 +149,8 @@ TEST_F(MainMenuTest, EscThenAnyKeyButYStaysOnTheSameEntry) {
   const ScreenImage& asked = log_.Snap("asked");
   // Row 10 of the work window, below the top line: screen row 11.
   EXPECT_EQ(RawRow(asked, 11).substr(14, 54), kQuestion);
-  EXPECT_EQ(asked.CharAt(13, 10), 0xDA);  // a single frame, no header
-  EXPECT_EQ(asked.CharAt(70, 12), 0xD9);
+  EXPECT_EQ(asked.CharAt(13, 10), 0xC9);  // a double frame, no header
+  EXPECT_EQ(asked.CharAt(70, 12), 0xBC);
   EXPECT_EQ(Bar(asked), 2);  // the menu stays under the question
   EXPECT_EQ(Bar(log_.Snap("back")), 2);
   EXPECT_FALSE(log_.Snap("back").Contains("You pressed"));
