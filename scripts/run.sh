@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
+cmake --build build --target folix folixdb
 mkdir -p run
 cd run
 exec ../build/folix "$@"
