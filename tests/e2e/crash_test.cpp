@@ -1,0 +1,292 @@
+// Killing the program at random moments while it adds and deletes clients.
+//
+// Each round runs the whole program (FolixMain, headless under a scripted
+// platform) in a child process that adds and deletes clients through the
+// entry form and the scan screen, and kills it with SIGKILL after a random
+// time. The child reports every key it has read through a pipe, so the
+// parent knows which additions and deletions the program had finished (it
+// reads the key after an operation only when the operation is done and
+// announced). Then the program is started again on the same files, which
+// repairs what the kill left stale, and ended in order; the files must pass
+// `folixdb check` and hold exactly the clients of the finished operations
+// (the one under way when the kill came may or may not have happened).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "records/client_record.h"
+#include "records/client_store.h"
+#include "records/database_files.h"
+#include "screen/key_script.h"
+#include "screen/scripted_platform.h"
+#include "screen/state_reset.h"
+#include "shell/folix_main.h"
+#include "support/folixdb_runner.h"
+#include "support/headless.h"
+
+namespace folix {
+namespace {
+
+constexpr char kBase[] = "SHOP";
+constexpr int kRounds = 60;
+constexpr int kStartClients = 20;
+
+// A scripted platform that writes one byte to a pipe for every key byte the
+// program reads.
+class KeyCountingPlatform : public ScriptedPlatform {
+ public:
+  explicit KeyCountingPlatform(int fd) : fd_(fd) { previous_ = InstallPlatform(this); }
+  ~KeyCountingPlatform() override { InstallPlatform(previous_); }
+  int NextKeyByte(int timeout_ms) override {
+    int b = ScriptedPlatform::NextKeyByte(timeout_ms);
+    if (b >= 0) {
+      const char k = 'k';
+      if (write(fd_, &k, 1) != 1) _exit(4);
+    }
+    return b;
+  }
+
+ private:
+  int fd_;
+  Platform* previous_ = nullptr;
+};
+
+// One addition or deletion in the script, and the number of key bytes up to
+// and including its last key.
+struct Op {
+  bool insert = true;
+  uint32_t ref_no = 0;
+  size_t end = 0;
+};
+
+// A round's key script with its operations, built against a model of the
+// clients in use.
+class RoundScript {
+ public:
+  RoundScript(std::set<uint32_t> clients, std::mt19937& rng, int round)
+      : clients_(std::move(clients)), rng_(rng), round_(round) {}
+
+  void Build(int batches) {
+    for (int b = 0; b < batches; ++b) {
+      AddBatch(2 + static_cast<int>(rng_() % 5));
+      DeleteBatch(1 + static_cast<int>(rng_() % 4));
+    }
+    Append("0");
+  }
+
+  const std::string& Keys() const { return keys_; }
+  const std::vector<Op>& Ops() const { return ops_; }
+  size_t Bytes() const { return bytes_; }
+
+ private:
+  void Append(const std::string& keys) {
+    keys_ += keys;
+    for (const ScriptStep& s : ParseKeyScript(keys)) {
+      if (s.kind == ScriptStep::Kind::kByte) ++bytes_;
+    }
+  }
+
+  // Main menu entry 1: each client takes the RefNo proposed, one above the
+  // highest in use at the start and then one above the one stored last.
+  void AddBatch(int count) {
+    Append("1");
+    uint32_t proposal = (*clients_.rbegin() % 65535) + 1;
+    for (int i = 0; i < count; ++i) {
+      Append("Crash " + std::to_string(round_) + "-" + std::to_string(proposal) + "<F1>");
+      ops_.push_back({true, proposal, bytes_});
+      clients_.insert(proposal);
+      proposal = proposal % 65535 + 1;
+    }
+    Append("<Esc>");
+  }
+
+  // Main menu entry 4 in RefNo order: find each RefNo, delete it with Y.
+  // At least three clients stay, so that the scan screen stays up.
+  void DeleteBatch(int count) {
+    Append("4R");
+    bool first = true;
+    for (int i = 0; i < count && clients_.size() > 3; ++i) {
+      auto it = clients_.begin();
+      std::advance(it, static_cast<long>(rng_() % clients_.size()));
+      uint32_t ref_no = *it;
+      Append(std::string(first ? "" : "N") + "<Ctrl-U>" + std::to_string(ref_no) + "<Enter>DY");
+      ops_.push_back({false, ref_no, bytes_});
+      clients_.erase(it);
+      first = false;
+    }
+    Append(first ? "<Esc><Esc>" : "<Esc>");
+  }
+
+  std::set<uint32_t> clients_;
+  std::mt19937& rng_;
+  int round_;
+  std::string keys_;
+  size_t bytes_ = 0;
+  std::vector<Op> ops_;
+};
+
+// The RefNos of the clients in use in the data file, read straight from it.
+std::set<uint32_t> ClientsOnDisk(const Headless& h) {
+  std::set<uint32_t> found;
+  std::string data = h.FileBytes(std::string(kBase) + ".DBC");
+  for (size_t at = kClientRecordSize; at + kClientRecordSize <= data.size();
+       at += kClientRecordSize) {
+    ClientRecord r;
+    std::memcpy(&r, data.data() + at, sizeof r);
+    uint32_t n = 0;
+    if (r.Link() == 0 && ParseRefNo(r.RefNo.View(), &n)) found.insert(n);
+  }
+  return found;
+}
+
+// The clients after the operations `ops` applied to `start`.
+std::set<uint32_t> Apply(std::set<uint32_t> clients, const std::vector<Op>& ops, size_t count) {
+  for (size_t i = 0; i < count && i < ops.size(); ++i) {
+    if (ops[i].insert) {
+      clients.insert(ops[i].ref_no);
+    } else {
+      clients.erase(ops[i].ref_no);
+    }
+  }
+  return clients;
+}
+
+std::string Describe(const std::set<uint32_t>& s) {
+  std::string out;
+  for (uint32_t n : s) out += std::to_string(n) + " ";
+  return out;
+}
+
+class CrashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_.Run([] {
+      CreateDatabaseFiles(CurrentDatabaseFiles(), kBase);
+      for (uint32_t i = 1; i <= kStartClients; ++i) {
+        ClientRecord r{};
+        BlankRecord(&r);
+        r.SetLink(0);
+        SetFieldText(&r, ClientField::kName, "START " + std::to_string(i));
+        SetFieldText(&r, ClientField::kRefNo, RefNoText(i));
+        int32_t n = 0;
+        EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
+      }
+      CloseDatabaseFiles(CurrentDatabaseFiles());
+    });
+  }
+
+  // Runs the program on `keys` in a child process and kills it after
+  // `kill_after` (never when negative). Returns the key bytes it read and
+  // whether it ended by itself with exit code 0.
+  size_t RunChild(const std::string& keys, std::chrono::microseconds kill_after,
+                  bool* ended_in_order, std::chrono::microseconds* took) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      ResetAllState();
+      int code = 3;
+      {
+        KeyCountingPlatform counting(fds[1]);
+        counting.AddKeys(keys);
+        code = h_.RunMain(FolixMain, {kBase});
+      }
+      _exit(code == 0 && h_.Exited() ? 0 : 3);
+    }
+    close(fds[1]);
+    if (kill_after.count() >= 0) {
+      std::this_thread::sleep_for(kill_after);
+      kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    *ended_in_order = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    size_t count = 0;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) count += static_cast<size_t>(n);
+    close(fds[0]);
+    return count;
+  }
+
+  // Starts the program on the files again and ends it from the main menu.
+  void Reopen() {
+    ResetAllState();
+    ScriptedPlatform& p = h_.Platform();
+    p.AddKeys("0");
+    EXPECT_EQ(h_.RunMain(FolixMain, {kBase}), 0);
+    EXPECT_TRUE(h_.Exited());
+  }
+
+  // True when `folixdb check` passes, without reporting its findings.
+  static bool CheckQuietly() { return RunFolixdb({"check", kBase}).exit_code == 0; }
+
+  Headless h_;
+};
+
+TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
+  std::mt19937 rng(20241215);
+  std::set<uint32_t> clients = ClientsOnDisk(h_);
+  ASSERT_EQ(clients.size(), static_cast<size_t>(kStartClients));
+  int64_t per_key_us = 0;
+  int killed_mid_run = 0;
+  int left_stale = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RoundScript script(clients, rng, round);
+    script.Build(6);
+    // The first round runs to its end and gives the time a key takes; the
+    // others are killed at a random moment of their run.
+    std::chrono::microseconds kill_after{-1};
+    if (round > 0) {
+      int64_t whole = per_key_us * static_cast<int64_t>(script.Bytes());
+      kill_after = std::chrono::microseconds(static_cast<int64_t>(rng() % (whole + 1)));
+    }
+    bool ended = false;
+    std::chrono::microseconds took{0};
+    size_t read_keys = RunChild(script.Keys(), kill_after, &ended, &took);
+    if (round == 0) {
+      ASSERT_TRUE(ended) << "the script did not run through";
+      ASSERT_EQ(read_keys, script.Bytes());
+      per_key_us = took.count() / static_cast<int64_t>(script.Bytes()) + 1;
+    }
+    if (!ended) ++killed_mid_run;
+    // A check before the program has seen the files again tells whether the
+    // kill left something stale for it to repair.
+    if (!ended && !CheckQuietly()) ++left_stale;
+
+    Reopen();
+    EXPECT_TRUE(CheckPasses(kBase));
+
+    size_t done = 0;  // operations finished: the key after them was read
+    while (done < script.Ops().size() && read_keys > script.Ops()[done].end) ++done;
+    std::set<uint32_t> on_disk = ClientsOnDisk(h_);
+    std::set<uint32_t> without = Apply(clients, script.Ops(), done);
+    std::set<uint32_t> with = Apply(clients, script.Ops(), done + 1);
+    EXPECT_TRUE(on_disk == without || on_disk == with)
+        << "keys read " << read_keys << " of " << script.Bytes() << ", operations done "
+        << done << "\non disk:  " << Describe(on_disk) << "\nexpected: " << Describe(without)
+        << "\n      or: " << Describe(with);
+    if (::testing::Test::HasFailure()) return;
+    clients = on_disk;
+  }
+  // Most runs were cut short, and some of them left work for the repair.
+  EXPECT_GT(killed_mid_run, kRounds / 2);
+  EXPECT_GT(left_stale, 0);
+}
+
+}  // namespace
+}  // namespace folix
