@@ -16,11 +16,6 @@ namespace {
 // Records read with one system call.
 constexpr int kSurveyBlock = 128;
 
-bool EntryLess(const SurveyEntry& a, const SurveyEntry& b) {
-  if (a.key != b.key) return a.key < b.key;
-  return a.rec_no < b.rec_no;
-}
-
 // Reads records [first, first + count) of `data` into `block`; fatal on an
 // I/O error.
 void ReadBlock(RecordFile& data, int32_t first, int count, ClientRecord* block) {
@@ -39,7 +34,7 @@ std::vector<int32_t> DropDuplicateRefNos(std::vector<SurveyEntry>* entries) {
   std::vector<SurveyEntry> kept;
   kept.reserve(entries->size());
   for (SurveyEntry& e : *entries) {
-    if (!kept.empty() && kept.back().key == e.key) {
+    if (!kept.empty() && kept.back().packed == e.packed && kept.back().length == e.length) {
       dropped.push_back(e.rec_no);
     } else {
       kept.push_back(std::move(e));
@@ -58,7 +53,7 @@ void DropAndSort(std::vector<SurveyEntry>* entries, const std::vector<int32_t>& 
       return std::binary_search(dropped.begin(), dropped.end(), e.rec_no);
     });
   }
-  std::sort(entries->begin(), entries->end(), EntryLess);
+  std::sort(entries->begin(), entries->end());
 }
 
 // Walks the chain from `head` over the surveyed links: the number of
@@ -112,11 +107,25 @@ void RelinkAscending(RecordFile& data, DataSurvey& survey) {
 
 }  // namespace
 
+SurveyEntry MakeSurveyEntry(std::string_view key, int32_t rec_no) {
+  SurveyEntry e;
+  e.length = static_cast<uint8_t>(std::min(key.size(), kSurveyKeyMax));
+  for (size_t i = 0; i < kSurveyKeyMax; ++i) {
+    uint8_t byte = i < e.length ? static_cast<uint8_t>(key[i]) : 0;
+    e.packed = (e.packed << 8) | byte;
+  }
+  e.rec_no = rec_no;
+  return e;
+}
+
 DataSurvey SurveyDataFile(RecordFile& data) {
   DataSurvey survey;
   const int32_t total = std::max<int32_t>(data.TotalRecords, 1);
   survey.links.assign(static_cast<size_t>(total), 0);
   std::vector<ClientRecord> block(kSurveyBlock);
+  for (auto* entries : {&survey.ref_entries, &survey.date_entries, &survey.name_entries}) {
+    entries->reserve(static_cast<size_t>(total));
+  }
   for (int32_t first = 1; first < total; first += kSurveyBlock) {
     int count = static_cast<int>(std::min<int32_t>(kSurveyBlock, total - first));
     ReadBlock(data, first, count, block.data());
@@ -129,12 +138,12 @@ DataSurvey SurveyDataFile(RecordFile& data) {
         continue;
       }
       ClientKeys keys = KeysOf(record);
-      survey.ref_entries.push_back({std::move(keys.ref_no), n});
-      survey.date_entries.push_back({std::move(keys.date), n});
-      survey.name_entries.push_back({std::move(keys.name), n});
+      survey.ref_entries.push_back(MakeSurveyEntry(keys.ref_no, n));
+      survey.date_entries.push_back(MakeSurveyEntry(keys.date, n));
+      survey.name_entries.push_back(MakeSurveyEntry(keys.name, n));
     }
   }
-  std::sort(survey.ref_entries.begin(), survey.ref_entries.end(), EntryLess);
+  std::sort(survey.ref_entries.begin(), survey.ref_entries.end());
   std::vector<int32_t> dropped = DropDuplicateRefNos(&survey.ref_entries);
   DropAndSort(&survey.date_entries, dropped);
   DropAndSort(&survey.name_entries, dropped);
@@ -165,8 +174,8 @@ bool IndexMatches(IndexTree& index, const std::vector<SurveyEntry>& expected) {
   bool same = true;
   std::vector<std::string> findings =
       CheckIndex(index, [&](std::string_view key, int32_t ref) {
-        if (same && seen < expected.size() && expected[seen].key == key &&
-            expected[seen].rec_no == ref) {
+        if (same && key.size() <= kSurveyKeyMax && seen < expected.size() &&
+            expected[seen] == MakeSurveyEntry(key, ref)) {
           ++seen;
         } else {
           same = false;

@@ -12,7 +12,9 @@
 #define FOLIX_SHELL_DATABASE_SURVEY_H_
 
 #include <cstdint>
+#include <compare>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data_file.h"
@@ -20,12 +22,24 @@
 
 namespace folix {
 
-// One entry of an index: its key and the record number it leads to.
+// Keys of the client indexes are at most this long.
+inline constexpr size_t kSurveyKeyMax = 8;
+
+// One entry of an index: its key and the record number it leads to. The key
+// is packed into a number, its bytes from the most significant down, so that
+// (packed, length) sorts exactly as the index orders keys: byte by byte,
+// and a key that is the start of another before it.
 struct SurveyEntry {
-  std::string key;
+  uint64_t packed = 0;
+  uint8_t length = 0;
   int32_t rec_no = 0;
   bool operator==(const SurveyEntry&) const = default;
+  auto operator<=>(const SurveyEntry&) const = default;
 };
+
+// The entry of `key` (at most kSurveyKeyMax bytes; longer keys are cut) and
+// `rec_no`.
+SurveyEntry MakeSurveyEntry(std::string_view key, int32_t rec_no);
 
 struct DataSurvey {
   // links[n]: the Link of record n (1..TotalRecords-1); links[0] unused.
