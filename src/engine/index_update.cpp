@@ -206,15 +206,16 @@ void ReplaceByPredecessor(Update& u, int32_t p, int k, int32_t s) {
     ReplaceByPredecessor(u, p, k, r);
     if (u.underflow) Rebalance(u, s, r, n);
   } else {
+    // The leaf stays the page fetched above: fetching it again would make it
+    // the most recently used instead of `p`.
     IndexPage& target = GetPage(u.index, p);
-    IndexPage& leaf = GetPage(u.index, s);
-    IndexItem& last = ItemOf(leaf, leaf.ItemCount);
+    IndexItem& last = ItemOf(page, page.ItemCount);
     last.RightChild = ItemOf(target, k).RightChild;
     ItemOf(target, k) = last;
-    leaf.ItemCount--;
-    u.underflow = leaf.ItemCount < kHalf;
+    page.ItemCount--;
+    u.underflow = page.ItemCount < kHalf;
     MarkDirty(target);
-    MarkDirty(leaf);
+    MarkDirty(page);
   }
   u.Leave();
 }
