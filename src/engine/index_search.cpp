@@ -149,11 +149,16 @@ void StepPrev(IndexTree& index, int32_t& ref, std::string& key) {
     p = ChildOf(page, page.ItemCount);
   }
   if (c.Depth > 0) {
-    while (c.Depth > 1 && c.Levels[c.Depth].Item == 0) c.Depth--;
-    const IndexPage& page = GetPage(index, c.Levels[c.Depth].Page);
-    const int32_t item = ItemAt(index, page, c.Depth);
+    // Every level climbed is fetched again, which keeps the page buffer's
+    // order of use.
+    const IndexPage* page = &GetPage(index, c.Levels[c.Depth].Page);
+    while (c.Depth > 1 && c.Levels[c.Depth].Item == 0) {
+      c.Depth--;
+      page = &GetPage(index, c.Levels[c.Depth].Page);
+    }
+    const int32_t item = ItemAt(index, *page, c.Depth);
     if (item > 0) {
-      Deliver(ItemOf(page, item), ref, key);
+      Deliver(ItemOf(*page, item), ref, key);
     } else {
       c.Depth = 0;
     }

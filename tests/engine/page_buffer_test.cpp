@@ -3,6 +3,7 @@
 #include "engine/page_buffer.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(PageBuffer, AfterAFlushPagesAreReadFromTheFileAgain) {
   std::string bytes = h.FileBytes("P.IXR");
   bytes[kPage5 + 5] = 99;  // item 1's DataRef, changed behind the engine's back
   h.PutFile("P.IXR", bytes);
-  EXPECT_EQ(ItemOf(GetPage(ix, 1), 1).DataRef, 99);
+  EXPECT_EQ(int32_t{ItemOf(GetPage(ix, 1), 1).DataRef}, 99);  // a copy: the field is packed
   ItemOf(GetPage(ix, 1), 1).DataRef = 1;
   MarkDirty(GetPage(ix, 1));
   CloseIndexFile(ix);
@@ -116,6 +117,66 @@ TEST(PageBuffer, AnIndexThatGoesAwayLeavesNoPagesBehind) {
     InsertKey(gone, ref, key);
   }  // never closed
   for (int i = 0; i < kPageSlots; ++i) EXPECT_EQ(PageStack[i].owner, nullptr);
+}
+
+// The pages of the `count` most recently used slots, oldest first (-1 for
+// a slot of no page of `ix`).
+std::vector<int32_t> LastUsedPages(const IndexTree& ix, int count) {
+  std::vector<int32_t> pages;
+  for (int i = kPageSlots - count; i < kPageSlots; ++i) {
+    const PageSlot& slot = PageStack[LruOrder[i] - 1];
+    pages.push_back(slot.owner == &ix ? slot.page_number : -1);
+  }
+  return pages;
+}
+
+void InsertNumber(IndexTree& ix, int k) {
+  int32_t ref = k;
+  std::string key = Padded(k, 5);
+  InsertKey(ix, ref, key);
+  ASSERT_TRUE(EngineOk);
+}
+
+TEST(PageBuffer, SteppingBackUpTwoLevelsFetchesEachLevelOnTheWay) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "P.IXR", 5, false);
+  for (int k = 1; k <= 2000; ++k) InsertNumber(ix, k);  // three levels
+  const int32_t root = ix.Root;
+  const int32_t middle = ItemOf(GetPage(ix, root), 1).RightChild;
+  const int32_t leaf = GetPage(ix, middle).LeftChild;
+  ASSERT_NE(leaf, 0);
+  ASSERT_EQ(int32_t{GetPage(ix, leaf).LeftChild}, 0);
+  const std::string root_key(KeyOf(ItemOf(GetPage(ix, root), 1)));
+  // From the first entry of that leaf the step back climbs to the root,
+  // fetching the middle page and then the root.
+  int32_t ref = 0;
+  std::string key(KeyOf(ItemOf(GetPage(ix, leaf), 1)));
+  FindExact(ix, ref, key);
+  ASSERT_TRUE(EngineOk);
+  StepPrev(ix, ref, key);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_EQ(LastUsedPages(ix, 3), (std::vector<int32_t>{leaf, middle, root}));
+  EXPECT_EQ(key, root_key);
+  CloseIndexFile(ix);
+}
+
+TEST(PageBuffer, RemovingAnInnerEntryLeavesItsPageTheMostRecentlyUsed) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "P.IXR", 5, false);
+  for (int k = 2; k <= 86; k += 2) InsertNumber(ix, k);  // 2..42 | 44 | 46..86
+  for (int k = 1; k <= 21; k += 2) InsertNumber(ix, k);  // the left leaf: 32
+  ASSERT_EQ(ix.Root, 3);
+  int32_t ref = 0;
+  std::string key = Padded(44, 5);
+  RemoveKey(ix, ref, key);  // 42 takes its place; the leaf keeps 31
+  ASSERT_TRUE(EngineOk);
+  // The root, the leaf holding the predecessor, the root again.
+  EXPECT_EQ(LastUsedPages(ix, 2), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(std::string(KeyOf(ItemOf(GetPage(ix, 3), 1))), Padded(42, 5));
+  EXPECT_EQ(GetPage(ix, 1).ItemCount, 31);
+  CloseIndexFile(ix);
 }
 
 TEST(PageBuffer, LruOrderStartsInSlotOrder) {
