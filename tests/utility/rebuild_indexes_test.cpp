@@ -1,0 +1,105 @@
+// The index rebuild with its screen: the title, the duplicate RefNos listed
+// with their message, the closing text and prompt, an empty database.
+#include "utility/rebuild_indexes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/engine_error.h"
+#include "records/client_record.h"
+#include "records/client_store.h"
+#include "records/database_check.h"
+#include "records/database_files.h"
+#include "screen/boxes.h"
+#include "shell/database.h"
+#include "support/headless.h"
+#include "support/present_log.h"
+
+namespace folix {
+namespace {
+
+ClientRecord Client(const std::string& name, uint32_t ref_no) {
+  ClientRecord r{};
+  BlankRecord(&r);
+  r.SetLink(0);
+  SetFieldText(&r, ClientField::kName, name + std::string(56 - name.size(), ' '));
+  SetFieldText(&r, ClientField::kRefNo, RefNoText(ref_no));
+  SetFieldText(&r, ClientField::kEntryDate, "20240115");
+  return r;
+}
+
+class RebuildTest : public ::testing::Test {
+ protected:
+  // SHOP open with clients RefNo 1..count.
+  void OpenShop(int count) {
+    InitScreenKit();
+    CreateDatabaseFiles(CurrentDatabaseFiles(), "SHOP");
+    for (int i = 1; i <= count; ++i) {
+      ClientRecord r = Client("CLIENT " + std::to_string(i), static_cast<uint32_t>(i));
+      int32_t n = 0;
+      ASSERT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
+    }
+    DatabaseName = "SHOP";
+  }
+  Headless h_;
+};
+
+TEST_F(RebuildTest, LaterRecordWithATakenRefNoIsListedAndLeftOut) {
+  PresentLog log;
+  log.AddKeys("<snap end><Enter>");
+  ClientRecord before;
+  h_.Run([&] {
+    OpenShop(8);
+    ClientRecord r = Client("SECOND THREE", 3);  // record 7 gets RefNo 3 too
+    WriteRecord(ClientData, 7, &r);
+    CurrentRecord = Client("ON DISPLAY", 42);
+    before = CurrentRecord;
+    RebuildIndexes();
+    EXPECT_EQ(std::memcmp(&CurrentRecord, &before, sizeof before), 0);
+    EXPECT_EQ(CurrentRecNo, 8);
+    CloseDatabase();
+  });
+  EXPECT_TRUE(log.RowShowed(12, "Rebuilding Client Index Files"));  // no top line here
+  EXPECT_TRUE(log.RowShowed(25, "*** Error *** Duplicate reference number!"));
+  EXPECT_TRUE(log.RowShowed(25, "Index files successfully created!"));
+  const ScreenImage& end = log.Snap("end");
+  EXPECT_TRUE(end.Contains("SECOND THREE"));
+  EXPECT_TRUE(end.Contains("RefNo     3 Ent 01-15-24 RecNo     7"));
+  EXPECT_TRUE(end.Contains("The above records were not inserted into the index files due to duplicate"));
+  EXPECT_EQ(end.RowText(25), "Reference numbers, press any key to continue...");
+  DatabaseCheck check = CheckDatabase("SHOP");
+  EXPECT_EQ(check.index_keys[0], 7);
+  EXPECT_EQ(check.index_keys[1], 7);
+  EXPECT_EQ(check.index_keys[2], 7);
+}
+
+TEST_F(RebuildTest, EmptyDatabaseStillGetsItsIndexFiles) {
+  PresentLog log;
+  h_.Run([&] {
+    OpenShop(0);
+    RebuildIndexes();
+    CloseDatabase();
+  });
+  EXPECT_TRUE(log.RowShowed(25, "*** Error *** Database is empty!"));
+  EXPECT_TRUE(log.RowShowed(25, "Index files successfully created!"));
+  EXPECT_EQ(h_.FileBytes("SHOP.IXN").size(), 719u);
+  EXPECT_TRUE(CheckDatabase("SHOP").findings.empty());
+}
+
+TEST_F(RebuildTest, DeletedRecordsGetNoKeys) {
+  h_.Run([&] {
+    OpenShop(5);
+    EXPECT_EQ(DeleteClient(CurrentDatabaseFiles(), 2, nullptr), StoreOutcome::kDone);
+    RebuildIndexes();
+    CloseDatabase();
+  });
+  DatabaseCheck check = CheckDatabase("SHOP");
+  EXPECT_TRUE(check.findings.empty());
+  EXPECT_EQ(check.index_keys[0], 4);
+  EXPECT_EQ(check.freed, 1);
+}
+
+}  // namespace
+}  // namespace folix
