@@ -1,9 +1,16 @@
 // The four files of a client database, without screens.
 #include "records/database_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "engine/engine_error.h"
 #include "records/client_record.h"
 #include "engine/page_buffer.h"
+#include "screen/dos_names.h"
 #include "screen/state_reset.h"
 
 namespace folix {
@@ -27,6 +34,37 @@ void ForgetIndex(IndexTree& index) {
   index.Cursor = CursorPath{};
 }
 
+// False when the file `name` exists but cannot be an index of `key_length`:
+// shorter than one page, or a header naming another page size. Opening such
+// a file would end the program on the engine's error screen; the client
+// database rebuilds it from the data file instead. A file that is missing or
+// cannot be read counts as sound here (opening it reports the refusal).
+bool IndexFileFits(const std::string& name, int key_length) {
+  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct stat st;
+  FileHeader header{};
+  const uint32_t page = PageSizeFor(key_length);
+  bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              st.st_size >= static_cast<off_t>(page) &&
+              pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+              header.RecordSize == page;
+  close(fd);
+  return fits;
+}
+
+// Opens an index of the database; false, with the index closed, when it
+// cannot be opened or is no index of its key length.
+bool OpenClientIndex(IndexTree& index, const std::string& name, int key_length,
+                     bool duplicates) {
+  if (!IndexFileFits(name, key_length)) {
+    EngineOk = false;
+    return false;
+  }
+  OpenIndexFile(index, name, key_length, duplicates);
+  return EngineOk;
+}
+
 }  // namespace
 
 DatabaseFiles CurrentDatabaseFiles() {
@@ -44,12 +82,12 @@ OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
   OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
   outcome.data_opened = EngineOk;
   if (!EngineOk) return outcome;
-  OpenIndexFile(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
-  outcome.ref_opened = EngineOk;
-  OpenIndexFile(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
-  outcome.date_opened = EngineOk;
-  OpenIndexFile(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
-  outcome.name_opened = EngineOk;
+  outcome.ref_opened =
+      OpenClientIndex(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
+  outcome.date_opened =
+      OpenClientIndex(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
+  outcome.name_opened =
+      OpenClientIndex(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
   EngineOk = true;
   return outcome;
 }

@@ -59,7 +59,10 @@ struct OpenOutcome {
 // Opens the four files of database `base`. When the data file cannot be
 // opened nothing else is tried and EngineOk is false; otherwise EngineOk is
 // true and the outcome tells which indexes could not be opened (they stay
-// closed; rebuilding them is the caller's choice, see index_rebuild.h).
+// closed; rebuilding them is the caller's choice, see index_rebuild.h). An
+// index file shorter than one page, or whose header names another page
+// size, counts as one that could not be opened (it is no index of this
+// database, and opening it would end the program).
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 

@@ -208,6 +208,36 @@ TEST_F(OpeningScreenTest, MissingNameIndexIsRebuilt) {
   EXPECT_EQ(CheckDatabase("SHOP").index_keys[2], 3);
 }
 
+TEST_F(OpeningScreenTest, IndexFileThatIsNoIndexIsRebuiltToo) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* message;
+    std::string bytes;
+  };
+  std::string other_size = std::string(14, '\0') + std::string(705, '\0');
+  other_size[12] = static_cast<char>(0x51);  // 593: the RefNo index's page size
+  other_size[13] = 0x02;
+  const Case cases[] = {
+      {"emptied", "SHOP.IXR", "Cannot open RefNo index file!", ""},
+      {"shorter than a page", "SHOP.IXD", "Cannot open date index file!", std::string(100, '\0')},
+      {"another page size", "SHOP.IXN", "Cannot open name index file!", other_size},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    MakeDatabase("SHOP", 3);
+    h.PutFile(c.file, c.bytes);
+    PresentLog log;
+    log.AddKeys("<snap menu>0");
+    EXPECT_EQ(h.RunMain(FolixMain, {"SHOP"}), 0);
+    EXPECT_TRUE(log.RowShowed(25, std::string("*** Error *** ") + c.message));
+    EXPECT_TRUE(log.Snap("menu").Contains("Main Menu for SHOP"));
+    std::vector<std::string> findings = Findings("SHOP");
+    EXPECT_TRUE(findings.empty()) << findings.front();
+  }
+}
+
 TEST_F(OpeningScreenTest, CreatingOverAnExistingDatabaseAnsweredNKeepsIt) {
   MakeDatabase("SHOP", 4);
   std::string before = h_.FileBytes("SHOP.DBC");
