@@ -6,6 +6,9 @@
 
 #include "bench_clients.h"
 #include "engine/engine.h"
+#include "records/client_store.h"
+#include "records/database_files.h"
+#include "records/index_rebuild.h"
 
 namespace folix::bench {
 
@@ -13,12 +16,20 @@ namespace {
 
 // A fatal engine error ends the benchmark with the engine's report.
 void ReportFatal(const FatalReport& report) {
-  std::fprintf(stderr, "engine_bench: engine error %u: %s (file %s, record %d)\n",
+  std::fprintf(stderr,
+               "engine_bench: engine error %u: %s (file %s, record %d)\n",
                report.code, report.text.c_str(), report.file_name.c_str(),
                report.record);
   std::exit(1);
 }
 
+[[noreturn]] void StoreFailure(const char* what) {
+  std::fprintf(stderr, "engine_bench: folix: %s failed\n", what);
+  std::exit(1);
+}
+
+// Works through the program's own store path (client_store.h) on four
+// files of its own, as the program does on the current database.
 class FolixContender : public Contender {
  public:
   FolixContender() {
@@ -31,49 +42,26 @@ class FolixContender : public Contender {
 
   void Create(const std::string& dir) override {
     base_ = dir + "/BENCH";
-    CreateDataFile(data_, base_ + ".DBC", kClientRecordSize);
-    CreateIndexes();
+    CreateDatabaseFiles(files_, base_);
+    if (!EngineOk) StoreFailure("creating the database");
   }
 
-  void Close() override {
-    CloseDataFile(data_);
-    CloseIndexFile(ref_index_);
-    CloseIndexFile(date_index_);
-    CloseIndexFile(name_index_);
-  }
+  void Close() override { CloseDatabaseFiles(files_); }
 
   void Begin() override {}
 
   // What the client database does every fifth change: all four files
   // written back and committed.
-  void Settle() override {
-    FlushDataFile(data_);
-    FlushIndexFile(ref_index_);
-    FlushIndexFile(name_index_);
-    FlushIndexFile(date_index_);
-  }
+  void Settle() override { FlushDatabaseFiles(files_); }
 
-  // Stores each client as the entry form's insert does: the RefNo checked
-  // for range and duplicates, the record stored (a freed one reused first),
-  // then its RefNo, name and date keys.
+  // Stores each client as the entry form's insert does.
   uint64_t Insert(const std::vector<ClientRecord>& clients) override {
     uint64_t stored = 0;
     for (const ClientRecord& c : clients) {
-      uint32_t number;
-      if (!ParseRefNo(FieldText(c, ClientField::kRefNo), &number) ||
-          number < 1 || number > kMaxRefNo)
-        continue;
       record_ = c;
-      int32_t ref = 0;
-      key_.assign(FieldText(record_, ClientField::kRefNo));
-      FindExact(ref_index_, ref, key_);
-      if (EngineOk) continue;
-      record_.SetLink(0);
-      EngineOk = true;
-      NewRecord(data_, ref, &record_);
-      if (!EngineOk) continue;
-      InsertKeys(ref);
-      ++stored;
+      int32_t rec_no = 0;
+      if (InsertClient(files_, &record_, &rec_no) == StoreOutcome::kDone)
+        ++stored;
     }
     return stored;
   }
@@ -81,77 +69,55 @@ class FolixContender : public Contender {
   uint64_t Lookup(const std::vector<std::string>& ref_nos) override {
     uint64_t hash = kHashStart;
     for (const std::string& ref_no : ref_nos) {
-      int32_t ref = 0;
-      key_.assign(ref_no);
-      FindExact(ref_index_, ref, key_);
-      if (!EngineOk) continue;
-      ReadRecord(data_, ref, &record_);
-      hash = FoldHash(hash, TrimmedField(record_, ClientField::kName));
+      uint32_t number = 0;
+      int32_t rec_no = 0;
+      if (ParseRefNo(ref_no, &number) &&
+          FindClientByRefNo(files_, number, &record_, &rec_no))
+        hash = FoldHash(hash, TrimmedField(record_, ClientField::kName));
     }
     return hash;
   }
 
+  // Every client in name order, as listing by name walks them.
   uint64_t WalkByName() override {
     uint64_t hash = kHashStart;
-    int32_t ref = 0;
-    ResetCursor(name_index_);
+    int32_t rec_no = 0;
+    ResetCursor(files_.name_index);
     for (;;) {
-      StepNext(name_index_, ref, key_);
+      StepNext(files_.name_index, rec_no, key_);
       if (!EngineOk) break;
-      ReadRecord(data_, ref, &record_);
+      ReadRecord(files_.data, rec_no, &record_);
       hash = FoldHash(hash, FieldText(record_, ClientField::kRefNo));
     }
     return hash;
   }
 
-  // Deletes each client as the scan screen does once it shows the client:
-  // found by RefNo and read, its three keys removed, the record put at the
-  // head of the freed chain and written again with its data.
+  // Finds each client by RefNo and deletes it as the scan screen does.
   uint64_t Delete(const std::vector<std::string>& ref_nos) override {
     uint64_t deleted = 0;
     for (const std::string& ref_no : ref_nos) {
-      int32_t ref = 0;
+      int32_t rec_no = 0;
       key_.assign(ref_no);
-      FindExact(ref_index_, ref, key_);
-      if (!EngineOk) continue;
-      ReadRecord(data_, ref, &record_);
-      RemoveKeys(ref);
-      record_.SetLink(data_.FirstFree);
-      FreeRecord(data_, ref);
-      WriteRecord(data_, ref, &record_);
-      ++deleted;
+      FindExact(files_.ref_index, rec_no, key_);
+      if (EngineOk &&
+          DeleteClient(files_, rec_no, nullptr) == StoreOutcome::kDone)
+        ++deleted;
     }
     return deleted;
   }
 
-  // Rebuilds the three indexes as the utility does: new empty index files,
-  // then every record in use keyed again in record order, a RefNo met twice
-  // keeping only its first record.
   uint64_t RebuildIndexes() override {
-    CloseIndexFile(ref_index_);
-    CloseIndexFile(date_index_);
-    CloseIndexFile(name_index_);
-    CreateIndexes();
-    int32_t total = RecordCount(data_);
-    for (int32_t n = 1; n < total; ++n) {
-      ReadRecord(data_, n, &record_);
-      if (record_.Link() != 0) continue;
-      int32_t scratch = 0;
-      key_.assign(FieldText(record_, ClientField::kRefNo));
-      FindExact(ref_index_, scratch, key_);
-      if (EngineOk) continue;
-      InsertKeys(n);
-    }
+    RebuildIndexFiles(files_, base_);
     return 0;
   }
 
   uint64_t CheckRefIndex() override {
     uint64_t hash = kHashStart;
     uint64_t count = 0;
-    int32_t ref = 0;
-    ResetCursor(ref_index_);
+    int32_t rec_no = 0;
+    ResetCursor(files_.ref_index);
     for (;;) {
-      StepNext(ref_index_, ref, key_);
+      StepNext(files_.ref_index, rec_no, key_);
       if (!EngineOk) break;
       hash = FoldHash(hash, key_);
       ++count;
@@ -160,40 +126,10 @@ class FolixContender : public Contender {
   }
 
  private:
-  void CreateIndexes() {
-    CreateIndexFile(ref_index_, base_ + ".IXR", kRefNoKeyLength, false);
-    CreateIndexFile(date_index_, base_ + ".IXD", kDateKeyLength, true);
-    CreateIndexFile(name_index_, base_ + ".IXN", kNameKeyLength, true);
-  }
-
-  // The three keys of record_, stored as record number `ref`.
-  void InsertKeys(int32_t ref) {
-    int32_t r = ref;
-    key_.assign(FieldText(record_, ClientField::kRefNo));
-    InsertKey(ref_index_, r, key_);
-    r = ref;
-    key_ = NameKey(FieldText(record_, ClientField::kName));
-    InsertKey(name_index_, r, key_);
-    r = ref;
-    key_.assign(FieldText(record_, ClientField::kEntryDate));
-    InsertKey(date_index_, r, key_);
-  }
-
-  void RemoveKeys(int32_t ref) {
-    int32_t r = ref;
-    key_.assign(FieldText(record_, ClientField::kRefNo));
-    RemoveKey(ref_index_, r, key_);
-    r = ref;
-    key_ = NameKey(FieldText(record_, ClientField::kName));
-    RemoveKey(name_index_, r, key_);
-    r = ref;
-    key_.assign(FieldText(record_, ClientField::kEntryDate));
-    RemoveKey(date_index_, r, key_);
-  }
-
   std::string base_;
   RecordFile data_;
   IndexTree ref_index_, date_index_, name_index_;
+  DatabaseFiles files_{data_, ref_index_, date_index_, name_index_};
   ClientRecord record_;
   std::string key_;
 };

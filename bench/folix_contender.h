@@ -1,6 +1,8 @@
 // The engine side of the benchmark: a client database of the program's own
-// four files (".DBC" data file, ".IXR", ".IXD" and ".IXN" indexes), stored,
-// found, walked, deleted and rebuilt the way the client database does it.
+// four files (".DBC" data file, ".IXR", ".IXD" and ".IXN" indexes), worked
+// through the program's own store path: clients stored, found and deleted
+// by client_store.h, the indexes rebuilt by index_rebuild.h, the name order
+// walked as listing walks it.
 #ifndef FOLIX_BENCH_FOLIX_CONTENDER_H_
 #define FOLIX_BENCH_FOLIX_CONTENDER_H_
 
