@@ -9,8 +9,12 @@ namespace folix {
 namespace {
 
 constexpr char kEscByte = 0x1B;
-constexpr uint8_t kCtrlF = 0x06;
 constexpr uint8_t kCtrlC = 0x03;
+constexpr uint8_t kCtrlE = 0x05;
+constexpr uint8_t kCtrlF = 0x06;
+constexpr uint8_t kCtrlL = 0x0C;
+constexpr uint8_t kCtrlR = 0x12;
+constexpr uint8_t kCtrlT = 0x14;
 constexpr uint8_t kCtrlU = 0x15;
 constexpr uint8_t kShiftTabScan = 15;
 
@@ -232,6 +236,12 @@ void KeyDecoder::EmitControl(uint8_t c) {
     case 0x00: return;  // would read as the start of an extended key
     case kCtrlC: break_ = true; return;
     case kCtrlF: EmitExtended(keys::kF1); return;
+    // The Linux console sends Ctrl-Left, Ctrl-Right, Ctrl-Home and Ctrl-End
+    // as the plain keys; these letters stand in for them everywhere.
+    case kCtrlL: EmitExtended(keys::kCtrlLeft); return;
+    case kCtrlR: EmitExtended(keys::kCtrlRight); return;
+    case kCtrlT: EmitExtended(keys::kCtrlHome); return;
+    case kCtrlE: EmitExtended(keys::kCtrlEnd); return;
     case 0x08: case 0x7F: out_.push_back(keys::kBackspace); return;
     case 0x0A: case 0x0D: out_.push_back(keys::kEnter); return;
     case kCtrlU: out_.push_back(keys::kBlankField); return;

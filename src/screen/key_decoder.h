@@ -16,6 +16,10 @@
 //   F2-F10 0, 60-68; Home End PgUp PgDn 0, 71 79 73 81; arrows 0, 72 80 75
 //   77; Ins Del 0, 82 83; Ctrl-Left Ctrl-Right 0, 115 116; Ctrl-Home
 //   Ctrl-End 0, 119 117; Shift-Tab 0, 15
+//   Ctrl-L Ctrl-R Ctrl-T Ctrl-E  0, 115 116 119 117: the alternatives to
+//                              Ctrl-Left, Ctrl-Right, Ctrl-Home (T for top)
+//                              and Ctrl-End, which the Linux console sends
+//                              as the plain keys
 //
 // Sequences come from a table (the terminal's own, from terminfo, ahead of
 // built-in ones such as the Linux console's ESC [[A for F1) and from the

@@ -13,7 +13,9 @@
 // Keys: read from the terminal and decoded by KeyDecoder (key_decoder.h)
 // with the terminal's own sequences from terminfo; an Esc alone is known
 // after an escape delay of 25 ms. F1 has two alternatives, for terminals
-// that keep F1 for their help: Ctrl-F and Alt-1.
+// that keep F1 for their help: Ctrl-F and Alt-1. Ctrl-Left, Ctrl-Right,
+// Ctrl-Home and Ctrl-End, which the Linux console cannot send, have Ctrl-L,
+// Ctrl-R, Ctrl-T and Ctrl-E.
 //
 // Signals (terminal_signals.h): Ctrl-C keeps its SIGINT and is the user
 // break; SIGTERM and SIGHUP, and the terminal going away, ask the program to

@@ -56,6 +56,13 @@ TEST(KeyDecoderTest, SequencesBecomePcKeys) {
       {"Ctrl-Home", "\x1b[1;5H", X(119)},
       {"Ctrl-End", "\x1b[1;5F", X(117)},
       {"Ctrl-Home 1;5~", "\x1b[1;5~", X(119)},
+      // The Linux console sends Ctrl-arrows, Ctrl-Home and Ctrl-End as the
+      // plain keys; control letters stand in for them.
+      {"Ctrl-Left via Ctrl-L", "\x0c", X(115)},
+      {"Ctrl-Right via Ctrl-R", "\x12", X(116)},
+      {"Ctrl-Home via Ctrl-T", "\x14", X(119)},
+      {"Ctrl-End via Ctrl-E", "\x05", X(117)},
+      {"Ctrl-T as CSI u", "\x1b[116;5u", X(119)},
       {"Ctrl-End rxvt", "\x1b[8^", X(117)},
       {"Ctrl-Home rxvt", "\x1b[7^", X(119)},
       {"Ctrl-Left rxvt", "\x1bOd", X(115)},
