@@ -185,6 +185,10 @@ void TmuxSession::Keys(std::initializer_list<std::string> keys) {
 
 void TmuxSession::Text(const std::string& text) { Tmux({"send-keys", "-t", "main", "-l", text}); }
 
+void TmuxSession::Resize(int width, int height) {
+  Tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
 std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", "main"}); }
 
 TermScreen TmuxSession::Cells() { return ParseCapture(Tmux({"capture-pane", "-p", "-e", "-t", "main"})); }

@@ -66,6 +66,10 @@ class TmuxSession {
   void Keys(std::initializer_list<std::string> keys);
   void Text(const std::string& text);
 
+  // Makes the terminal `width` columns by `height` rows, as a user resizing
+  // the window does (the program gets SIGWINCH).
+  void Resize(int width, int height);
+
   // The screen as text (one line per row, trailing blanks cut), or as
   // cells with colours.
   std::string Screen();
