@@ -23,25 +23,25 @@ IndexTree* IndexOfOrder(int order) {
 
 void StepRecord(int order, int move) {
   EngineOk = true;
+  int32_t rec_no = CurrentRecNo;
   IndexTree* index = IndexOfOrder(order);
   if (index != nullptr) {
     if (move == kStepFirst || move == kStepLast) ResetCursor(*index);
-    int32_t ref = 0;
     std::string key;
     if (move == kStepPrevious || move == kStepLast) {
-      StepPrev(*index, ref, key);
+      StepPrev(*index, rec_no, key);
     } else {
-      StepNext(*index, ref, key);
+      StepNext(*index, rec_no, key);
     }
     if (!EngineOk) return;
-    CurrentRecNo = ref;
   }
   // A record number outside the data file (a stale index, or no record yet
-  // in the deleted order) is no record.
-  if (CurrentRecNo < 1 || CurrentRecNo >= RecordCount(ClientData)) {
+  // in the deleted order) is no record: CurrentRecNo stays as it was.
+  if (rec_no < 1 || rec_no >= RecordCount(ClientData)) {
     EngineOk = false;
     return;
   }
+  CurrentRecNo = rec_no;
   ReadRecord(ClientData, CurrentRecNo, &CurrentRecord);
 }
 

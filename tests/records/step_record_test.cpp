@@ -1,6 +1,7 @@
 // StepRecord: moving through an index of the current database.
 #include <cstring>
 
+#include "engine/index_update.h"
 #include "records/store_fixture.h"
 
 namespace folix {
@@ -67,6 +68,20 @@ TEST_F(StepRecordTest, TheDeletedOrderReadsTheCurrentRecordAgain) {
   CurrentRecNo = 9;  // not in the file
   StepRecord(3, kStepFirst);
   EXPECT_FALSE(EngineOk);
+}
+
+TEST_F(StepRecordTest, AnEntryForARecordOutsideTheFileIsNoRecord) {
+  StepRecord(1, kStepFirst);
+  const int32_t before = CurrentRecNo;
+  const ClientRecord record = CurrentRecord;
+  int32_t outside = RecordCount(ClientData) + 5;  // a stale index entry
+  std::string key = "    0";
+  InsertKey(RefIndex, outside, key);
+  ASSERT_TRUE(EngineOk);
+  StepRecord(1, kStepFirst);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(CurrentRecNo, before);
+  EXPECT_EQ(std::memcmp(&record, &CurrentRecord, sizeof record), 0);
 }
 
 TEST_F(StoreTest, StepRecordOnAnEmptyDatabase) {
