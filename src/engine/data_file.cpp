@@ -18,16 +18,19 @@ int32_t LinkIn(const uint8_t* record) {
 }
 
 // Moves one record between `buffer` and record `n`; any failure is fatal.
+// A transfer that moved no record is a disk read (100) or write (101)
+// error, whatever the system gave as its reason.
 void Transfer(RecordFile& f, int32_t n, void* buffer, bool write) {
   EngineError = static_cast<uint16_t>(SeekRecord(f.file, n));
   CheckIo(f, n);
   int moved = 0;
-  const int result = write ? WriteRecords(f.file, buffer, 1, &moved)
-                           : ReadRecords(f.file, buffer, 1, &moved);
+  if (write) {
+    WriteRecords(f.file, buffer, 1, &moved);
+  } else {
+    ReadRecords(f.file, buffer, 1, &moved);
+  }
   if (moved == 0) {
-    const int short_code = write ? kIoShortWrite : kIoShortRead;
-    EngineError = static_cast<uint16_t>(
-        result == kIoOk || result == kIoShortRead || result == kIoShortWrite ? short_code : result);
+    EngineError = write ? kIoShortWrite : kIoShortRead;
     CheckIo(f, n);
   }
 }

@@ -1,5 +1,7 @@
 #include "engine/data_file.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -199,6 +201,18 @@ TEST(DataFile, ReadingPastTheEndIsFatal) {
   std::string buf(kSize, '\0');
   ReadRecord(f, 19, buf.data());
   ExpectFatal(h, [&] { ReadRecord(f, 50, buf.data()); }, 100, "T.DBC", 50);
+}
+
+TEST(DataFile, ATransferThatMovesNothingIsADiskReadOrWriteError) {
+  // A pipe opens like a file but no record can be read from it or written
+  // to it at a position: whatever the system says, the engine reports a
+  // read that moved nothing as 100 and a write as 101.
+  Headless h;
+  ASSERT_EQ(mkfifo("P.DBC", 0600), 0);
+  RecordFile f;
+  ExpectFatal(h, [&] { OpenDataFile(f, "P.DBC", kSize); }, 100, "P.DBC", 0);
+  RecordFile w;
+  ExpectFatal(h, [&] { CreateDataFile(w, "P.DBC", kSize); }, 101, "P.DBC", 0);
 }
 
 TEST(DataFile, FreeingTheHeaderOrARecordPastTheEndIsRefused) {
