@@ -91,7 +91,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
         return true;
       }
       if (!ParseDateText(t, &d)) {
-        *error = "EntryDate '" + utf8 + "' is not a date that exists (YYYY-MM-DD)";
+        *error = "EntryDate '" + utf8 + "' is not a date that exists (YYYYMMDD)";
         return false;
       }
       *value = FormatDate(d.year, d.month, d.day, kDateStored);
@@ -183,12 +183,7 @@ std::vector<std::string> RecordToRow(const ClientRecord& record) {
     ClientField field = static_cast<ClientField>(f);
     std::string text = TrimRight(FieldText(record, field));
     uint32_t n = 0;
-    CalendarDate d;
-    if (field == ClientField::kRefNo && ParseRefNo(text, &n)) {
-      text = std::to_string(n);
-    } else if (field == ClientField::kEntryDate && ParseStoredDate(text, &d)) {
-      text = text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
-    }
+    if (field == ClientField::kRefNo && ParseRefNo(text, &n)) text = std::to_string(n);
     row.push_back(Cp437ToUtf8(text));
   }
   return row;

@@ -5,8 +5,8 @@
 // Columns are the thirteen fields by name (Name, RefNo, BusinessPhone,
 // FaxPhone, HomePhone, Address1, Address2, Address3, Contact, EntryDate,
 // Remarks1, Remarks2, Remarks3). Text is UTF-8 outside and code page 437 in
-// the record. RefNo is a plain number; EntryDate is YYYY-MM-DD (YYYYMMDD and
-// YYYY/MM/DD are read too) or empty; a telephone number is its digits as
+// the record. RefNo is a plain number; EntryDate is YYYYMMDD as stored
+// (YYYY-MM-DD and YYYY/MM/DD are read too) or empty; a telephone number is its digits as
 // stored, or written along its mask (416-555-1234 ex:12).
 #ifndef FOLIX_FOLIXDB_CLIENT_CSV_H_
 #define FOLIX_FOLIXDB_CLIENT_CSV_H_
@@ -42,7 +42,7 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
 std::vector<std::string> HeaderRow();
 
 // The row of a record: each field as stored without its trailing blanks, in
-// UTF-8; RefNo as a plain number; EntryDate as YYYY-MM-DD.
+// UTF-8, EntryDate too (YYYYMMDD); RefNo as a plain number.
 std::vector<std::string> RecordToRow(const ClientRecord& record);
 
 }  // namespace folix

@@ -16,7 +16,7 @@ const CommandHelp kExportHelp = {
     "RefNo, BusinessPhone, FaxPhone, HomePhone, Address1, Address2, Address3,\n"
     "Contact, EntryDate, Remarks1, Remarks2, Remarks3. Each field is written\n"
     "as stored without its trailing blanks (telephone numbers as their digit\n"
-    "positions), RefNo as a plain number and EntryDate as YYYY-MM-DD. Lines end\n"
+    "positions, EntryDate as YYYYMMDD), RefNo as a plain number. Lines end\n"
     "with CR LF. Importing the output into an empty database and exporting\n"
     "again gives the same text.\n"
     "\n"

@@ -24,7 +24,7 @@ const CommandHelp kImportHelp = {
     "is stored.\n"
     "\n"
     "  RefNo          a number from 1 to 65535, unique in the database\n"
-    "  EntryDate      YYYY-MM-DD (or YYYYMMDD, YYYY/MM/DD), or empty\n"
+    "  EntryDate      YYYYMMDD (or YYYY-MM-DD, YYYY/MM/DD), or empty\n"
     "  BusinessPhone  its 15 digit positions as stored (area 3, exchange 3,\n"
     "                 number 4, extension 5), or written as NNN-NNN-NNNN ex:NNNNN\n"
     "  FaxPhone,      10 digit positions, or written as NNN-NNN-NNNN\n"

@@ -70,8 +70,8 @@ TEST_F(FolixdbTest, ImportThenExportGivesTheClientsBack) {
   run = RunFolixdb({"export", "CLIENTS"});
   ASSERT_EQ(run.code, 0) << run.err;
   std::string expected = std::string(kHeader) +
-      "\"Smith, Jones & Co\",12,416555123412,4165550000,,,,,,1990-01-05,\"said \"\"hi\"\"\",,\r\n"
-      "C\xC3\xB4t\xC3\xA9 Caf\xC3\xA9,7,,,,,,,,1999-12-31,,,\r\n"
+      "\"Smith, Jones & Co\",12,416555123412,4165550000,,,,,,19900105,\"said \"\"hi\"\"\",,\r\n"
+      "C\xC3\xB4t\xC3\xA9 Caf\xC3\xA9,7,,,,,,,,19991231,,,\r\n"
       "Zed,65535,   555 1234,,,,,,,,,,\r\n";
   EXPECT_EQ(run.out, expected);
 
@@ -342,7 +342,7 @@ TEST_F(FolixdbTest, CommandLineErrorsAndHelp) {
     EXPECT_EQ(run.out.rfind(std::string("usage: folixdb ") + command, 0), 0u) << run.out;
   }
   ToolRun help = RunFolixdb({"--help"});
-  EXPECT_NE(help.out.find("YYYY-MM-DD"), std::string::npos);
+  EXPECT_NE(help.out.find("EntryDate is YYYYMMDD as stored"), std::string::npos);
   EXPECT_EQ(RunFolixdb({"create", "clients.dbc"}).code, 0);
   EXPECT_EQ(ReadWholeFile("CLIENTS.DBC").size(), 529u);
 }

@@ -37,7 +37,7 @@ TEST(AddRecords, ProposesOneTwoThreeAndStoresWhatTheFormShows) {
   ASSERT_EQ(clients.size(), 3u);
   EXPECT_EQ(clients[0].at("Name"), "Smith & Sons");
   EXPECT_EQ(clients[0].at("RefNo"), "1");
-  EXPECT_EQ(clients[0].at("EntryDate"), "2024-01-15");  // the harness's today
+  EXPECT_EQ(clients[0].at("EntryDate"), "20240115");  // the harness's today
   EXPECT_EQ(clients[1].at("Name"), "Jones");
   EXPECT_EQ(clients[1].at("RefNo"), "2");
   EXPECT_EQ(clients[2].at("Name"), "Brown");

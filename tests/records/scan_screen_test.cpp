@@ -253,7 +253,7 @@ TEST(ScanScreen, AddFromACopyNeedsANewRefNo) {
   EXPECT_EQ(clients[4].at("Name"), "Adams");
   EXPECT_EQ(clients[4].at("RefNo"), "30");
   EXPECT_EQ(clients[4].at("Address1"), "3 Mid St");
-  EXPECT_EQ(clients[4].at("EntryDate"), "2024-01-15");
+  EXPECT_EQ(clients[4].at("EntryDate"), "20240115");
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 
