@@ -68,8 +68,13 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
                 std::string* error) {
   const std::string name = ClientFieldName(field);
   std::string text;
-  if (!Utf8ToCp437(utf8, &text)) {
-    *error = name + " holds a character without a code page 437 form";
+  size_t bad = 0;
+  if (!Utf8ToCp437(utf8, &text, &bad)) {
+    char32_t cp = 0;
+    size_t used = 0;
+    *error = DecodeUtf8(std::string_view(utf8).substr(bad), &cp, &used) == Utf8Step::kChar
+                 ? name + " holds a character without a code page 437 form"
+                 : name + " is not valid UTF-8 text";
     return false;
   }
   switch (field) {

@@ -123,10 +123,11 @@ TEST_F(FolixdbTest, BadRowsAreReportedAndSkipped) {
       "Short,5,,",                                          // line 10
       "Phone,6,(416) 555-1234,,,,,,,,,,",                   // line 11
       "Good Two,7,,,,,,,,,,,",                              // line 12
+      "Latin1 caf\xE9,8,,,,,,,,,,,",                         // line 13
   });
   ToolRun run = RunFolixdb({"import", "CLIENTS", "-"}, csv);
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.out.find("2 clients stored, 9 rows refused"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 clients stored, 10 rows refused"), std::string::npos) << run.out;
   const char* expected[] = {
       "line 3: RefNo '0' is not a number from 1 to 65535",
       "line 4: RefNo '65536'",
@@ -137,6 +138,7 @@ TEST_F(FolixdbTest, BadRowsAreReportedAndSkipped) {
       "line 9: Name holds a character without a code page 437 form",
       "line 10: the row has 4 fields, the header 13",
       "line 11: BusinessPhone '(416) 555-1234' fits neither",
+      "line 13: Name is not valid UTF-8 text",
   };
   for (const char* e : expected) EXPECT_NE(run.err.find(e), std::string::npos) << e << "\n" << run.err;
   EXPECT_EQ(run.err.find("line 2:"), std::string::npos);
