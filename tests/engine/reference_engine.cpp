@@ -129,6 +129,22 @@ int ReferenceEngine::Create(int key_length, bool dup) {
   return static_cast<int>(ix.size()) - 1;
 }
 
+int ReferenceEngine::CreateData(uint16_t record_size) {
+  ix.emplace_back();
+  Index& f = ix.back();
+  f.record_size = record_size;
+  f.first_free = -1;
+  WriteHeader(f);
+  f.total = 1;
+  return static_cast<int>(ix.size()) - 1;
+}
+
+int32_t ReferenceEngine::NewRecord(int id, const uint8_t* buffer) {
+  const int32_t n = Allocate(ix[id]);
+  WriteRec(ix[id], n, buffer);
+  return n;
+}
+
 void ReferenceEngine::Open(int id, int key_length, bool dup) {
   Index& f = ix[id];
   const std::string bytes = f.bytes;

@@ -57,6 +57,14 @@ class ReferenceEngine {
   void Close(int id);
   void Flush(int id);
 
+  // A data file of `record_size` bytes (an entry of `ix` without pages) and
+  // its record operations.
+  int CreateData(uint16_t record_size);
+  int32_t NewRecord(int id, const uint8_t* buffer);
+  void FreeRecord(int id, int32_t n) { FreeRec(ix[id], n); }
+  void WriteRecord(int id, int32_t n, const uint8_t* buffer) { WriteRec(ix[id], n, buffer); }
+  void FlushData(int id) { WriteHeader(ix[id]); }
+
   // The operations; each returns the EngineOk it leaves.
   bool InsertKey(int id, int32_t& ref, std::string& key);
   bool RemoveKey(int id, int32_t& ref, std::string& key);

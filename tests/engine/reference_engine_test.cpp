@@ -34,9 +34,39 @@ class Twin {
  public:
   int Create(const std::string& name, int kl, bool dup) {
     trees_.push_back(std::make_unique<IndexTree>());
+    data_.push_back(nullptr);
     names_.push_back(name);
     CreateIndexFile(*trees_.back(), name, kl, dup);
     return model_.Create(kl, dup);
+  }
+  // A data file beside the indexes: its records pass through the same work
+  // buffer when they are reused or freed.
+  int CreateData(const std::string& name, uint16_t size) {
+    trees_.push_back(nullptr);
+    data_.push_back(std::make_unique<RecordFile>());
+    names_.push_back(name);
+    CreateDataFile(*data_.back(), name, size);
+    return model_.CreateData(size);
+  }
+  int32_t NewData(int id, const std::string& record) {
+    int32_t n = 0;
+    NewRecord(*data_[id], n, record.data());
+    const int32_t m = model_.NewRecord(id, reinterpret_cast<const uint8_t*>(record.data()));
+    EXPECT_EQ(n, m);
+    return n;
+  }
+  // Deletes record `n` as the client database does: freed, then written
+  // again with the chain's old head as its link.
+  void DeleteData(int id, int32_t n, std::string record) {
+    testing::PutInt32(record, 0, data_[id]->FirstFree);
+    FreeRecord(*data_[id], n);
+    model_.FreeRecord(id, n);
+    WriteRecord(*data_[id], n, record.data());
+    model_.WriteRecord(id, n, reinterpret_cast<const uint8_t*>(record.data()));
+  }
+  void FlushData(int id) {
+    FlushDataFile(*data_[id]);
+    model_.FlushData(id);
   }
   void Reopen(int id) {
     IndexTree& t = *trees_[id];
@@ -88,8 +118,16 @@ class Twin {
   // Everything the two keep must agree.
   ::testing::AssertionResult Same() const {
     for (size_t id = 0; id < trees_.size(); ++id) {
-      const IndexTree& t = *trees_[id];
       const ReferenceEngine::Index& x = model_.ix[id];
+      if (data_[id] != nullptr) {
+        const RecordFile& f = *data_[id];
+        if (f.FirstFree != x.first_free || f.FreeCount != x.free_count || f.TotalRecords != x.total) {
+          return ::testing::AssertionFailure() << "data file " << id << ": first free " << f.FirstFree << "/"
+                                               << x.first_free << " records " << f.TotalRecords << "/" << x.total;
+        }
+        continue;
+      }
+      const IndexTree& t = *trees_[id];
       if (t.Root != x.root || t.FirstFree != x.first_free || t.FreeCount != x.free_count ||
           t.TotalRecords != x.total || t.RootPage != x.root_page) {
         return ::testing::AssertionFailure()
@@ -153,12 +191,13 @@ class Twin {
  private:
   int OwnerId(const IndexTree* owner) const {
     for (size_t id = 0; id < trees_.size(); ++id) {
-      if (trees_[id].get() == owner) return static_cast<int>(id);
+      if (trees_[id] != nullptr && trees_[id].get() == owner) return static_cast<int>(id);
     }
     return -1;
   }
 
-  std::vector<std::unique_ptr<IndexTree>> trees_;
+  std::vector<std::unique_ptr<IndexTree>> trees_;  // null for a data file
+  std::vector<std::unique_ptr<RecordFile>> data_;   // null for an index
   std::vector<std::string> names_;
   ReferenceEngine model_;
 };
@@ -267,12 +306,14 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AgainstReference,
                                   (shape.param.dup ? "WithDuplicates" : "WithoutDuplicates");
                          });
 
-// Three indexes on one buffer as a client database keeps them: every client
-// adds (and on deletion removes) a RefNo key, a name key and a date key, and
-// browsing steps through one of them.
+// A data file and three indexes on one buffer as a client database keeps
+// them: every client takes a record (freed ones first) and adds a RefNo key,
+// a name key and a date key; a deletion removes the keys and frees the
+// record; browsing steps through one of the indexes.
 TEST(AgainstReferenceDatabase, ThreeIndexesSharingTheBufferStayTheSame) {
   Headless h;
   Twin twin;
+  const int data = twin.CreateData("C.DBC", 529);
   const int ref_ix = twin.Create("C.IXR", 5, false);
   const int date_ix = twin.Create("C.IXD", 8, true);
   const int name_ix = twin.Create("C.IXN", 8, true);
@@ -281,8 +322,13 @@ TEST(AgainstReferenceDatabase, ThreeIndexesSharingTheBufferStayTheSame) {
     std::string ref_no, date, name;
   };
   std::map<int32_t, Client> in_use;
-  int32_t next_record = 1;
+  int32_t next_ref_no = 1;
   bool ok = false;
+  auto record_of = [&rng] {
+    std::string r = testing::DataRecord(529, std::string(1, static_cast<char>('a' + rng() % 26)));
+    testing::PutInt32(r, 0, 0);
+    return r;
+  };
   auto keys_of = [&](int32_t n) {
     Client c;
     c.ref_no = Padded(n, 5);
@@ -294,8 +340,8 @@ TEST(AgainstReferenceDatabase, ThreeIndexesSharingTheBufferStayTheSame) {
   for (int step = 0; step < 3000; ++step) {
     const unsigned roll = rng() % 100;
     if (roll < (step < 2100 ? 55u : 15u) || in_use.empty()) {
-      const int32_t n = next_record++;
-      Client c = keys_of(n);
+      const int32_t n = twin.NewData(data, record_of());
+      Client c = keys_of(next_ref_no++);
       ASSERT_TRUE(twin.Run(ref_ix, Twin::kInsert, n, c.ref_no, &ok));
       ASSERT_TRUE(twin.Run(name_ix, Twin::kInsert, n, c.name, &ok));
       ASSERT_TRUE(twin.Run(date_ix, Twin::kInsert, n, c.date, &ok));
@@ -306,14 +352,16 @@ TEST(AgainstReferenceDatabase, ThreeIndexesSharingTheBufferStayTheSame) {
       ASSERT_TRUE(twin.Run(ref_ix, Twin::kRemove, it->first, it->second.ref_no, &ok));
       ASSERT_TRUE(twin.Run(name_ix, Twin::kRemove, it->first, it->second.name, &ok));
       ASSERT_TRUE(twin.Run(date_ix, Twin::kRemove, it->first, it->second.date, &ok));
+      twin.DeleteData(data, it->first, record_of());
       in_use.erase(it);
     } else {
-      const int which = static_cast<int>(rng() % 3);
+      const int which = std::vector<int>{ref_ix, date_ix, name_ix}[rng() % 3];
       const Twin::Op op = roll < 80 ? Twin::kNext : (roll < 95 ? Twin::kPrev : Twin::kFindAtLeast);
-      ASSERT_TRUE(twin.Run(which, op, 0, which == 0 ? Padded(rng() % 4000, 5) : "M", &ok));
+      ASSERT_TRUE(twin.Run(which, op, 0, which == ref_ix ? Padded(rng() % 4000, 5) : "M", &ok));
     }
     ASSERT_TRUE(twin.Same()) << "step " << step;
     if (step % 5 == 4) {  // the database flushes after every fifth change
+      twin.FlushData(data);
       twin.Flush(ref_ix);
       twin.Flush(name_ix);
       twin.Flush(date_ix);
@@ -326,6 +374,7 @@ TEST(AgainstReferenceDatabase, ThreeIndexesSharingTheBufferStayTheSame) {
   twin.Close(ref_ix);
   twin.Close(date_ix);
   twin.Close(name_ix);
+  twin.FlushData(data);
   EXPECT_TRUE(twin.SameFiles(h));
 }
 
