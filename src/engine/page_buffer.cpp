@@ -100,8 +100,14 @@ IndexPage& NewPage(IndexTree& index, int32_t& n) {
   EnsureEngine();
   const uint16_t number = TakeOldestSlot();
   n = AllocateRecord(index);
-  // A page handed out again must not live on in a second slot.
-  if (const uint16_t stale = FindSlot(index, n)) SlotNumber(stale).owner = nullptr;
+  if (FindSlot(index, n) != 0) {
+    // A freed page is never in a slot, so a chain that hands out a page in
+    // use is stale (a header older than the pages): drop it, as
+    // AllocateRecord drops one that leaves the file, and grow the file.
+    index.FirstFree = -1;
+    index.FreeCount = 0;
+    n = AllocateRecord(index);
+  }
   PageSlot& slot = SlotNumber(number);
   slot.owner = &index;
   slot.page_number = n;

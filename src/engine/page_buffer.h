@@ -40,8 +40,10 @@ extern uint16_t LruOrder[kPageSlots];
 IndexPage& GetPage(IndexTree& index, int32_t n);
 
 // A new page of `index` in the least recently used slot (written back first
-// when dirty): a freed page of the index, else the next record number. Its
-// contents are not cleared; the caller fills and marks it.
+// when dirty): a freed page of the index, else the next record number. A
+// chain of freed pages that hands out a page still buffered (in use) is
+// stale and dropped; the file grows instead. Its contents are not cleared;
+// the caller fills and marks it.
 IndexPage& NewPage(IndexTree& index, int32_t& n);
 
 // Marks the page as changed.

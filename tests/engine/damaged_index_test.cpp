@@ -186,6 +186,37 @@ TEST(DamagedIndex, ARootWithoutItemsIsHarmless) {
   CloseIndexFile(ix);
 }
 
+TEST(DamagedIndex, AStaleChainThatHandsOutAPageInUseIsDropped) {
+  // Pages 1..42 are free, 1 -> 2 -> ... -> 42; page 43 is the root, a full
+  // leaf whose first four bytes (42 items, no left child) read as the link
+  // 42. A header stale after a crash names the root as the first free page.
+  Headless h;
+  std::vector<std::string> pages;
+  for (int p = 1; p <= 42; ++p) {
+    std::string free_page(PageSizeFor(kKl), '\0');
+    testing::PutInt32(free_page, 0, p == 42 ? -1 : p + 1);
+    pages.push_back(free_page);
+  }
+  pages.push_back(Leaf(1, 42));
+  h.PutFile("BAD.IXR", IndexImage(kKl, 43, pages, 43, 42));
+  IndexTree ix;
+  OpenIndexFile(ix, "BAD.IXR", kKl, false);
+  int32_t ref = 43;
+  std::string key = Padded(43, 5);
+  InsertKey(ix, ref, key);  // the root splits: two new pages
+  ASSERT_TRUE(EngineOk);
+  // Every entry is still there, once, in order.
+  ResetCursor(ix);
+  std::vector<int32_t> refs;
+  for (StepNext(ix, ref, key); EngineOk; StepNext(ix, ref, key)) refs.push_back(ref);
+  std::vector<int32_t> want;
+  for (int i = 1; i <= 43; ++i) want.push_back(i);
+  EXPECT_EQ(refs, want);
+  EXPECT_EQ(ix.FirstFree, -1);  // the chain that could not be trusted is gone
+  EXPECT_EQ(ix.Root, 45);
+  CloseIndexFile(ix);
+}
+
 TEST(DamagedIndex, AFreeChainIntoThePagesInUseNeverHandsOutThePageTwice) {
   // The header says page 1 (the root) is free and links to 0.
   Headless h;
