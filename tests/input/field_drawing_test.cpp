@@ -115,6 +115,7 @@ TEST_F(FieldDrawingTest, F1LeavesTheRestOfTheFormDrawnOnly) {
   EXPECT_EQ(name, "A    ");
   EXPECT_EQ(town, "Paris");
   EXPECT_TRUE(DisplayOnly);
+  EXPECT_TRUE(FieldAccepted) << "the form ends as if the fields drawn had been accepted";
   EXPECT_EQ(h.RowText(4), "Town: Paris");
 }
 

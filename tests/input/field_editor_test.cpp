@@ -157,6 +157,8 @@ const EditCase kTextCases[] = {
      "accepted down changed", ""},
     {"FindModeCtrlHome", "CCC", "abc", "find", "x<Ctrl-Home>", "abc", "abc", "chome", ""},
     {"FindModeCtrlEnd", "CCC", "abc", "find", "x<Ctrl-End>", "abc", "abc", "cend", ""},
+    {"FindModeCtrlHomeInADateFieldLeaves", "YYYY/MM/DD", "19920228", "find",
+     "<PgDn><Ctrl-Home>", "19920228", "1992/02/28", "chome", ""},
     // MustEnter.
     {"MustEnterRefusesBlank", "CCC", "", "must", "<Enter>x<Enter>", "x  ", "x  ",
      "accepted changed", "MUS"},
@@ -171,6 +173,8 @@ const EditCase kTextCases[] = {
     {"LogicalTakesTF", "LL", "", "", "xtF", "tF", "tF", "accepted changed", "LOG"},
     {"NumericRefuses", "NNNNN", "", "", "a12<Enter>", "12   ", "12   ", "accepted changed",
      "NUM"},
+    {"RefusedCharacterKeepsClearOnType", "NNNNN", "12345", "clear", "a7<Enter>", "7    ",
+     "7    ", "accepted changed", "NUM"},
     {"NumericKeepsWhatWasTyped", "NNNNN", "", "", "00000", "00000", "00000",
      "accepted changed", ""},
     {"FileNameRefusesStar", "FFFFFFFF", "", "", "a*b<Enter>", "AB", "AB      ",
@@ -207,6 +211,8 @@ const EditCase kTextCases[] = {
      "accepted changed", ""},
     {"RefNoPgDnStopsAt65535", "RRRRR", "65535", "", "<PgDn><Enter>", "65535", "65535",
      "accepted", ""},
+    {"RefNoPgDnOnBlank", "RRRRR", kBlank5, "", "<PgDn><Enter>", "    1", "    1",
+     "accepted changed", ""},
     {"RefNoCtrlEnd", "RRRRR", "   12", "", "<Ctrl-End><Enter>", "65535", "65535",
      "accepted changed", ""},
     // Delays and amounts.
@@ -252,6 +258,8 @@ const EditCase kTextCases[] = {
      "12 -555-     ex:     ", "accepted changed", ""},
     {"PhoneColonAccepts", kPhone, "", "", "416:", "416            ", "416-   -     ex:     ",
      "accepted changed", ""},
+    {"PhoneBlankJumpsLikeAnyMaskCharacter", kPhone, "", "", "4 7<Enter>", "4           7  ",
+     "4  -   -     ex:  7  ", "accepted changed", ""},
     {"PhoneLetterRefused", "NNN-NNN-NNNN", "", "", "4a1<Enter>", "41        ",
      "41 -   -    ", "accepted changed", "NUM"},
     // List-format positions.
