@@ -6,6 +6,7 @@
 #include "records/database_files.h"
 #include "screen/files.h"
 #include "screen/keyboard.h"
+#include "screen/platform.h"
 #include "screen/state_reset.h"
 #include "shell/database_repair.h"
 #include "shell/top_line.h"
@@ -43,6 +44,7 @@ bool MayOverwrite(const std::string& name) {
   if (!FileExists(DataFileName(name))) return true;
   ShowHelpLine("Database file exists, do you wish to overwrite (Y/N)? ");
   uint8_t key = ReadKeyShown();
+  if (key == keys::kExtended) ReadKey();  // an extended key is no answer
   ShowHelpLine("");
   return key == 'Y' || key == 'y';
 }

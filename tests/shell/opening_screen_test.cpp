@@ -250,6 +250,17 @@ TEST_F(OpeningScreenTest, CreatingOverAnExistingDatabaseAnsweredNKeepsIt) {
   EXPECT_EQ(CheckDatabase("SHOP").clients, 4);
 }
 
+TEST_F(OpeningScreenTest, AnArrowKeyAtTheOverwriteQuestionIsNoAndTypesNothing) {
+  MakeDatabase("SHOP", 4);
+  // Down arrives as 0 and the scan code 80, which is the letter P: the scan
+  // code must not land in the name field as a typed character.
+  EXPECT_EQ(Run("S<Ctrl-U>SHOP<Enter><Down><snap again><Esc>Q"), 0);
+  EXPECT_TRUE(log_.Snap("again").Contains("Please enter new database name: SHOP"));
+  EXPECT_EQ(log_.Snap("again").RowText(25).rfind(kCreateHelp, 0), 0u);
+  EXPECT_FALSE(h_.HasFile("P.DBC"));
+  EXPECT_EQ(CheckDatabase("SHOP").clients, 4);
+}
+
 TEST_F(OpeningScreenTest, CreatingOverAnExistingDatabaseAnsweredYReplacesIt) {
   MakeDatabase("SHOP", 4);
   EXPECT_EQ(Run("S<Ctrl-U>SHOP<Enter>y<snap menu>0"), 0);
