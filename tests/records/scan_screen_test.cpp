@@ -4,7 +4,11 @@
 
 #include <ostream>
 
+#include "input/field_editor.h"
+#include "listing/list_settings.h"
 #include "records/forms_test_util.h"
+#include "records/scan_screen.h"
+#include "screen/boxes.h"
 #include "shell/folix_main.h"
 #include "support/present_log.h"
 
@@ -328,6 +332,46 @@ TEST(ScanScreen, EscInTheFindFormGoesBackToTheOrderQuestion) {
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_TRUE(log.Snap("ask").Contains("(N)ame, (R)efNo or (E)ntryDate: "));
   EXPECT_TRUE(log.Snap("menu").Contains("Main Menu for CLIENTS"));
+}
+
+TEST(ScanScreen, EscInTheFindFormOfNewKeepsTheRecordOnDisplay) {
+  Headless h;
+  PresentLog log;
+  ImportClients("CLIENTS", kFourClients);
+  // N, a name beyond the last ("Record not found!", the form again), Esc:
+  // Adams is back on display, not the typed name, and paging goes on from
+  // it.
+  log.AddKeys("4Nadams<Enter>Nzz<Enter><snap again><Esc><snap back><PgDn><snap next><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+  EXPECT_FALSE(log.Snap("again").Contains("(A)dd, (M)odify"));
+  EXPECT_EQ(NameShown(log.Snap("back")), "Adams");
+  EXPECT_EQ(RefNoShown(log.Snap("back")), "   20");
+  EXPECT_TRUE(log.Snap("back").Contains("(A)dd, (M)odify"));
+  EXPECT_EQ(NameShown(log.Snap("next")), "Smithson Ltd");
+}
+
+TEST(ScanScreen, AfterTheDeletedOrderTheOrderQuestionKeepsTheLetterOfTheTimeBefore) {
+  Headless h;
+  // SortField 3 (deleted records, set by the list screen) has no letter of
+  // its own: before the first scan there is no default and Enter answers
+  // nothing; later the letter of the time before stays.
+  h.Keys("<snap none><Enter>E<Enter><snap kept><Enter>");
+  h.Run([] {
+    InitScreenKit();
+    TopLineInUse = true;  // the question's row counts from screen row 2
+    ResetWorkWindow();
+    SortField = 3;
+    ChooseScanOrder();
+    EXPECT_EQ(SortField, 2);
+    ChooseScanOrder();  // E is the default now
+    EXPECT_EQ(SortField, 2);
+    SortField = 3;
+    ChooseScanOrder();
+    EXPECT_FALSE(EscPressed);
+    EXPECT_EQ(SortField, 2);
+  });
+  EXPECT_TRUE(h.Snap("none").Contains("(N)ame, (R)efNo or (E)ntryDate:   "));
+  EXPECT_TRUE(h.Snap("kept").Contains("(N)ame, (R)efNo or (E)ntryDate: E"));
 }
 
 }  // namespace
