@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "input/field_editor.h"
+#include "input/field_masks.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
 #include "screen/dates.h"
@@ -37,6 +38,32 @@ void PutU16(uint8_t* b, uint16_t v) {
 
 // `value` when it is below `count`, else 0.
 uint8_t Choice(uint8_t value, uint8_t count) { return value < count ? value : 0; }
+
+// `text` without trailing blanks when it is a plain file name of the
+// working directory, as the defaults screen's name masks store one: 1 to
+// `max_name` file-name characters, then (when `max_ext` is not 0) perhaps a
+// point and up to `max_ext` more; else `fallback`. A defaults file from
+// elsewhere cannot make the program read or write outside the working
+// directory.
+std::string PlainNameOr(std::string_view text, size_t max_name, size_t max_ext,
+                        const char* fallback) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  size_t point = max_ext > 0 ? text.find('.') : std::string_view::npos;
+  std::string_view name = text.substr(0, point);
+  std::string_view ext =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  auto plain = [](std::string_view part) {
+    for (char c : part) {
+      if (!IsFileNameChar(static_cast<uint8_t>(c))) return false;
+    }
+    return true;
+  };
+  if (name.empty() || name.size() > max_name || ext.size() > max_ext || !plain(name) ||
+      !plain(ext)) {
+    return fallback;
+  }
+  return std::string(text);
+}
 
 // The current directory, or "." when it cannot be found.
 std::string CurrentDirectory() {
@@ -103,7 +130,7 @@ bool WriteDefaultsFile() {
 
 void ApplyDefaults() {
   CompanyName = Defaults.Company.Text();
-  OutputFileName = Defaults.ListFile.Text();
+  OutputFileName = PlainNameOr(Defaults.ListFile.View(), 8, 3, "DEFAULT.LST");
   DosCommand = Defaults.DosCommand.Text();
   ErrorDelay = Defaults.ErrorDelayMs();
   NoticeDelay = Defaults.NoticeDelayMs();
@@ -114,7 +141,9 @@ void ApplyDefaults() {
   OutputDevice = Choice(Defaults.OutputDeviceCode, 3);
 }
 
-std::string DefaultDatabaseName() { return Defaults.Database.Text(); }
+std::string DefaultDatabaseName() {
+  return PlainNameOr(Defaults.Database.View(), 8, 0, "CLIENTS");
+}
 
 void ResetDefaultsState() {
   SetBuiltInDefaults(&Defaults);

@@ -71,11 +71,15 @@ bool WriteDefaultsFile();
 // Copies `Defaults` into the working settings: company name (top line),
 // list file name, DOS command, the two delays, date format, sort field,
 // RefNo leading zeros (exactly when the byte is 1), list output format and
-// device. A choice byte outside its range (a damaged file) is taken as 0.
-// The database name is not copied.
+// device. A choice byte outside its range (a damaged file) is taken as 0,
+// and a list file name that is no plain file name of the working directory
+// (a directory, a drive, more than 8 + 3 characters) as "DEFAULT.LST"; its
+// trailing blanks are dropped. The database name is not copied.
 void ApplyDefaults();
 
-// The database name of the defaults record, as it stands there.
+// The database name of the defaults record without trailing blanks; "CLIENTS"
+// when it is no plain name of up to 8 file-name characters (blank, or with a
+// directory or a drive in it).
 std::string DefaultDatabaseName();
 
 // Built-in defaults in `Defaults` and the file unbound (for tests).

@@ -298,6 +298,18 @@ TEST_F(OpeningScreenTest, ShortDefaultsFileGivesTheBuiltInDefaults) {
   EXPECT_EQ(h_.FileBytes("Folix.def").size(), 115u);
 }
 
+TEST_F(OpeningScreenTest, ADefaultDatabaseNameWithADirectoryIsNotOffered) {
+  // A defaults file from elsewhere must not make the program create or open
+  // a database outside the working directory.
+  ASSERT_EQ(mkdir((h_.Dir() + "/SUB").c_str(), 0755), 0);
+  h_.PutFile("Folix.def", DefaultsFile("ACME TRADING", "SUB/X"));
+  EXPECT_EQ(Run("S<snap create><Enter><snap menu>0"), 0);
+  EXPECT_TRUE(log_.Snap("create").Contains("Please enter new database name: CLIENTS"));
+  EXPECT_TRUE(log_.Snap("menu").Contains("Main Menu for CLIENTS"));
+  EXPECT_TRUE(h_.HasFile("CLIENTS.DBC"));
+  EXPECT_FALSE(h_.HasFile("SUB/X.DBC"));
+}
+
 TEST_F(OpeningScreenTest, CreateDialogueStartsFromTheDefaultDatabaseName) {
   MakeDatabase("SHOP", 1);
   h_.PutFile("Folix.def", DefaultsFile("ACME TRADING", "STORE"));

@@ -156,6 +156,37 @@ TEST_F(DefaultsTest, LengthBytesBeyondCapacityAreCut) {
   EXPECT_EQ(DosCommand.size(), 20u);
 }
 
+TEST_F(DefaultsTest, NamesThatAreNoPlainFileNamesGiveTheBuiltIns) {
+  struct Case {
+    const char* database;
+    const char* list_file;
+    const char* database_used;
+    const char* list_file_used;
+  };
+  const Case cases[] = {
+      {"SHOP", "OUT.TXT", "SHOP", "OUT.TXT"},
+      {"shop", "out", "shop", "out"},      // the case is the editor's affair
+      {"SHOP   ", "OUT.TXT  ", "SHOP", "OUT.TXT"},  // blank-filled
+      {"SUB/X", "/etc/out", "CLIENTS", "DEFAULT.LST"},
+      {"..\\X", "..\\OUT.TX", "CLIENTS", "DEFAULT.LST"},
+      {"C:X", "C:OUT.TXT", "CLIENTS", "DEFAULT.LST"},
+      {"", ".TXT", "CLIENTS", "DEFAULT.LST"},
+      {"MY DB", "A.B.C", "CLIENTS", "DEFAULT.LST"},
+      {"X", "OUTFILE.TEXT", "X", "DEFAULT.LST"},  // an extension of 4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.database) + " / " + c.list_file);
+    ResetAllState();
+    std::string b = SampleFile();
+    PutString(&b, 46, c.database);
+    PutString(&b, 73, c.list_file);
+    WriteWholeFile("Folix.def", b);
+    EXPECT_TRUE(LoadAndApply());
+    EXPECT_EQ(DefaultDatabaseName(), c.database_used);
+    EXPECT_EQ(OutputFileName, c.list_file_used);
+  }
+}
+
 TEST_F(DefaultsTest, WrittenFileIsOneRecordReadBackUnchanged) {
   SetBuiltInDefaults(&Defaults);
   BindDefaultsFile();
