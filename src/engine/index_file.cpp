@@ -13,8 +13,9 @@ namespace {
 
 constexpr int kItemBytes = sizeof(IndexItem);  // 65, the in-memory item
 
-// Clears the whole index (its buffered pages forgotten), as if new.
-void ClearIndex(IndexTree& index) {
+}  // namespace
+
+void ForgetIndex(IndexTree& index) {
   ForgetIndexPages(index);
   ClearRecordFile(index);
   index.AllowDuplicates = false;
@@ -23,13 +24,11 @@ void ClearIndex(IndexTree& index) {
   index.Cursor = CursorPath{};
 }
 
-}  // namespace
-
 IndexTree::~IndexTree() { ForgetIndexPages(*this); }
 
 void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates) {
   EnsureEngine();
-  ClearIndex(index);
+  ForgetIndex(index);
   const uint32_t page_size = PageSizeFor(key_length < 0 ? 0 : key_length);
   EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, true));
   index.IsOpen = true;
@@ -48,7 +47,7 @@ void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bo
 
 void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates) {
   EnsureEngine();
-  ClearIndex(index);
+  ForgetIndex(index);
   const uint32_t page_size = PageSizeFor(key_length < 0 ? 0 : key_length);
   EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, false));
   EngineOk = EngineError == 0;

@@ -109,6 +109,10 @@ void CloseIndexFile(IndexTree& index);
 // disk; its pages leave the page buffer, the file stays open.
 void FlushIndexFile(IndexTree& index);
 
+// Forgets the index without writing anything: its buffered pages are
+// dropped, the file is closed and every field is cleared, as if new.
+void ForgetIndex(IndexTree& index);
+
 // Converts between the in-memory page (key length 56) and the on-disk page
 // for `key_length`, in place. Both are no-ops for key length 56.
 void PackPage(IndexPage& page, int key_length);

@@ -24,15 +24,6 @@ namespace {
 
 const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 
-// Closes an index without writing anything and clears every field.
-void ForgetIndex(IndexTree& index) {
-  ForgetIndexPages(index);
-  ClearRecordFile(index);
-  index.AllowDuplicates = false;
-  index.KeyLength = 0;
-  index.Root = 0;
-  index.Cursor = CursorPath{};
-}
 
 // False when the file `name` exists but cannot be an index of `key_length`:
 // shorter than one page, or a header naming another page size. Opening such

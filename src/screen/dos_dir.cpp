@@ -19,17 +19,6 @@ namespace folix {
 
 namespace {
 
-// The I/O result of a failed call on `path`: a missing file is 2 when its
-// directory exists and 3 when it does not.
-int PathFailure(const std::string& path, int err) {
-  if (err != ENOENT) return IoResultFromErrno(err);
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return kIoFileNotFound;
-  struct stat st;
-  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kIoFileNotFound : kIoPathNotFound;
-}
-
 uint32_t PackedTimeOf(const struct stat& st) {
   struct tm tm;
   const time_t t = st.st_mtime;
@@ -82,28 +71,28 @@ std::vector<DosDirEntry> ListMatchingFiles(std::string_view pattern) {
 int RenameDosFile(std::string_view from, std::string_view to) {
   const std::string source = ResolveDosName(from);
   const std::string target = ResolveDosName(to);
-  if (!Exists(source)) return PathFailure(source, ENOENT);
+  if (!Exists(source)) return IoResultForPath(source, ENOENT);
   // A target that differs from the source only in case is the same DOS
   // name: renaming onto it changes the spelling.
   if (Exists(target) && target != source) return kIoAccessDenied;
   const std::string final_target = target == source ? std::string(to) : target;
-  if (std::rename(source.c_str(), final_target.c_str()) != 0) return PathFailure(final_target, errno);
+  if (std::rename(source.c_str(), final_target.c_str()) != 0) return IoResultForPath(final_target, errno);
   return kIoOk;
 }
 
 int EraseDosFile(std::string_view name) {
   const std::string path = ResolveDosName(name);
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return PathFailure(path, errno);
+  if (lstat(path.c_str(), &st) != 0) return IoResultForPath(path, errno);
   if (S_ISDIR(st.st_mode)) return kIoAccessDenied;
-  return unlink(path.c_str()) == 0 ? kIoOk : PathFailure(path, errno);
+  return unlink(path.c_str()) == 0 ? kIoOk : IoResultForPath(path, errno);
 }
 
 int MakeDirectory(std::string_view path) {
   const std::string resolved = ResolveDosName(path);
   if (Exists(resolved)) return kIoAccessDenied;
   if (mkdir(resolved.c_str(), 0777) == 0) return kIoOk;
-  return errno == ENOENT ? kIoPathNotFound : PathFailure(resolved, errno);
+  return errno == ENOENT ? kIoPathNotFound : IoResultForPath(resolved, errno);
 }
 
 int RemoveDirectory(std::string_view path) {
@@ -182,7 +171,7 @@ LocalTime UnpackDosTime(uint32_t packed) {
 int GetFileStamp(std::string_view name, uint32_t* packed) {
   const std::string path = ResolveDosName(name);
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return PathFailure(path, errno);
+  if (stat(path.c_str(), &st) != 0) return IoResultForPath(path, errno);
   *packed = PackedTimeOf(st);
   return kIoOk;
 }
@@ -201,15 +190,15 @@ int SetFileStamp(std::string_view name, uint32_t packed) {
   const time_t when = mktime(&tm);
   if (when == static_cast<time_t>(-1)) return IoResultFromErrno(EINVAL);
   const struct timespec times[2] = {{when, 0}, {when, 0}};
-  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? kIoOk : PathFailure(path, errno);
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? kIoOk : IoResultForPath(path, errno);
 }
 
 int CopyFileStamp(std::string_view from, std::string_view to) {
   const std::string source = ResolveDosName(from), target = ResolveDosName(to);
   struct stat st;
-  if (stat(source.c_str(), &st) != 0) return PathFailure(source, errno);
+  if (stat(source.c_str(), &st) != 0) return IoResultForPath(source, errno);
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  return utimensat(AT_FDCWD, target.c_str(), times, 0) == 0 ? kIoOk : PathFailure(target, errno);
+  return utimensat(AT_FDCWD, target.c_str(), times, 0) == 0 ? kIoOk : IoResultForPath(target, errno);
 }
 
 }  // namespace folix

@@ -20,18 +20,6 @@ int Done(DosFile& f, int result) {
   return result;
 }
 
-// The result for a failed open: ENOENT is "no such file" when the directory
-// exists and "no such directory" when it does not.
-int OpenFailure(const std::string& path, int err) {
-  if (err != ENOENT) return IoResultFromErrno(err);
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return kIoFileNotFound;
-  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kIoPathNotFound;
-  return kIoFileNotFound;
-}
-
 // Opens the bound file with `flags`, refusing directories.
 int OpenBound(DosFile& f, uint32_t record_size, int flags) {
   if (IsFileOpen(f)) {
@@ -42,7 +30,7 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags) {
   f.path = ResolveDosName(f.name);
   if (f.path.empty()) return Done(f, kIoFileNotFound);
   const int fd = open(f.path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return Done(f, OpenFailure(f.path, errno));
+  if (fd < 0) return Done(f, IoResultForPath(f.path, errno));
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
@@ -55,6 +43,16 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags) {
 }
 
 }  // namespace
+
+int IoResultForPath(const std::string& path, int err) {
+  if (err != ENOENT) return IoResultFromErrno(err);
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return kIoFileNotFound;
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kIoPathNotFound;
+  return kIoFileNotFound;
+}
 
 int IoResultFromErrno(int err) {
   switch (err) {

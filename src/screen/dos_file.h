@@ -44,6 +44,11 @@ inline constexpr int kIoOtherLast = 999;
 // Maps a POSIX errno value to the I/O result above.
 int IoResultFromErrno(int err);
 
+// The I/O result of a call on `path` that failed with `err`: as
+// IoResultFromErrno, except that a missing file is "no such file" (2) when
+// its directory exists and "no such directory" (3) when it does not.
+int IoResultForPath(const std::string& path, int err);
+
 // Longest name a file binding keeps; longer names are cut.
 inline constexpr size_t kMaxBoundName = 79;
 

@@ -32,22 +32,12 @@ int Done(TextFile& f, int result) {
   return result;
 }
 
-// The result of a failed open of `path`: 2 or 3 for a missing file.
-int OpenFailure(const std::string& path, int err) {
-  if (err != ENOENT) return IoResultFromErrno(err);
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return kIoFileNotFound;
-  struct stat st;
-  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kIoFileNotFound : kIoPathNotFound;
-}
-
 // Opens the disk file with `flags` for `mode`; directories are refused.
 int OpenDisk(TextFile& f, int flags, TextFile::Mode mode) {
   const std::string path = ResolveDosName(f.name);
   if (path.empty()) return Done(f, kIoFileNotFound);
   const int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return Done(f, OpenFailure(path, errno));
+  if (fd < 0) return Done(f, IoResultForPath(path, errno));
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
