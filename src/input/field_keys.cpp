@@ -36,13 +36,41 @@ void Store(FieldEdit& f, uint8_t ch) {
   ++f.cursor;
 }
 
+// Where typing the mask character `ch` moves the cursor, or 0 when `ch` is
+// not in the mask. To its first place in the mask it goes as the value
+// position numbered as that place ("-" in a telephone number goes to 4, "/"
+// in a date to 5). A later place of `ch` just before the cursor keeps the
+// cursor where it is, and one further on takes the cursor to the position
+// after it, so that a number typed with its separators ("416-555-1234",
+// "1992/02/15") fills each part in turn instead of going back to the first
+// part. With no later place at or behind the cursor, the first place again.
+int SeparatorTarget(const FieldEdit& f, char ch) {
+  const std::string_view mask = f.mask;
+  const size_t first = mask.find(ch);
+  if (first == std::string_view::npos) return 0;
+  size_t at = mask.size();  // the mask place of the cursor's letter
+  for (size_t i = 0, letters = 0; i < mask.size(); ++i) {
+    if (IsMaskLetter(mask[i]) && ++letters == static_cast<size_t>(f.cursor)) {
+      at = i;
+      break;
+    }
+  }
+  if (at > 0 && mask[at - 1] == ch) {
+    return at - 1 == first ? static_cast<int>(first) + 1 : f.cursor;
+  }
+  const size_t next = mask.find(ch, at);
+  if (next == std::string_view::npos || next == first) return static_cast<int>(first) + 1;
+  int letters = 0;
+  for (size_t i = 0; i < next; ++i) letters += IsMaskLetter(mask[i]) ? 1 : 0;
+  return letters + 1;
+}
+
 void TypeCharacter(FieldEdit& f, uint8_t ch) {
   const char letter = MaskLetterAt(f.mask, f.cursor);
   const bool digit = ch >= '0' && ch <= '9';
   if (IsDigitLetter(letter) && !digit) {
-    const size_t at = f.mask.find(static_cast<char>(ch));
-    if (at != std::string_view::npos) {
-      f.cursor = static_cast<int>(at) + 1;
+    if (const int target = SeparatorTarget(f, static_cast<char>(ch)); target > 0) {
+      f.cursor = target;
       return;
     }
   }
