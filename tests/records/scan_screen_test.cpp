@@ -10,6 +10,7 @@
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
 #include "shell/folix_main.h"
+#include "shell/top_line.h"
 #include "support/present_log.h"
 
 namespace folix {
@@ -358,8 +359,7 @@ TEST(ScanScreen, AfterTheDeletedOrderTheOrderQuestionKeepsTheLetterOfTheTimeBefo
   h.Keys("<snap none><Enter>E<Enter><snap kept><Enter>");
   h.Run([] {
     InitScreenKit();
-    TopLineInUse = true;  // the question's row counts from screen row 2
-    ResetWorkWindow();
+    TopLineOn();  // the question's row counts from screen row 2
     SortField = 3;
     ChooseScanOrder();
     EXPECT_EQ(SortField, 2);
@@ -372,6 +372,7 @@ TEST(ScanScreen, AfterTheDeletedOrderTheOrderQuestionKeepsTheLetterOfTheTimeBefo
   });
   EXPECT_TRUE(h.Snap("none").Contains("(N)ame, (R)efNo or (E)ntryDate:   "));
   EXPECT_TRUE(h.Snap("kept").Contains("(N)ame, (R)efNo or (E)ntryDate: E"));
+  EXPECT_EQ(h.Snap("kept").RowText(25), "Press ENTER to use default, ESC to return to Main Menu");
 }
 
 }  // namespace
