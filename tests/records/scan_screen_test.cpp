@@ -262,6 +262,35 @@ TEST(ScanScreen, AddFromACopyNeedsANewRefNo) {
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 
+TEST(ScanScreen, EscInModifyOrAddPutsTheRecordOnDisplayBack) {
+  struct Case {
+    const char* what;
+    const char* keys;  // changes the first address line, then Esc in the next
+  };
+  const Case cases[] = {
+      {"modify", "M<Down><Down><Down><Ctrl-U>Changed St<Enter><Esc>"},
+      {"add from a copy", "A<Down><Down><Down><Ctrl-U>Changed St<Enter><Esc>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    PresentLog log;
+    ImportClients("CLIENTS", kFourClients);
+    log.AddKeys(std::string("4Nadams<Enter>") + c.keys + "<snap back><Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+    const ScreenImage& back = log.Snap("back");
+    EXPECT_EQ(NameShown(back), "Adams");
+    EXPECT_EQ(Address1Shown(back), "3 Mid St");
+    EXPECT_TRUE(back.Contains("2024/01/02"));  // not today's date
+    EXPECT_TRUE(back.Contains("(A)dd, (M)odify"));
+    EXPECT_FALSE(log.RowShowed(25, "Record modified!"));
+    EXPECT_FALSE(log.RowShowed(25, "Record inserted!"));
+    std::vector<ClientRow> clients = ExportedClients("CLIENTS", "record");
+    ASSERT_EQ(clients.size(), 4u);
+    EXPECT_EQ(clients[2].at("Address1"), "3 Mid St");
+  }
+}
+
 TEST(ScanScreen, DeleteAnsweredNoKeepsTheRecordAndYesShowsTheNext) {
   Headless h;
   PresentLog log;
