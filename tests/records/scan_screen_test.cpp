@@ -62,7 +62,8 @@ TEST_P(ScanOrder, PagesThroughEveryClientInOrderAndStopsAtBothEnds) {
   log.AddKeys("<PgDn><snap last>");  // past the end: the last record stays
   log.AddKeys(PageAndSnap("<PgUp>", 4, 3));
   log.AddKeys("<PgUp><snap first>");  // before the start: the first stays
-  log.AddKeys("<End><snap end><Home><snap home><Esc>0");
+  log.AddKeys("<End><snap end><Home><snap home>");
+  log.AddKeys("<Ctrl-End><snap ctrl-end><Ctrl-Home><snap ctrl-home><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
 
   std::vector<std::string> forward = NamesAtSnaps(log, 4);
@@ -74,6 +75,8 @@ TEST_P(ScanOrder, PagesThroughEveryClientInOrderAndStopsAtBothEnds) {
   EXPECT_EQ(NameShown(log.Snap("first")), c.names.front());
   EXPECT_EQ(NameShown(log.Snap("end")), c.names.back());
   EXPECT_EQ(NameShown(log.Snap("home")), c.names.front());
+  EXPECT_EQ(NameShown(log.Snap("ctrl-end")), c.names.back());
+  EXPECT_EQ(NameShown(log.Snap("ctrl-home")), c.names.front());
   EXPECT_TRUE(log.RowShowed(25, "*** Error *** Last record in sort field!"));
   EXPECT_TRUE(log.RowShowed(25, "*** Error *** First record in sort field!"));
   EXPECT_EQ(log.Snap("s0").RowText(2).rfind(c.status, 0), 0u) << log.Snap("s0").RowText(2);
