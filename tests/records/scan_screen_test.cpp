@@ -6,6 +6,9 @@
 
 #include "input/field_editor.h"
 #include "listing/list_settings.h"
+#include "records/client_record.h"
+#include "records/client_store.h"
+#include "records/database_files.h"
 #include "records/forms_test_util.h"
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
@@ -292,6 +295,35 @@ TEST(ScanScreen, EscInModifyOrAddPutsTheRecordOnDisplayBack) {
     ASSERT_EQ(clients.size(), 4u);
     EXPECT_EQ(clients[2].at("Address1"), "3 Mid St");
   }
+}
+
+TEST(ScanScreen, FieldsShorterThanTheirMaskKeepTheirKeysRight) {
+  Headless h;
+  PresentLog log;
+  // A database from elsewhere may hold texts shorter than their masks.
+  h.Run([] {
+    CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+    for (uint32_t i = 1; i <= 3; ++i) {
+      ClientRecord r{};
+      BlankRecord(&r);
+      r.SetLink(0);
+      SetFieldText(&r, ClientField::kName, "Short " + std::to_string(i));
+      SetFieldText(&r, ClientField::kRefNo, RefNoText(i));
+      SetFieldText(&r, ClientField::kEntryDate, "2024010" + std::to_string(i));
+      int32_t n = 0;
+      EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
+    }
+    CloseDatabaseFiles(CurrentDatabaseFiles());
+  });
+  log.AddKeys("4Nshort 2<Enter>M<Ctrl-U>Renamed<F1><snap after>");
+  log.AddKeys("DY<Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+  EXPECT_EQ(NameShown(log.Snap("after")), "Renamed");
+  EXPECT_TRUE(log.RowShowed(25, "Record modified!"));
+  EXPECT_TRUE(log.RowShowed(25, "Record deleted!"));
+  EXPECT_TRUE(CheckPasses("CLIENTS"));
+  EXPECT_EQ(Names(ExportedClients("CLIENTS", "name")),
+            (std::vector<std::string>{"Short 1", "Short 3"}));
 }
 
 TEST(ScanScreen, DeleteAnsweredNoKeepsTheRecordAndYesShowsTheNext) {
