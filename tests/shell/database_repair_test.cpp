@@ -17,6 +17,7 @@
 #include "screen/boxes.h"
 #include "shell/database.h"
 #include "shell/database_repair.h"
+#include "support/client_fixture.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 
@@ -24,16 +25,6 @@ namespace folix {
 namespace {
 
 constexpr char kBase[] = "SHOP";
-
-ClientRecord MakeClient(const std::string& name, uint32_t ref_no) {
-  ClientRecord r{};
-  BlankRecord(&r);
-  r.SetLink(0);
-  SetFieldText(&r, ClientField::kName, name + std::string(56 - name.size(), ' '));
-  SetFieldText(&r, ClientField::kRefNo, RefNoText(ref_no));
-  SetFieldText(&r, ClientField::kEntryDate, "20240115");
-  return r;
-}
 
 // Stores a client in the open database; returns its record number.
 int32_t Insert(const std::string& name, uint32_t ref_no) {

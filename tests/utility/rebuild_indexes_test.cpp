@@ -14,21 +14,12 @@
 #include "records/database_files.h"
 #include "screen/boxes.h"
 #include "shell/database.h"
+#include "support/client_fixture.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 
 namespace folix {
 namespace {
-
-ClientRecord Client(const std::string& name, uint32_t ref_no) {
-  ClientRecord r{};
-  BlankRecord(&r);
-  r.SetLink(0);
-  SetFieldText(&r, ClientField::kName, name + std::string(56 - name.size(), ' '));
-  SetFieldText(&r, ClientField::kRefNo, RefNoText(ref_no));
-  SetFieldText(&r, ClientField::kEntryDate, "20240115");
-  return r;
-}
 
 class RebuildTest : public ::testing::Test {
  protected:
@@ -37,7 +28,7 @@ class RebuildTest : public ::testing::Test {
     InitScreenKit();
     CreateDatabaseFiles(CurrentDatabaseFiles(), "SHOP");
     for (int i = 1; i <= count; ++i) {
-      ClientRecord r = Client("CLIENT " + std::to_string(i), static_cast<uint32_t>(i));
+      ClientRecord r = MakeClient("CLIENT " + std::to_string(i), static_cast<uint32_t>(i));
       int32_t n = 0;
       ASSERT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
     }
@@ -52,9 +43,9 @@ TEST_F(RebuildTest, LaterRecordWithATakenRefNoIsListedAndLeftOut) {
   ClientRecord before;
   h_.Run([&] {
     OpenShop(8);
-    ClientRecord r = Client("SECOND THREE", 3);  // record 7 gets RefNo 3 too
+    ClientRecord r = MakeClient("SECOND THREE", 3);  // record 7 gets RefNo 3 too
     WriteRecord(ClientData, 7, &r);
-    CurrentRecord = Client("ON DISPLAY", 42);
+    CurrentRecord = MakeClient("ON DISPLAY", 42);
     before = CurrentRecord;
     RebuildIndexes();
     EXPECT_EQ(std::memcmp(&CurrentRecord, &before, sizeof before), 0);
