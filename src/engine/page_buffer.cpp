@@ -20,13 +20,19 @@ PageSlot& SlotNumber(int number) { return PageStack[number - 1]; }
 // The slot whose page image `page` is.
 PageSlot& SlotOf(IndexPage& page) { return *reinterpret_cast<PageSlot*>(&page); }
 
+// Makes the slot at place `at` of LruOrder the most recently used; the
+// slots behind it move one place forward.
+void TouchAt(int at) {
+  const uint16_t number = LruOrder[at];
+  std::memmove(&LruOrder[at], &LruOrder[at + 1], (kPageSlots - 1 - at) * sizeof LruOrder[0]);
+  LruOrder[kPageSlots - 1] = number;
+}
+
 // Makes `number` the most recently used slot.
 void TouchSlot(uint16_t number) {
   int at = 0;
   while (at < kPageSlots && LruOrder[at] != number) ++at;
-  if (at >= kPageSlots) return;
-  std::memmove(&LruOrder[at], &LruOrder[at + 1], (kPageSlots - 1 - at) * sizeof LruOrder[0]);
-  LruOrder[kPageSlots - 1] = number;
+  if (at < kPageSlots) TouchAt(at);
 }
 
 // Empties the slot, writing its page to its owner's file first if it
@@ -58,6 +64,17 @@ uint16_t FindSlot(const IndexTree& index, int32_t n) {
   return 0;
 }
 
+// The place in LruOrder of the slot holding page `n` of `index`, -1 when
+// none. The most recently used slots are looked at first: a page asked for
+// again is most often one of the last few used.
+int FindInLru(const IndexTree& index, int32_t n) {
+  for (int at = kPageSlots - 1; at >= 0; --at) {
+    const PageSlot& slot = SlotNumber(LruOrder[at]);
+    if (slot.owner == &index && slot.page_number == n) return at;
+  }
+  return -1;
+}
+
 bool InsideFile(const IndexTree& index, int32_t n) { return n >= 1 && n < index.TotalRecords; }
 
 // A page just read from the file, checked before it is used: the error code
@@ -80,11 +97,11 @@ uint16_t PageFault(const IndexTree& index, int32_t n, const IndexPage& page) {
 
 IndexPage& GetPage(IndexTree& index, int32_t n) {
   EnsureEngine();
-  uint16_t number = FindSlot(index, n);
-  if (number == 0) {
+  int at = FindInLru(index, n);
+  if (at < 0) {
     if (!InsideFile(index, n)) FailEngine(index, kErrBadChildPage, n);
-    number = TakeOldestSlot();
-    PageSlot& slot = SlotNumber(number);
+    at = 0;  // the least recently used slot
+    PageSlot& slot = SlotNumber(TakeOldestSlot());
     ReadRecord(index, n, &slot.page);
     UnpackPage(slot.page, index.KeyLength);
     if (const uint16_t fault = PageFault(index, n, slot.page)) FailEngine(index, fault, n);
@@ -92,8 +109,9 @@ IndexPage& GetPage(IndexTree& index, int32_t n) {
     slot.page_number = n;
     slot.dirty = false;
   }
-  TouchSlot(number);
-  return SlotNumber(number).page;
+  PageSlot& slot = SlotNumber(LruOrder[at]);
+  TouchAt(at);
+  return slot.page;
 }
 
 IndexPage& NewPage(IndexTree& index, int32_t& n) {
