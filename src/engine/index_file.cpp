@@ -75,22 +75,53 @@ void FlushIndexFile(IndexTree& index) {
   FlushDataFile(index);
 }
 
+// Moves items 2..42 between the layouts (item 1 is in place in both), each
+// by exactly its packed length, so every byte outside the packed items stays
+// as it was. For the key lengths of the client database the length is a
+// constant and the compiler moves each item inline instead of calling the
+// library once per item.
+// Moves one item of `kPacked` bytes (8 to 32) as two blocks that overlap in
+// the middle, both loaded before either is stored, so `to` and `from` may
+// overlap.
+template <int kPacked>
+inline void MoveItem(uint8_t* to, const uint8_t* from) {
+  static_assert(kPacked >= 8 && kPacked <= 32);
+  constexpr int kBlock = kPacked > 16 ? 16 : 8;
+  struct Block {
+    uint8_t bytes[kBlock];
+  };
+  Block head;
+  Block tail;
+  std::memcpy(&head, from, kBlock);
+  std::memcpy(&tail, from + kPacked - kBlock, kBlock);
+  std::memcpy(to, &head, kBlock);
+  std::memcpy(to + kPacked - kBlock, &tail, kBlock);
+}
+template <int kPacked>
+void PackItems(uint8_t* base) {
+  for (int i = 1; i < kPageItems; ++i) MoveItem<kPacked>(base + i * kPacked, base + i * kItemBytes);
+}
+template <int kPacked>
+void UnpackItems(uint8_t* base) {
+  for (int i = kPageItems - 1; i >= 1; --i) MoveItem<kPacked>(base + i * kItemBytes, base + i * kPacked);
+}
+
 void PackPage(IndexPage& page, int key_length) {
   if (key_length >= MaxKeyLen) return;
   uint8_t* base = reinterpret_cast<uint8_t*>(&page) + 5;
+  if (key_length == 5) return PackItems<5 + 9>(base);
+  if (key_length == 8) return PackItems<8 + 9>(base);
   const int packed = key_length + 9;
-  for (int i = 1; i < kPageItems; ++i) {
-    std::memmove(base + i * packed, base + i * kItemBytes, packed);
-  }
+  for (int i = 1; i < kPageItems; ++i) std::memmove(base + i * packed, base + i * kItemBytes, packed);
 }
 
 void UnpackPage(IndexPage& page, int key_length) {
   if (key_length >= MaxKeyLen) return;
   uint8_t* base = reinterpret_cast<uint8_t*>(&page) + 5;
+  if (key_length == 5) return UnpackItems<5 + 9>(base);
+  if (key_length == 8) return UnpackItems<8 + 9>(base);
   const int packed = key_length + 9;
-  for (int i = kPageItems - 1; i >= 1; --i) {
-    std::memmove(base + i * kItemBytes, base + i * packed, packed);
-  }
+  for (int i = kPageItems - 1; i >= 1; --i) std::memmove(base + i * kItemBytes, base + i * packed, packed);
 }
 
 }  // namespace folix
