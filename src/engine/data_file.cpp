@@ -6,6 +6,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/file_steps.h"
+#include "engine/read_ahead.h"
 
 namespace folix {
 
@@ -21,6 +22,10 @@ int32_t LinkIn(const uint8_t* record) {
 // A transfer that moved no record is a disk read (100) or write (101)
 // error, whatever the system gave as its reason.
 void Transfer(RecordFile& f, int32_t n, void* buffer, bool write) {
+  if (!write && ReadAheadServe(f, n, buffer)) {
+    EngineError = 0;
+    return;
+  }
   EngineError = static_cast<uint16_t>(SeekRecord(f.file, n));
   CheckIo(f, n);
   int moved = 0;
@@ -33,6 +38,7 @@ void Transfer(RecordFile& f, int32_t n, void* buffer, bool write) {
     EngineError = write ? kIoShortWrite : kIoShortRead;
     CheckIo(f, n);
   }
+  if (write) ReadAheadNoteWrite(f, n, buffer);
 }
 
 // The size checks of create and open.
@@ -57,7 +63,9 @@ int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create
   AssignFile(f.file, name.substr(0, kMaxFileName));
   // A record size of 0 still binds a file; the size check reports it.
   const uint32_t dos_size = size == 0 ? 1 : size;
-  return create ? RewriteFile(f.file, dos_size) : ResetFile(f.file, dos_size);
+  const int result = create ? RewriteFile(f.file, dos_size) : ResetFile(f.file, dos_size);
+  ReadAheadForget(f);
+  return result;
 }
 
 void WriteBackHeader(RecordFile& f) {
@@ -96,6 +104,7 @@ void ClearRecordFile(RecordFile& f) {
   f.RootPage = 0;
   f.RecordSize = 0;
   f.TotalRecords = 0;
+  f.LastRecordRead = -1;
   f.IsOpen = false;
 }
 
@@ -138,6 +147,7 @@ void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size) {
 void CloseDataFile(RecordFile& f) {
   if (!f.IsOpen) return;
   WriteBackHeader(f);
+  ReadAheadForget(f);
   EngineError = static_cast<uint16_t>(CloseFile(f.file));
   f.IsOpen = false;
   CheckIo(f, 0);

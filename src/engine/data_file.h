@@ -52,6 +52,7 @@ struct RecordFile {
   uint16_t RecordSize = 0;
   int32_t TotalRecords = 0;  // records in the file, header and freed included
   bool IsOpen = false;
+  int32_t LastRecordRead = -1;  // for read-ahead: the record read last, -1 none
 
   RecordFile() = default;
   RecordFile(const RecordFile&) = delete;

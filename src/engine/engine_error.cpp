@@ -6,6 +6,7 @@
 
 #include "engine/data_file.h"
 #include "engine/page_buffer.h"
+#include "engine/read_ahead.h"
 #include "screen/platform.h"
 #include "screen/state_reset.h"
 #include "screen/video.h"
@@ -160,6 +161,7 @@ void InitEngine() {
     FatalEngineError("", 0);
   }
   for (int i = 0; i < kPageSlots; ++i) LruOrder[i] = static_cast<uint16_t>(i + 1);
+  ResetReadAhead();
 }
 
 bool EngineReady() { return PageStack != nullptr && WorkBuffer != nullptr; }

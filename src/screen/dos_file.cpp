@@ -26,17 +26,22 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags) {
     close(f.fd);
     f.fd = -1;
   }
+  f.device = 0;
+  f.inode = 0;
   if (record_size == 0) return Done(f, IoResultFromErrno(EINVAL));
   f.path = ResolveDosName(f.name);
   if (f.path.empty()) return Done(f, kIoFileNotFound);
   const int fd = open(f.path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return Done(f, IoResultForPath(f.path, errno));
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     close(fd);
     return Done(f, kIoAccessDenied);
   }
   f.fd = fd;
+  f.device = known ? static_cast<uint64_t>(st.st_dev) : 0;
+  f.inode = known ? static_cast<uint64_t>(st.st_ino) : 0;
   f.record_size = record_size;
   f.position = 0;
   return Done(f, kIoOk);
@@ -86,6 +91,8 @@ void AssignFile(DosFile& f, std::string_view name) {
   }
   f.name = std::string(name.substr(0, kMaxBoundName));
   f.path.clear();
+  f.device = 0;
+  f.inode = 0;
   f.record_size = 0;
   f.position = 0;
   f.io_result = 0;

@@ -59,6 +59,8 @@ struct DosFile {
   int io_result = 0;         // result of the last call
   std::string name;          // the name as bound (at most kMaxBoundName)
   std::string path;          // the path actually opened
+  uint64_t device = 0;       // identity of the open file (0, 0: unknown):
+  uint64_t inode = 0;        //   two handles with one identity are one file
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
