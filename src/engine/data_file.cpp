@@ -18,10 +18,49 @@ int32_t LinkIn(const uint8_t* record) {
   return link;
 }
 
+// The write of a freed record that FreeRecord left for later: `image` (the
+// work buffer as FreeRecord filled it) as record `n` of `file`. It is made
+// before the next transfer of any file, or dropped when that transfer writes
+// the whole of the same record, as the client database does at once when it
+// keeps a deleted client's data: one write instead of two, and the file ends
+// the same.
+struct PendingFree {
+  RecordFile* file = nullptr;
+  int32_t n = 0;
+  uint8_t image[kWorkBufferSize];
+};
+PendingFree Pending;
+
+void Transfer(RecordFile& f, int32_t n, void* buffer, bool write);
+
+// Makes the pending write, if any; fatal when it fails.
+void WritePending() {
+  if (Pending.file == nullptr) return;
+  RecordFile& f = *Pending.file;
+  Pending.file = nullptr;
+  Transfer(f, Pending.n, Pending.image, true);
+}
+
+// Makes the pending write of `f`, if any, reporting nothing (a handle let go
+// of without being closed).
+void WritePendingQuietly(RecordFile& f) {
+  if (Pending.file != &f) return;
+  Pending.file = nullptr;
+  int moved = 0;
+  if (SeekRecord(f.file, Pending.n) == kIoOk) WriteRecords(f.file, Pending.image, 1, &moved);
+}
+
 // Moves one record between `buffer` and record `n`; any failure is fatal.
 // A transfer that moved no record is a disk read (100) or write (101)
 // error, whatever the system gave as its reason.
 void Transfer(RecordFile& f, int32_t n, void* buffer, bool write) {
+  if (Pending.file != nullptr) {
+    if (write && Pending.file == &f && Pending.n == n) {
+      Pending.file = nullptr;  // written over whole: the pending write is needless
+    } else {
+      WritePending();
+    }
+  }
   if (!write && ReadAheadServe(f, n, buffer)) {
     EngineError = 0;
     return;
@@ -97,7 +136,18 @@ void FailOpen(RecordFile& f, uint16_t code) {
   FailEngine(f, code, 0);
 }
 
+RecordFile::~RecordFile() { WritePendingQuietly(*this); }
+
+void WritePendingFree() { WritePending(); }
+
+void DropPendingFree() { Pending.file = nullptr; }
+
+const uint8_t* PendingFreeImage(const RecordFile& f, int32_t n) {
+  return Pending.file == &f && Pending.n == n ? Pending.image : nullptr;
+}
+
 void ClearRecordFile(RecordFile& f) {
+  WritePendingQuietly(f);
   AssignFile(f.file, "");
   f.FirstFree = 0;
   f.FreeCount = 0;
@@ -192,7 +242,11 @@ void FreeRecord(RecordFile& f, int32_t n) {
   EnsureEngine();
   if (n < 1 || n >= f.TotalRecords) FailEngine(f, kErrRecordOutside, n);
   std::memcpy(WorkBuffer, &f.FirstFree, sizeof f.FirstFree);
-  Transfer(f, n, WorkBuffer, true);
+  WritePending();
+  if (!IsFileOpen(f.file)) Transfer(f, n, WorkBuffer, true);  // fatal at once
+  std::memcpy(Pending.image, WorkBuffer, f.RecordSize);
+  Pending.n = n;
+  Pending.file = &f;
   f.FirstFree = n;
   f.FreeCount++;
 }

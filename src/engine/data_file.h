@@ -55,6 +55,8 @@ struct RecordFile {
   int32_t LastRecordRead = -1;  // for read-ahead: the record read last, -1 none
 
   RecordFile() = default;
+  // Makes a write FreeRecord left pending for this file (see FreeRecord).
+  ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 };
@@ -96,6 +98,11 @@ void NewRecord(RecordFile& f, int32_t& n, const void* buffer);
 // Puts record `n` at the head of the chain of freed records: writes the work
 // buffer there with FirstFree in its first four bytes (the other bytes are
 // not preserved). Callers free only records in use, each once.
+//
+// The write is made before the next transfer of any file (every read, write,
+// flush and close) and is left out when that transfer is the write of the
+// whole record `n` of `f`, which replaces it anyway; so freeing a record and
+// writing it again with its data, as deleting a client does, is one write.
 void FreeRecord(RecordFile& f, int32_t n);
 
 // Reads record `n` into `buffer` (RecordSize bytes). Past the end: fatal 100.

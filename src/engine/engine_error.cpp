@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/data_file.h"
+#include "engine/file_steps.h"
 #include "engine/page_buffer.h"
 #include "engine/read_ahead.h"
 #include "screen/platform.h"
@@ -207,6 +208,7 @@ std::string IoErrorText(int code) {
 }
 
 void ResetEngineState() {
+  DropPendingFree();
   FreeBuffers();
   EngineAllocationRefused = false;
   InitEngine();

@@ -29,6 +29,17 @@ void ReadHeader(RecordFile& f);
 // cannot write a header of the wrong size over the file's records.
 [[noreturn]] void FailOpen(RecordFile& f, uint16_t code);
 
+// Makes the write FreeRecord left pending, if any (before reading a file
+// around the transfers, as the file checks do); fatal when it fails.
+void WritePendingFree();
+
+// Forgets a pending write without making it (engine reset for tests).
+void DropPendingFree();
+
+// The bytes FreeRecord left pending for record `n` of `f`, null when none:
+// what a reader around the transfers must take for the record.
+const uint8_t* PendingFreeImage(const RecordFile& f, int32_t n);
+
 }  // namespace folix
 
 #endif  // FOLIX_ENGINE_FILE_STEPS_H_

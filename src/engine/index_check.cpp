@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_steps.h"
 #include "engine/index_search.h"
 #include "engine/page_buffer.h"
 
@@ -35,6 +36,10 @@ class Findings {
 
 // Reads record `n` of `file` without the fatal path; false when it fails.
 bool ReadQuietly(RecordFile& file, int32_t n, void* buffer) {
+  if (const uint8_t* pending = PendingFreeImage(file, n)) {
+    std::memcpy(buffer, pending, file.RecordSize);
+    return true;
+  }
   if (SeekRecord(file.file, n) != kIoOk) return false;
   int moved = 0;
   ReadRecords(file.file, buffer, 1, &moved);

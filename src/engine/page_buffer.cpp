@@ -146,6 +146,7 @@ void ReleasePage(IndexPage& page) {
   slot.owner = nullptr;
   slot.dirty = false;
   FreeRecord(owner, slot.page_number);
+  WritePendingFree();  // a freed page is never written over whole right after
 }
 
 void WriteBackIndex(IndexTree& index) {
