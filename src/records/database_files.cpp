@@ -31,7 +31,8 @@ const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 // database rebuilds it from the data file instead. A file that is missing or
 // cannot be read counts as sound here (opening it reports the refusal).
 bool IndexFileFits(const std::string& name, int key_length) {
-  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  // The open must not wait on a FIFO of that name; only a regular file fits.
+  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return true;
   struct stat st;
   FileHeader header{};

@@ -1,6 +1,10 @@
 // The colour slots, the background pattern and the colours file.
 #include "screen/colors.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "screen/dos_names.h"
@@ -109,10 +113,18 @@ void WriteColorsFile() {
     bytes[i + 1] = slot->bg;
     i += 2;
   }
-  std::FILE* f = std::fopen(ResolveDosName(kColorsFileName).c_str(), "wb");
-  if (f == nullptr) return;
-  std::fwrite(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
+  // Only into a regular file; a FIFO of that name is never waited on.
+  const int fd = open(ResolveDosName(kColorsFileName).c_str(),
+                      O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) {
+      // A short write leaves a short file, which reads as the defaults.
+    }
+  }
+  close(fd);
 }
 
 void SelectColor(std::string_view name) {

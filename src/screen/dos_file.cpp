@@ -20,7 +20,10 @@ int Done(DosFile& f, int result) {
   return result;
 }
 
-// Opens the bound file with `flags`, refusing directories.
+// Opens the bound file with `flags`, refusing anything but a regular file: a
+// directory, a FIFO or a device where a record file is expected is denied
+// before any byte is read or written (a FIFO would never answer). The open
+// itself does not wait on a FIFO.
 int OpenBound(DosFile& f, uint32_t record_size, int flags) {
   if (IsFileOpen(f)) {
     close(f.fd);
@@ -31,17 +34,18 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags) {
   if (record_size == 0) return Done(f, IoResultFromErrno(EINVAL));
   f.path = ResolveDosName(f.name);
   if (f.path.empty()) return Done(f, kIoFileNotFound);
-  const int fd = open(f.path.c_str(), flags | O_CLOEXEC, 0666);
+  const int fd = open(f.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Done(f, IoResultForPath(f.path, errno));
   struct stat st;
   const bool known = fstat(fd, &st) == 0;
-  if (known && S_ISDIR(st.st_mode)) {
+  if (!known || !S_ISREG(st.st_mode)) {
     close(fd);
     return Done(f, kIoAccessDenied);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   f.fd = fd;
-  f.device = known ? static_cast<uint64_t>(st.st_dev) : 0;
-  f.inode = known ? static_cast<uint64_t>(st.st_ino) : 0;
+  f.device = static_cast<uint64_t>(st.st_dev);
+  f.inode = static_cast<uint64_t>(st.st_ino);
   f.record_size = record_size;
   f.position = 0;
   return Done(f, kIoOk);

@@ -3,6 +3,7 @@
 #include "utility/defaults.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -98,8 +99,15 @@ const std::string& BindDefaultsFile() {
 
 bool ReadDefaultsFile() {
   if (bound_path.empty()) BindDefaultsFile();
-  int fd = open(bound_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file counts; a FIFO or a directory of that name is no
+  // defaults file (and the open must not wait on a FIFO).
+  int fd = open(bound_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   DefaultsRecord record;
   size_t got = 0;
   while (got < sizeof record) {
@@ -115,8 +123,15 @@ bool ReadDefaultsFile() {
 
 bool WriteDefaultsFile() {
   if (bound_path.empty()) BindDefaultsFile();
-  int fd = open(bound_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // As for reading: never wait on a FIFO, never write into a device.
+  int fd = open(bound_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const char* bytes = reinterpret_cast<const char*>(&Defaults);
   size_t put = 0;
   while (put < sizeof Defaults) {

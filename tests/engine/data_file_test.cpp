@@ -203,16 +203,29 @@ TEST(DataFile, ReadingPastTheEndIsFatal) {
   ExpectFatal(h, [&] { ReadRecord(f, 50, buf.data()); }, 100, "T.DBC", 50);
 }
 
-TEST(DataFile, ATransferThatMovesNothingIsADiskReadOrWriteError) {
-  // A pipe opens like a file but no record can be read from it or written
-  // to it at a position: whatever the system says, the engine reports a
-  // read that moved nothing as 100 and a write as 101.
+TEST(DataFile, APipeOrADirectoryIsNoDataFile) {
+  // No record can be read from a pipe or written to it at a position, and
+  // reading one would wait for ever: opening or creating a data file where
+  // a pipe or a directory has the name is refused as access denied, before
+  // any transfer, and leaves the pipe or directory as it was.
   Headless h;
   ASSERT_EQ(mkfifo("P.DBC", 0600), 0);
-  RecordFile f;
-  ExpectFatal(h, [&] { OpenDataFile(f, "P.DBC", kSize); }, 100, "P.DBC", 0);
-  RecordFile w;
-  ExpectFatal(h, [&] { CreateDataFile(w, "P.DBC", kSize); }, 101, "P.DBC", 0);
+  ASSERT_EQ(mkdir("D.DBC", 0700), 0);
+  for (const char* name : {"P.DBC", "D.DBC"}) {
+    SCOPED_TRACE(name);
+    RecordFile f;
+    OpenDataFile(f, name, kSize);
+    EXPECT_FALSE(EngineOk);
+    EXPECT_FALSE(f.IsOpen);
+    EXPECT_EQ(EngineError, kIoAccessDenied);
+    RecordFile w;
+    CreateDataFile(w, name, kSize);
+    EXPECT_FALSE(EngineOk);
+    EXPECT_FALSE(w.IsOpen);
+  }
+  struct stat st;
+  ASSERT_EQ(stat("P.DBC", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(DataFile, FreeingTheHeaderOrARecordPastTheEndIsRefused) {

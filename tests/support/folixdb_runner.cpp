@@ -57,6 +57,7 @@ ToolResult RunFolixdb(const std::vector<std::string>& args,
     dup2(fd_in, 0);
     dup2(fd_out, 1);
     dup2(fd_err, 2);
+    alarm(60);  // a tool that hangs is ended and fails the test
     execv(argv[0], argv.data());
     _exit(127);
   }
