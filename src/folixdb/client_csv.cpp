@@ -28,6 +28,26 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A column text as an error message quotes it: control bytes (a hostile
+// file's terminal escapes, NULs, line ends) as '?', and cut after 40 bytes
+// at a character boundary with "..." after it, so a huge field cannot flood
+// the report.
+std::string Shown(std::string_view utf8) {
+  constexpr size_t kMaxShown = 40;
+  size_t n = utf8.size();
+  bool cut = n > kMaxShown;
+  if (cut) {
+    n = kMaxShown;
+    while (n > 0 && (static_cast<uint8_t>(utf8[n]) & 0xC0) == 0x80) --n;
+  }
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(utf8[i]);
+    out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+  }
+  return cut ? out + "..." : out;
+}
+
 const char* PhoneMask(ClientField field) {
   return field == ClientField::kBusinessPhone ? "NNN-NNN-NNNN ex:NNNNN"
                                               : "NNN-NNN-NNNN";
@@ -82,7 +102,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
       std::string t = Trimmed(text);
       uint32_t n = 0;
       if (!ParseRefNo(t, &n) || n < 1 || n > kMaxRefNo) {
-        *error = "RefNo '" + utf8 + "' is not a number from 1 to 65535";
+        *error = "RefNo '" + Shown(utf8) + "' is not a number from 1 to 65535";
         return false;
       }
       *value = RefNoText(n);
@@ -96,7 +116,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
         return true;
       }
       if (!ParseDateText(t, &d)) {
-        *error = "EntryDate '" + utf8 + "' is not a date that exists (YYYYMMDD)";
+        *error = "EntryDate '" + Shown(utf8) + "' is not a date that exists (YYYYMMDD)";
         return false;
       }
       *value = FormatDate(d.year, d.month, d.day, kDateStored);
@@ -106,7 +126,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
     case ClientField::kFaxPhone:
     case ClientField::kHomePhone:
       if (!PhoneDigits(text, field, value)) {
-        *error = name + " '" + utf8 + "' fits neither its " +
+        *error = name + " '" + Shown(utf8) + "' fits neither its " +
                  std::to_string(ClientFieldCapacity(field)) +
                  " digit positions nor the form " + PhoneMask(field);
         return false;
@@ -139,7 +159,7 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
       if (SameName(name, ClientFieldName(static_cast<ClientField>(f)))) found = f;
     }
     if (found < 0) {
-      *error = "unknown column '" + name + "' in the header";
+      *error = "unknown column '" + Shown(name) + "' in the header";
       return false;
     }
     if (seen[found]) {

@@ -6,7 +6,9 @@ namespace folix {
 int CsvReader::Get() {
   int c = in_.get();
   if (c == std::char_traits<char>::eof()) return -1;
-  if (c == '\n') ++line_;
+  // A lone CR ends a line as LF does (files written on old Macs); the CR
+  // of a CR LF pair leaves the counting to its LF.
+  if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
   return c;
 }
 
@@ -42,7 +44,7 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
       continue;
     }
     if (c == '\r' && Peek() == '\n') continue;  // CR LF ends the row
-    if (c == -1 || c == '\n' || c == ',') {
+    if (c == -1 || c == '\n' || c == '\r' || c == ',') {
       fields->push_back(field);
       if (c != ',') return true;
       field.clear();

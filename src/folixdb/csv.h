@@ -1,5 +1,5 @@
 // Comma-separated values as RFC 4180 has them: fields separated by commas,
-// rows ended by CR LF (a bare LF is accepted too), a field in double quotes
+// rows ended by CR LF (a bare LF or a bare CR is accepted too), a field in double quotes
 // may hold commas, line ends and doubled quotes.
 #ifndef FOLIX_FOLIXDB_CSV_H_
 #define FOLIX_FOLIXDB_CSV_H_

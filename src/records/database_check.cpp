@@ -16,6 +16,7 @@
 #include "records/database_files.h"
 #include "screen/dates.h"
 #include "screen/dos_names.h"
+#include "screen/files.h"
 
 namespace folix {
 namespace {
@@ -53,8 +54,10 @@ std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; 
 // (which would end the program on a wrong size). True when it can be opened.
 bool HeaderHolds(const std::string& name, uint32_t record_size,
                  Findings& findings) {
-  std::ifstream in(ResolveDosName(name), std::ios::binary);
-  if (!in) {
+  // Only a regular file is read: a FIFO of that name would never answer.
+  std::ifstream in;
+  if (FileExists(name)) in.open(ResolveDosName(name), std::ios::binary);
+  if (!in.is_open() || !in) {
     findings.Add("missing file", name + ": the file is missing or cannot be read");
     return false;
   }
