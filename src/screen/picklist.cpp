@@ -235,7 +235,10 @@ void PickFile(std::string_view pattern, std::string_view preselect, std::string&
     if (ext == ".DBT") PickerRecordSize = 62;
     std::string text = FileNamePart(f.name, kNamePart);
     if (text.size() < 8) text.resize(8, ' ');
-    const int64_t records = f.size / std::max<int64_t>(PickerRecordSize, 1) - 1;
+    // The records after the header; a file shorter than its header (empty,
+    // cut) holds none rather than minus one.
+    const int64_t records =
+        std::max<int64_t>(f.size / std::max<int64_t>(PickerRecordSize, 1) - 1, 0);
     text += IntToStrRight(records, 6);
     PickItems[static_cast<size_t>(k)] = PickItem{text, 0, 0};
   }

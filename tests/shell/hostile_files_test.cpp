@@ -313,5 +313,23 @@ TEST(HostileFiles, NamesDifferingInCaseAndOddBytes) {
   EXPECT_TRUE(log.Snap("list").Contains("CLIENTS"));
 }
 
+// A database file shorter than its header counts no clients in the file
+// list, not minus one; choosing it is refused and the list offered again.
+TEST(HostileFiles, AnEmptyDataFileInTheListCountsNoClients) {
+  Headless h;
+  MakeDatabase("SHOP", 2);
+  h.PutFile("EMPTY.DBC", "");
+  h.PutFile("HALF.DBC", std::string(300, '\0'));
+  PresentLog log;
+  log.AddKeys("U<snap list><Enter><snap again><Esc>Q");
+  EXPECT_EQ(h.RunMain(FolixMain), 0);
+  const ScreenImage& list = log.Snap("list");
+  EXPECT_TRUE(list.Contains("EMPTY        0")) << list.Text();
+  EXPECT_TRUE(list.Contains("HALF         0")) << list.Text();
+  EXPECT_TRUE(list.Contains("SHOP         2")) << list.Text();
+  EXPECT_FALSE(list.Contains("-1"));
+  EXPECT_TRUE(log.Snap("again").Contains("EMPTY"));
+}
+
 }  // namespace
 }  // namespace folix
