@@ -244,21 +244,23 @@ TEST(HostileFiles, DataFileHeadersThatLie) {
   struct Case {
     const char* what;
     std::function<void(std::string*)> spoil;
+    bool opens = true;  // the program repairs it and leaves a sound database
   };
   const Case cases[] = {
-      {"zero length", [](std::string* b) { b->clear(); }},
-      {"shorter than the header", [](std::string* b) { b->resize(10); }},
+      {"zero length", [](std::string* b) { b->clear(); }, false},
+      {"shorter than the header", [](std::string* b) { b->resize(10); }, false},
       {"only the header record", [](std::string* b) { b->resize(529); }},
-      {"record size 273", [](std::string* b) { PutU16(b, 12, 273); }},
-      {"record size 0", [](std::string* b) { PutU16(b, 12, 0); }},
-      {"record size 65535", [](std::string* b) { PutU16(b, 12, 65535); }},
+      {"record size 273", [](std::string* b) { PutU16(b, 12, 273); }, false},
+      {"record size 0", [](std::string* b) { PutU16(b, 12, 0); }, false},
+      {"record size 65535", [](std::string* b) { PutU16(b, 12, 65535); }, false},
       {"free head far past the end", [](std::string* b) { PutI32(b, 0, 0x7FFFFFF0); PutI32(b, 4, 3); }},
       {"free head negative", [](std::string* b) { PutI32(b, 0, -7); PutI32(b, 4, 1); }},
       {"free count absurd", [](std::string* b) { PutI32(b, 4, 0x7FFFFFFF); }},
       {"free count negative", [](std::string* b) { PutI32(b, 0, 2); PutI32(b, 4, -5); }},
       {"free head on itself", [](std::string* b) { PutI32(b, 0, 0); PutI32(b, 4, 1); }},
-      {"a cut last record", [](std::string* b) { b->resize(b->size() - 100); }},
-      {"the header all 0xFF", [](std::string* b) { std::memset(b->data(), 0xFF, 529); }},
+      // The cut record's bytes are left where they lie; the check names them.
+      {"a cut last record", [](std::string* b) { b->resize(b->size() - 100); }, false},
+      {"the header all 0xFF", [](std::string* b) { std::memset(b->data(), 0xFF, 529); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,6 +275,9 @@ TEST(HostileFiles, DataFileHeadersThatLie) {
     // Whatever the program left can be checked by the tool without a crash.
     ToolResult check = RunFolixdb({"check", "SHOP"});
     EXPECT_GE(check.exit_code, 0) << check.err;
+    if (c.opens) {
+      EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    }
   }
 }
 
@@ -329,6 +334,23 @@ TEST(HostileFiles, AnEmptyDataFileInTheListCountsNoClients) {
   EXPECT_TRUE(list.Contains("SHOP         2")) << list.Text();
   EXPECT_FALSE(list.Contains("-1"));
   EXPECT_TRUE(log.Snap("again").Contains("EMPTY"));
+}
+
+// Odd database names on the command line: refused or cut to a plain name,
+// never a crash, never a file outside the working directory.
+TEST(HostileFiles, OddDatabaseNamesOnTheCommandLine) {
+  const std::string names[] = {"", ".", "..", "../../SHOP", ".DBC", std::string(300, 'N'),
+                               "new\nline", "\xFF\x01\x7F", "a b c", "*.*", "SHOP.DBC.DBC"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.substr(0, 20));
+    Headless h;
+    MakeDatabase("SHOP", 1);
+    h.Keys("<Esc>y<Esc>y<Esc>y<Esc>y");
+    EXPECT_EQ(h.RunMain(FolixMain, {name}), 0);
+    EXPECT_TRUE(h.Exited());
+    struct stat st;
+    EXPECT_NE(stat("../SHOP.DBC", &st), 0);
+  }
 }
 
 }  // namespace
