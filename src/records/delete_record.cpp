@@ -35,9 +35,12 @@ bool ConfirmDelete() {
   return true;
 }
 
-// Makes the client that followed `deleted` in the scan order current, or
-// the first one when it was the last. EngineOk tells success.
-void ShowFollowingRecord(const ClientRecord& deleted) {
+// Makes the client that followed `deleted` (record `deleted_no`) in the scan
+// order current, or the first one when it was the last. Among clients with
+// the same name key or date, which the index orders by record number, the
+// one after the deleted record follows it, not the first of them. EngineOk
+// tells success.
+void ShowFollowingRecord(const ClientRecord& deleted, int32_t deleted_no) {
   std::string key;
   IndexTree* index = &NameIndex;
   if (SortField == kSortByRefNo) {
@@ -49,8 +52,11 @@ void ShowFollowingRecord(const ClientRecord& deleted) {
   } else {
     key = NameKey(deleted.Name.View());
   }
-  int32_t ref = CurrentRecNo;
+  TruncateKey(*index, key);
+  const std::string deleted_key = key;
+  int32_t ref = deleted_no;
   FindAtLeast(*index, ref, key);
+  while (EngineOk && key == deleted_key && ref < deleted_no) StepNext(*index, ref, key);
   if (EngineOk) {
     CurrentRecNo = ref;
   } else {
@@ -64,6 +70,7 @@ void ShowFollowingRecord(const ClientRecord& deleted) {
 void DeleteRecord() {
   if (!ConfirmDelete()) return;
   ClientRecord deleted = CurrentRecord;
+  const int32_t deleted_no = CurrentRecNo;
   EngineOk = true;
   StoreOutcome outcome =
       DeleteClient(CurrentDatabaseFiles(), CurrentRecNo, &CurrentRecord);
@@ -74,7 +81,7 @@ void DeleteRecord() {
   }
   NoteChange();
   if (UsedCount(ClientData) > 0 && EngineOk) {
-    ShowFollowingRecord(deleted);
+    ShowFollowingRecord(deleted, deleted_no);
     if (EngineOk) {
       ShowNotice("Record deleted!", kAlignCentre, false, NoticeDelay);
     } else {

@@ -356,6 +356,34 @@ TEST(ScanScreen, DeletingTheLastInOrderShowsTheFirst) {
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 
+// Deleting one of several clients with the same name key or date shows the
+// one that followed it among them, not the first of them.
+TEST(ScanScreen, DeletingAmongEqualKeysShowsTheOneThatFollowed) {
+  const std::string clients = std::string(kCsvHeader) +
+                              "Smithson A,1,,,,,,,,2024-05-05,,,\n"
+                              "Smithson B,2,,,,,,,,2024-05-05,,,\n"
+                              "Smithson C,3,,,,,,,,2024-05-05,,,\n"
+                              "Smithson D,4,,,,,,,,2024-05-05,,,\n"
+                              "Zorro,5,,,,,,,,2024-06-06,,,\n";
+  struct Case {
+    const char* order;  // answer to the order question
+    const char* pages;  // from the first client to the one deleted
+    const char* next;   // shown after the delete
+  };
+  for (const Case& c : {Case{"N", "<PgDn>", "Smithson C"}, Case{"E", "<PgDn><PgDn>", "Smithson D"},
+                        Case{"N", "<PgDn><PgDn><PgDn>", "Zorro"}}) {
+    SCOPED_TRACE(std::string(c.order) + c.pages);
+    Headless h;
+    PresentLog log;
+    ImportClients("CLIENTS", clients);
+    log.AddKeys(std::string("4") + c.order + "<Ctrl-Home>" + c.pages + "DY<snap after>");
+    log.AddKeys("<Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+    EXPECT_EQ(NameShown(log.Snap("after")), c.next);
+    EXPECT_TRUE(CheckPasses("CLIENTS"));
+  }
+}
+
 TEST(ScanScreen, DeletingTheOnlyRecordEndsInTheMainMenu) {
   Headless h;
   PresentLog log;
