@@ -12,16 +12,16 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench_clients.h"
@@ -125,17 +125,38 @@ std::vector<Workload> WorkloadsOf(const Workset& w) {
   };
 }
 
+// The temporary directories not yet removed; a run that stops on an error
+// removes them on its way out.
+std::vector<std::string>& LiveTempDirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void RemoveLiveTempDirs() {
+  for (const std::string& dir : LiveTempDirs()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  LiveTempDirs().clear();
+}
+
 // A fresh directory under the system's temporary folder.
 std::string MakeTempDir(const char* tag) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "folix-bench-").string() +
-      tag + "-XXXXXX";
+  std::error_code error;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) {
+    std::fprintf(stderr, "engine_bench: no temporary folder: %s\n",
+                 error.message().c_str());
+    std::exit(1);
+  }
+  std::string pattern = (temp / "folix-bench-").string() + tag + "-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) {
     std::perror("engine_bench: mkdtemp");
     std::exit(1);
   }
+  LiveTempDirs().push_back(buffer.data());
   return buffer.data();
 }
 
@@ -172,11 +193,7 @@ void RunRepetition(const Workset& w, int rep,
                    std::vector<std::vector<double>> (&rates)[2]) {
   std::unique_ptr<Contender> contenders[2] = {NewFolixContender(),
                                               NewSqliteContender()};
-  std::string dirs[2];
-  for (int i = 0; i < 2; ++i) {
-    dirs[i] = MakeTempDir(contenders[i]->Name());
-    contenders[i]->Create(dirs[i]);
-  }
+  for (auto& c : contenders) c->Create(MakeTempDir(c->Name()));
   std::vector<Workload> workloads = WorkloadsOf(w);
   for (size_t k = 0; k < workloads.size(); ++k) {
     uint64_t checks[2];
@@ -189,10 +206,8 @@ void RunRepetition(const Workset& w, int rep,
   }
   CheckSame("index check", w.n, contenders[0]->CheckRefIndex(),
             contenders[1]->CheckRefIndex());
-  for (int i = 0; i < 2; ++i) {
-    contenders[i]->Close();
-    std::filesystem::remove_all(dirs[i]);
-  }
+  for (int i = 0; i < 2; ++i) contenders[i]->Close();
+  RemoveLiveTempDirs();
 }
 
 void RunSize(const Options& o, uint32_t n) {
@@ -224,6 +239,7 @@ void PrintPeakMemory() {
 int main(int argc, char** argv) {
   using namespace folix::bench;
   Options o = ParseOptions(argc, argv);
+  std::atexit(RemoveLiveTempDirs);
   for (uint32_t n : o.sizes) RunSize(o, n);
   PrintPeakMemory();
   return 0;
