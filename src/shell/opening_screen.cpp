@@ -79,7 +79,7 @@ char ChooseDatabase() {
 // escapes (EscPressed set).
 void CreateDatabase() {
   DatabaseName = DefaultDatabaseName();
-  BoxHeader = " ";
+  ClearBoxHeader();
   MenuColors = false;
   DrawBox(20, 11, 63, 12, kDoubleLine, false);
   do {
