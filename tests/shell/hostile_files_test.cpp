@@ -22,6 +22,7 @@
 #include "records/database_files.h"
 #include "shell/folix_main.h"
 #include "support/folixdb_runner.h"
+#include "support/client_fixture.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 
@@ -41,22 +42,6 @@ int InChild(const std::function<int()>& body, unsigned seconds = 20) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
-}
-
-// Database `base` with clients RefNo 1..count, closed again.
-void MakeDatabase(const std::string& base, int count) {
-  CreateDatabaseFiles(CurrentDatabaseFiles(), base);
-  for (int i = 1; i <= count; ++i) {
-    ClientRecord r{};
-    BlankRecord(&r);
-    r.SetLink(0);
-    SetFieldText(&r, ClientField::kName, "CLIENT " + std::to_string(i));
-    SetFieldText(&r, ClientField::kRefNo, RefNoText(static_cast<uint32_t>(i)));
-    int32_t n = 0;
-    EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
-  }
-  CloseDatabaseFiles(CurrentDatabaseFiles());
-  ResetDatabaseFilesState();
 }
 
 // Browses, deletes and adds, then Esc and Y until the program has ended

@@ -20,6 +20,7 @@
 #include "shell/database.h"
 #include "shell/database_repair.h"
 #include "shell/folix_main.h"
+#include "support/client_fixture.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 
@@ -41,23 +42,6 @@ uint16_t Uint16At(const std::string& bytes, size_t offset) {
   uint16_t v = 0;
   if (bytes.size() >= offset + 2) std::memcpy(&v, bytes.data() + offset, 2);
   return v;
-}
-
-// Database `base` in the working directory with clients RefNo 1..count,
-// closed again.
-void MakeDatabase(const std::string& base, int count) {
-  CreateDatabaseFiles(CurrentDatabaseFiles(), base);
-  for (int i = 1; i <= count; ++i) {
-    ClientRecord r{};
-    BlankRecord(&r);
-    r.SetLink(0);
-    SetFieldText(&r, ClientField::kName, "CLIENT " + std::to_string(i));
-    SetFieldText(&r, ClientField::kRefNo, RefNoText(static_cast<uint32_t>(i)));
-    int32_t n = 0;
-    EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
-  }
-  CloseDatabaseFiles(CurrentDatabaseFiles());
-  ResetDatabaseFilesState();
 }
 
 std::vector<std::string> Findings(const std::string& base) {

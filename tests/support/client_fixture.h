@@ -1,12 +1,17 @@
 // Client records for tests: a blank record in use with a name, a RefNo and
-// an entry date, every text blank-filled as the entry form keeps it.
+// an entry date, every text blank-filled as the entry form keeps it; and a
+// small database of numbered clients.
 #ifndef FOLIX_TESTS_SUPPORT_CLIENT_FIXTURE_H_
 #define FOLIX_TESTS_SUPPORT_CLIENT_FIXTURE_H_
 
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "records/client_record.h"
+#include "records/client_store.h"
+#include "records/database_files.h"
 
 namespace folix {
 
@@ -19,6 +24,23 @@ inline ClientRecord MakeClient(const std::string& name, uint32_t ref_no,
   SetFieldText(&r, ClientField::kRefNo, RefNoText(ref_no));
   SetFieldText(&r, ClientField::kEntryDate, entry_date);
   return r;
+}
+
+// Database `base` in the working directory with the clients "CLIENT 1" to
+// "CLIENT count", RefNo 1 to count (other fields blank), closed again.
+inline void MakeDatabase(const std::string& base, int count) {
+  CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+  for (int i = 1; i <= count; ++i) {
+    ClientRecord r{};
+    BlankRecord(&r);
+    r.SetLink(0);
+    SetFieldText(&r, ClientField::kName, "CLIENT " + std::to_string(i));
+    SetFieldText(&r, ClientField::kRefNo, RefNoText(static_cast<uint32_t>(i)));
+    int32_t n = 0;
+    EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
+  }
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  ResetDatabaseFilesState();
 }
 
 }  // namespace folix
