@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/client_record.h"
+#include "store/client_record.h"
 
 namespace folix::bench {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "records/client_record.h"
+#include "store/client_record.h"
 
 namespace folix::bench {
 

@@ -6,9 +6,9 @@
 
 #include "bench_clients.h"
 #include "engine/engine.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
-#include "records/index_rebuild.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
+#include "store/index_rebuild.h"
 
 namespace folix::bench {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screen/dos_file.h"
+#include "platform/dos_file.h"
 
 namespace folix {
 

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "base/state_reset.h"
 #include "engine/data_file.h"
 #include "engine/file_steps.h"
 #include "engine/page_buffer.h"
 #include "engine/read_ahead.h"
-#include "screen/platform.h"
-#include "screen/state_reset.h"
-#include "screen/video.h"
+#include "platform/platform.h"
 
 namespace folix {
 
@@ -28,10 +27,6 @@ uint16_t LruOrder[kPageSlots];
 namespace {
 
 const bool registered = RegisterStateReset(ResetEngineState);
-
-// The box of the fatal error screen, in screen coordinates.
-constexpr int kBoxLeft = 5, kBoxTop = 18, kBoxRight = 75, kBoxBottom = 23;
-constexpr uint8_t kBoxColor = 15;  // bright white on black
 
 struct CodeText {
   int code;
@@ -98,52 +93,6 @@ void FreeBuffers() {
   WorkBuffer = nullptr;
 }
 
-// Draws the empty box: black inside, double frame and title in colour 15.
-void DrawErrorBox() {
-  for (int y = kBoxTop; y <= kBoxBottom; ++y) {
-    for (int x = kBoxLeft; x <= kBoxRight; ++x) PokeCell(x, y, ' ', kBoxColor);
-  }
-  for (int x = kBoxLeft + 1; x < kBoxRight; ++x) {
-    PokeCell(x, kBoxTop, 205, kBoxColor);
-    PokeCell(x, kBoxBottom, 205, kBoxColor);
-  }
-  for (int y = kBoxTop + 1; y < kBoxBottom; ++y) {
-    PokeCell(kBoxLeft, y, 186, kBoxColor);
-    PokeCell(kBoxRight, y, 186, kBoxColor);
-  }
-  PokeCell(kBoxLeft, kBoxTop, 201, kBoxColor);
-  PokeCell(kBoxRight, kBoxTop, 187, kBoxColor);
-  PokeCell(kBoxLeft, kBoxBottom, 200, kBoxColor);
-  PokeCell(kBoxRight, kBoxBottom, 188, kBoxColor);
-  const char* title = " Index Engine Error ";
-  const int width = kBoxRight - kBoxLeft + 1;
-  const int start = kBoxLeft + width / 2 - static_cast<int>(std::strlen(title)) / 2 - 1;
-  for (int i = 0; title[i] != 0; ++i) PokeCell(start + i, kBoxTop, title[i], kBoxColor);
-}
-
-// Beeps, shows the box with its four lines and waits for a key.
-void ShowErrorScreen(const FatalReport& report) {
-  Sound(220);
-  Delay(200);
-  NoSound();
-  DrawErrorBox();
-  Window(kBoxLeft + 2, kBoxTop + 1, kBoxRight - 2, kBoxBottom - 1);
-  SetTextAttr(kBoxColor);
-  GotoXY(2, 2);
-  std::string line = "Error " + std::to_string(report.code);
-  if (!report.text.empty()) line += ": " + report.text;
-  WriteText(line);
-  WriteText("\r\n File: " + report.file_name);
-  WriteText("\r\n Record: " + std::to_string(report.record));
-  WriteText("\r\n Press any key to begin shutdown... ");
-  SetCursorVisible(true);
-  ReadKey();
-  Window(1, 1, kScreenColumns, kScreenRows);
-  GotoXY(1, 24);
-  LowVideo();
-  ClrEol();
-}
-
 }  // namespace
 
 void InitEngine() {
@@ -184,11 +133,7 @@ void FatalEngineError(std::string_view name, int32_t n) {
   report.text = EngineErrorText(EngineError);
   report.file_name = std::string(name.substr(0, kMaxFileName));
   report.record = n;
-  if (FatalReportHook != nullptr) {
-    FatalReportHook(report);
-  } else {
-    ShowErrorScreen(report);
-  }
+  if (FatalReportHook != nullptr) FatalReportHook(report);
   if (ShutdownHook != nullptr) {
     FatalInProgress = true;
     ShutdownHook();

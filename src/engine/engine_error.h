@@ -4,9 +4,10 @@
 // (did it succeed: was the key found, was the file opened) and `EngineError`
 // (the code of the last failure). A failure of a file operation after a
 // successful open is fatal: `CheckIo` sends it to `FatalEngineError`, which
-// beeps, draws the "Index Engine Error" box over the whole screen, waits for
-// a key, runs the application's `ShutdownHook` and ends the program. Such
-// calls never return to their caller.
+// hands a report to the application's `FatalReportHook` (the interactive
+// program beeps, draws its "Index Engine Error" box and waits for a key),
+// runs the application's `ShutdownHook` and ends the program. Such calls
+// never return to their caller. The engine itself draws nothing.
 //
 // Codes: 0 no error; 1-17 DOS error codes; 100-106 run-time I/O errors (100
 // and 101 also a short read or write); 200-204 run-time errors; 300-999 a
@@ -56,17 +57,18 @@ extern EngineHook ShutdownHook;
 // ends the program at once, showing nothing.
 extern bool FatalInProgress;
 
-// What a fatal error shows, for a program without a screen.
+// What a fatal error reports.
 struct FatalReport {
   uint16_t code = 0;
   std::string text;       // EngineErrorText(code), may be empty
   std::string file_name;  // the file involved, may be empty
   int32_t record = 0;     // the record (page) number involved
 };
-// When set, a fatal error calls this instead of beeping, drawing the box
-// and waiting for a key (a command-line tool prints the report and ends with
-// a non-zero exit code). Should it return, the shutdown continues as after
-// the key press. Empty by default.
+// How the application shows a fatal error: the interactive program draws
+// its error box and waits for a key (shell/engine_reaction.h), a
+// command-line tool prints the report and ends with a non-zero exit code.
+// Should it return, the shutdown continues. Empty by default: then nothing
+// is shown.
 using FatalReporter = void (*)(const FatalReport& report);
 extern FatalReporter FatalReportHook;
 
@@ -93,8 +95,8 @@ void CheckIo(const RecordFile& file, int32_t n);
 // and record `n`. Never returns.
 [[noreturn]] void FailEngine(const RecordFile& file, uint16_t code, int32_t n);
 
-// The fatal error screen (see the file comment): beep, box, key, hook, exit
-// code 0. `name` is cut to 66 characters. Never returns.
+// The fatal error (see the file comment): report, hook, exit code 0.
+// `name` is cut to 66 characters. Never returns.
 [[noreturn]] void FatalEngineError(std::string_view name, int32_t n);
 
 // The engine's text for `code`: its own texts for 1000 and up, else

@@ -1,9 +1,9 @@
 // folixdb check: verifies the four files of a database.
 #include <iostream>
 
+#include "base/cp437.h"
 #include "folixdb/commands.h"
-#include "records/database_check.h"
-#include "screen/cp437.h"
+#include "store/database_check.h"
 
 namespace folix {
 

@@ -1,9 +1,9 @@
 // folixdb delete: deletes a client as the scan screen does.
 #include <iostream>
 
+#include "base/cp437.h"
 #include "folixdb/commands.h"
-#include "records/client_store.h"
-#include "screen/cp437.h"
+#include "store/client_store.h"
 
 namespace folix {
 

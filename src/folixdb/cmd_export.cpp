@@ -3,9 +3,9 @@
 
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
-#include "folixdb/client_csv.h"
 #include "folixdb/commands.h"
-#include "folixdb/csv.h"
+#include "store/client_csv.h"
+#include "store/csv.h"
 
 namespace folix {
 

@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "engine/engine_error.h"
-#include "folixdb/client_csv.h"
 #include "folixdb/commands.h"
-#include "folixdb/csv.h"
-#include "records/client_store.h"
+#include "store/client_csv.h"
+#include "store/client_store.h"
+#include "store/csv.h"
 
 namespace folix {
 

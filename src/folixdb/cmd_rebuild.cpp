@@ -3,7 +3,7 @@
 
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
-#include "records/index_rebuild.h"
+#include "store/index_rebuild.h"
 
 namespace folix {
 

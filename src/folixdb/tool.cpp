@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/cp437.h"
 #include "engine/engine_error.h"
-#include "records/index_rebuild.h"
-#include "screen/cp437.h"
-#include "screen/files.h"
-#include "shell/database_survey.h"
+#include "platform/files.h"
+#include "store/database_survey.h"
+#include "store/index_rebuild.h"
 
 namespace folix {
 namespace {

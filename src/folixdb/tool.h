@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/database_files.h"
-#include "records/index_rebuild.h"
+#include "store/database_files.h"
+#include "store/index_rebuild.h"
 
 namespace folix {
 

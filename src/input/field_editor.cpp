@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
+#include "base/dates.h"
+#include "base/state_reset.h"
+#include "base/strings.h"
 #include "input/field_keys.h"
 #include "input/field_masks.h"
 #include "input/messages.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/dates.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/state_reset.h"
-#include "screen/strings.h"
-#include "screen/video.h"
 
 namespace folix {
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "base/dates.h"
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/field_masks.h"
 #include "input/messages.h"
-#include "screen/dates.h"
-#include "screen/platform.h"
-#include "screen/strings.h"
+#include "platform/platform.h"
 
 namespace folix {
 

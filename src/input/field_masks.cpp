@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "screen/strings.h"
+#include "base/strings.h"
 
 namespace folix {
 

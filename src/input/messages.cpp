@@ -5,14 +5,14 @@
 #include <array>
 #include <cstring>
 
+#include "base/state_reset.h"
+#include "base/strings.h"
 #include "input/message_codes.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/state_reset.h"
-#include "screen/strings.h"
-#include "screen/video.h"
 
 namespace folix {
 

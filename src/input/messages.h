@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "listing/printer_state.h"
+#include "input/printer_state.h"
 
 namespace folix {
 

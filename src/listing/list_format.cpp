@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "screen/dos_names.h"
-#include "screen/files.h"
-#include "screen/state_reset.h"
+#include "base/state_reset.h"
+#include "platform/dos_names.h"
+#include "platform/files.h"
 
 namespace folix {
 

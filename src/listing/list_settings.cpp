@@ -1,7 +1,7 @@
 // The list settings and their start values.
 #include "listing/list_settings.h"
 
-#include "screen/state_reset.h"
+#include "base/state_reset.h"
 
 namespace folix {
 

@@ -9,13 +9,13 @@
 #include "engine/index_search.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "records/current_database.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/video.h"
-#include "shell/database.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 
 namespace folix {
 

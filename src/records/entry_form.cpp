@@ -3,17 +3,17 @@
 
 #include <string>
 
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "records/client_record.h"
+#include "listing/list_settings.h"
+#include "platform/video.h"
 #include "records/find_record.h"
 #include "records/insert_modify.h"
-#include "listing/list_settings.h"
+#include "records/top_line.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/strings.h"
-#include "screen/video.h"
-#include "shell/top_line.h"
+#include "store/client_record.h"
 
 namespace folix {
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "base/strings.h"
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "input/messages.h"
-#include "records/client_record.h"
-#include "records/database_files.h"
-#include "screen/strings.h"
+#include "store/client_record.h"
+#include "store/database_files.h"
 
 namespace folix {
 

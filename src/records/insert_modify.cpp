@@ -1,20 +1,20 @@
 // Storing the entry form's record, and main menu entry 1.
 #include "records/insert_modify.h"
 
+#include "base/dates.h"
+#include "base/state_reset.h"
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
-#include "records/entry_form.h"
 #include "listing/list_settings.h"
+#include "platform/video.h"
+#include "records/current_database.h"
+#include "records/entry_form.h"
 #include "screen/colors.h"
-#include "screen/state_reset.h"
-#include "screen/dates.h"
-#include "screen/video.h"
-#include "shell/database.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 
 namespace folix {
 

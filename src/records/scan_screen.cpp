@@ -4,26 +4,26 @@
 #include <cstdint>
 #include <string>
 
+#include "base/dates.h"
+#include "base/state_reset.h"
+#include "base/strings.h"
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "records/client_record.h"
-#include "records/database_files.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "records/current_database.h"
 #include "records/delete_record.h"
 #include "records/entry_form.h"
+#include "records/top_line.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/state_reset.h"
-#include "screen/dates.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/strings.h"
-#include "screen/video.h"
-#include "shell/database.h"
-#include "shell/top_line.h"
+#include "store/client_record.h"
+#include "store/database_files.h"
 
 namespace folix {
 

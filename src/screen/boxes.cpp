@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/state_reset.h"
+#include "platform/platform.h"
 #include "screen/colors.h"
 #include "screen/picklist.h"
-#include "screen/platform.h"
-#include "screen/state_reset.h"
 
 namespace folix {
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "screen/video.h"
+#include "platform/video.h"
 
 namespace folix {
 

@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
-#include "screen/dos_names.h"
-#include "screen/files.h"
-#include "screen/state_reset.h"
-#include "screen/video.h"
+#include "base/state_reset.h"
+#include "platform/dos_names.h"
+#include "platform/files.h"
+#include "platform/video.h"
 
 namespace folix {
 

@@ -1,8 +1,8 @@
 // The cursor, the bell and the key-reading helpers.
 #include "screen/keyboard.h"
 
-#include "screen/platform.h"
-#include "screen/video.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace folix {
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/state_reset.h"
+#include "base/strings.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/files.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/state_reset.h"
-#include "screen/strings.h"
-#include "screen/video.h"
 
 namespace folix {
 

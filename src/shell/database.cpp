@@ -1,21 +1,18 @@
 // The current database: opening, creating, the flush rhythm and closing.
 #include "shell/database.h"
 
+#include "base/state_reset.h"
 #include "engine/engine_error.h"
 #include "input/messages.h"
-#include "records/database_files.h"
-#include "screen/files.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "records/top_line.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/state_reset.h"
 #include "shell/database_repair.h"
-#include "shell/top_line.h"
+#include "store/database_files.h"
 #include "utility/utility_state.h"
 
 namespace folix {
-
-std::string DatabaseName;
-uint8_t ChangeCount = 0;
 
 namespace {
 
@@ -68,8 +65,6 @@ void CreateNew(const std::string& name) {
 
 }  // namespace
 
-bool DatabaseIsOpen() { return ClientData.IsOpen; }
-
 void OpenDatabase(std::string_view name, bool create) {
   std::string base(name);
   DatabaseName = base;  // the rebuild of the index files works on it
@@ -82,15 +77,6 @@ void OpenDatabase(std::string_view name, bool create) {
   if (!EngineOk) return;
   NoteChange();
   LastSearchPos = 0;
-}
-
-void NoteChange() {
-  ChangeCount = static_cast<uint8_t>(ChangeCount + 1);
-  if (ChangeCount >= 5) {
-    FlushDatabaseFiles(CurrentDatabaseFiles());
-    ChangeCount = 0;
-  }
-  RefreshKeyRange();
 }
 
 void CloseDatabase() { CloseDatabaseFiles(CurrentDatabaseFiles()); }

@@ -1,10 +1,10 @@
-// The current database: its name, opening and creating its four files, the
-// rhythm of flushes, and closing it.
+// The current database: opening and creating its four files, and closing
+// it. Its name and the rhythm of flushes are records/current_database.h.
 //
 // A database B is four files in the working directory: B.DBC (the client
 // records), B.IXR (RefNo index), B.IXD (entry-date index) and B.IXN (name
 // index). Exactly one is open at a time, in the program-wide handles of
-// records/database_files.h. The files are brought up to date on disk after
+// store/database_files.h. The files are brought up to date on disk after
 // every fifth change and at once after a database is created; on opening,
 // a free chain or an index left stale by a run that did not end in order is
 // rebuilt from the data file, which is the authority on which records are in
@@ -12,21 +12,11 @@
 #ifndef FOLIX_SHELL_DATABASE_H_
 #define FOLIX_SHELL_DATABASE_H_
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "records/current_database.h"
+
 namespace folix {
-
-// Base name of the current database, up to 12 characters; shown in the main
-// menu header "Main Menu for " + name.
-extern std::string DatabaseName;
-// Changes since the last flush, 0..4; 0 at program start and never reset by
-// opening a database.
-extern uint8_t ChangeCount;
-
-// True while the current database's data file is open.
-bool DatabaseIsOpen();
 
 // Opens (create false) or creates (create true) the four files of database
 // `name`; EngineOk tells success.
@@ -40,11 +30,6 @@ bool DatabaseIsOpen();
 // DatabaseName becomes `name`. On success the special search starts again
 // from the first record.
 void OpenDatabase(std::string_view name, bool create);
-
-// Counts one change to the current database. Every fifth change flushes the
-// data file and the three indexes to disk. Then recomputes the key range of
-// the status line.
-void NoteChange();
 
 // Closes the current database's files, writing back everything the engine
 // still holds for them. Harmless when nothing is open. Used at every way out

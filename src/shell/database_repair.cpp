@@ -2,10 +2,10 @@
 #include "shell/database_repair.h"
 
 #include "input/messages.h"
-#include "records/database_files.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "shell/database_survey.h"
+#include "store/database_files.h"
+#include "store/database_survey.h"
 #include "utility/rebuild_indexes.h"
 
 namespace folix {

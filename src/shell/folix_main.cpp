@@ -2,17 +2,19 @@
 #include "shell/folix_main.h"
 
 #include "engine/engine_error.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/video.h"
+#include "shell/engine_reaction.h"
 #include "shell/main_menu.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
-#include "utility/startup_init.h"
+#include "shell/startup_init.h"
 
 namespace folix {
 
 int FolixMain(int argc, char** argv) {
+  InstallEngineReaction();
   InitEngine();
   InitScreenKit();
   // The printer channel (LPT1 in raw mode) belongs to the list output.

@@ -1,23 +1,23 @@
 // The main menu and the main loop.
 #include "shell/main_menu.h"
 
+#include "base/state_reset.h"
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "records/database_files.h"
+#include "platform/platform.h"
 #include "records/insert_modify.h"
 #include "records/scan_screen.h"
+#include "records/top_line.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"
 #include "screen/picklist.h"
-#include "screen/platform.h"
-#include "screen/state_reset.h"
-#include "screen/strings.h"
 #include "shell/database.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
-#include "shell/top_line.h"
+#include "store/database_files.h"
 
 namespace folix {
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "base/strings.h"
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/picklist.h"
-#include "screen/strings.h"
-#include "screen/video.h"
 #include "shell/database.h"
 #include "shell/shutdown.h"
 #include "utility/defaults.h"

@@ -1,14 +1,14 @@
 // The one orderly way out of the program and the Ctrl-Break handler.
 #include "shell/shutdown.h"
 
+#include "base/state_reset.h"
 #include "input/messages.h"
+#include "platform/video.h"
+#include "records/top_line.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"
-#include "screen/state_reset.h"
-#include "screen/video.h"
 #include "shell/database.h"
-#include "shell/top_line.h"
 
 namespace folix {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace folix {
 

@@ -9,14 +9,14 @@
 #include <climits>
 #include <cstring>
 
+#include "base/dates.h"
+#include "base/state_reset.h"
 #include "input/field_editor.h"
 #include "input/field_masks.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "screen/dates.h"
-#include "screen/dos_names.h"
-#include "screen/state_reset.h"
-#include "shell/top_line.h"
+#include "platform/dos_names.h"
+#include "records/top_line.h"
 #include "utility/utility_state.h"
 
 namespace folix {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/short_string.h"
+#include "base/short_string.h"
 
 namespace folix {
 

@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "base/dates.h"
+#include "base/strings.h"
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "records/client_record.h"
-#include "records/database_files.h"
-#include "records/index_rebuild.h"
-#include "screen/dates.h"
+#include "platform/video.h"
+#include "records/current_database.h"
 #include "screen/keyboard.h"
-#include "screen/strings.h"
-#include "screen/video.h"
-#include "shell/database.h"
+#include "store/client_record.h"
+#include "store/database_files.h"
+#include "store/index_rebuild.h"
 
 namespace folix {
 

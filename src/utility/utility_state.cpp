@@ -1,7 +1,7 @@
 // State of the utility functions and its start values.
 #include "utility/utility_state.h"
 
-#include "screen/state_reset.h"
+#include "base/state_reset.h"
 
 namespace folix {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/client_record.h"
+#include "store/client_record.h"
 
 namespace folix {
 

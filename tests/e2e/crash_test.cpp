@@ -24,13 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
-#include "screen/key_script.h"
-#include "screen/scripted_platform.h"
-#include "screen/state_reset.h"
+#include "base/state_reset.h"
+#include "platform/key_script.h"
+#include "platform/scripted_platform.h"
 #include "shell/folix_main.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 #include "support/folixdb_runner.h"
 #include "support/headless.h"
 

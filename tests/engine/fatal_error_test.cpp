@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine_test_util.h"
 #include "fatal_expect.h"
-#include "screen/video.h"
+#include "platform/video.h"
 #include "support/headless.h"
 
 namespace folix {

@@ -6,9 +6,9 @@
 
 #include "input/field_editor.h"
 #include "input/messages.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/video.h"
 #include "support/headless.h"
 
 namespace folix {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/dates.h"
 #include "input/messages.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/dates.h"
 #include "support/headless.h"
 
 namespace folix {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/platform.h"
-#include "screen/video.h"
 #include "support/headless.h"
 
 namespace folix {

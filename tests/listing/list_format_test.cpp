@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "screen/state_reset.h"
+#include "base/state_reset.h"
 #include "support/temp_dir.h"
 
 namespace folix {

@@ -4,11 +4,11 @@
 
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "records/client_record.h"
 #include "records/entry_form.h"
 #include "records/forms_test_util.h"
 #include "screen/boxes.h"
 #include "shell/folix_main.h"
+#include "store/client_record.h"
 
 namespace folix {
 namespace {

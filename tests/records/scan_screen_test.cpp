@@ -6,14 +6,14 @@
 
 #include "input/field_editor.h"
 #include "listing/list_settings.h"
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
 #include "records/forms_test_util.h"
 #include "records/scan_screen.h"
+#include "records/top_line.h"
 #include "screen/boxes.h"
 #include "shell/folix_main.h"
-#include "shell/top_line.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 #include "support/present_log.h"
 
 namespace folix {

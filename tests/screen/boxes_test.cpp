@@ -6,9 +6,9 @@
 #include <cstring>
 #include <map>
 
+#include "screen/colors.h"
 #include "support/headless.h"
 #include "support/present_log.h"
-#include "screen/colors.h"
 
 namespace folix {
 namespace {

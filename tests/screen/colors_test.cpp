@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/video.h"
 #include "support/headless.h"
-#include "screen/video.h"
 
 namespace folix {
 namespace {

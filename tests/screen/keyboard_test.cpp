@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/platform.h"
-#include "screen/video.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "support/headless.h"
 
 namespace folix {

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "base/strings.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/strings.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
 #include "shell/folix_main.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 #include "support/folixdb_runner.h"
 #include "support/headless.h"
 

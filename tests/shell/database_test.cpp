@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/engine_error.h"
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
 #include "screen/boxes.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 #include "utility/utility_state.h"

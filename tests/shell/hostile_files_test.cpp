@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "records/client_record.h"
 #include "screen/colors.h"
-#include "utility/defaults.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
 #include "shell/folix_main.h"
-#include "support/folixdb_runner.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 #include "support/client_fixture.h"
+#include "support/folixdb_runner.h"
 #include "support/headless.h"
 #include "support/present_log.h"
+#include "utility/defaults.h"
 
 namespace folix {
 namespace {

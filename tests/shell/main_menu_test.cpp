@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_error.h"
-#include "records/database_files.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/picklist.h"
-#include "screen/platform.h"
-#include "screen/video.h"
 #include "shell/folix_main.h"
 #include "shell/shutdown.h"
+#include "store/database_files.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "engine/engine_error.h"
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_check.h"
-#include "records/database_files.h"
 #include "screen/boxes.h"
 #include "shell/database.h"
 #include "shell/folix_main.h"
 #include "shell/shutdown.h"
+#include "shell/startup_init.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_check.h"
+#include "store/database_files.h"
 #include "support/headless.h"
 #include "support/present_log.h"
-#include "utility/startup_init.h"
 
 namespace folix {
 namespace {

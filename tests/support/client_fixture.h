@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 
 namespace folix {
 

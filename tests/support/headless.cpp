@@ -10,7 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "screen/state_reset.h"
+#include "base/state_reset.h"
+#include "shell/engine_reaction.h"
 
 extern char** environ;
 
@@ -59,6 +60,7 @@ Headless::Headless() {
   dir_ = MakeTempDir();
   if (!dir_.empty() && chdir(dir_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_;
   ResetAllState();
+  InstallEngineReaction();  // as the program does before anything else
   previous_platform_ = InstallPlatform(&platform_);
   platform_.SetSnapHook([this](const std::string& label) {
     snaps_.push_back(Snapshot{label, ScreenImage::Current(), platform_.MonotonicMs()});

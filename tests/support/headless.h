@@ -9,9 +9,10 @@
 //   EXPECT_EQ(h.AttrAt(10, 5), 0x1E);
 //
 // Construction resets every piece of program-wide state (ResetAllState,
-// state_reset.h), installs a fresh ScriptedPlatform, creates a temporary
-// directory and makes it the working directory, and remembers the process
-// environment. Destruction puts all of that back: state reset again, the
+// state_reset.h), installs the program's reaction to a fatal engine error
+// (the error box, shell/engine_reaction.h) and a fresh ScriptedPlatform,
+// creates a temporary directory and makes it the working directory, and
+// remembers the process environment. Destruction puts all of that back: state reset again, the
 // previous platform, the previous working directory, the environment; the
 // temporary directory is removed.
 //
@@ -28,7 +29,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "screen/scripted_platform.h"
+#include "platform/scripted_platform.h"
 #include "support/screen_image.h"
 
 namespace folix {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/scripted_platform.h"
+#include "platform/scripted_platform.h"
 #include "support/screen_image.h"
 
 namespace folix {

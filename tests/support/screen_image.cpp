@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace folix {
 

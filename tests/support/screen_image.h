@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/video.h"
+#include "platform/video.h"
 
 namespace folix {
 

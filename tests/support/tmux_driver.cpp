@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace folix {
 

@@ -8,12 +8,12 @@
 
 #include <string>
 
+#include "base/dates.h"
+#include "base/state_reset.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "screen/dates.h"
-#include "screen/state_reset.h"
-#include "shell/top_line.h"
+#include "records/top_line.h"
 #include "support/temp_dir.h"
 #include "utility/utility_state.h"
 

@@ -9,9 +9,9 @@
 // exit code 0 after the key q.
 #include <cstdio>
 
-#include "screen/platform.h"
-#include "screen/terminal_platform.h"
-#include "screen/video.h"
+#include "platform/platform.h"
+#include "platform/terminal_platform.h"
+#include "platform/video.h"
 
 namespace {
 

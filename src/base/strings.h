@@ -1,0 +1,57 @@
+// Small string routines shared by every screen.
+//
+// Strings are bytes of code page 437; only the ASCII letters a-z and A-Z
+// have case.
+#ifndef FOLIX_BASE_STRINGS_H_
+#define FOLIX_BASE_STRINGS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folix {
+
+// Decimal text of `value` (with a minus sign when negative), padded with
+// spaces on the left to at least `width` characters. Never cut.
+std::string IntToStrRight(int64_t value, int width);
+
+// `count` copies of `ch`; empty for a count of 0 or less.
+std::string RepeatChar(char ch, int count);
+
+// `s` with every letter a-z turned into A-Z; all other bytes unchanged.
+std::string UpperCase(std::string_view s);
+
+// True when every character of `s` is a space; the empty string is blank.
+bool IsBlank(std::string_view s);
+
+// 0 when `s` is blank. Otherwise every space is removed and the rest read as
+// a decimal integer with an optional sign. When the rest is not a valid
+// 32-bit integer the result is the 1-based position (within the text without
+// spaces) of the first character that cannot be read: a non-digit, the digit
+// that makes the value overflow, or one past the end when digits are missing
+// ("-" gives 2). Never fails.
+int32_t StrToNumber(std::string_view s);
+
+// `s` with every occurrence of `ch` deleted.
+std::string RemoveChar(char ch, std::string_view s);
+
+// `s` with all trailing occurrences of `ch` deleted.
+std::string TrimRightChar(char ch, std::string_view s);
+
+// `s` with each leading space, up to the first other character, replaced by
+// '0'.
+std::string LeadingZeros(std::string_view s);
+
+// Parts of a path, as the path-splitting service gives them.
+enum FileNamePartKind : int { kDirPart = 1, kNamePart = 2, kExtPart = 3 };
+
+// Splits `path` at its last "/", "\" or ":" into the directory (ending with
+// its separator), and the rest at its last "." into the name and the
+// extension (dot included). Part 1 gives the directory, 2 the name, 3 the
+// extension, any other value the empty string. Parts are not cut to DOS
+// lengths: a longer Linux name is still the name of its file.
+std::string FileNamePart(std::string_view path, int part);
+
+}  // namespace folix
+
+#endif  // FOLIX_BASE_STRINGS_H_

@@ -1,0 +1,16 @@
+// Whether the user has confirmed that the printer is ready.
+#include "input/printer_state.h"
+
+#include "base/state_reset.h"
+
+namespace folix {
+
+bool PrinterReady = false;
+
+namespace {
+const bool registered = RegisterStateReset(ResetPrinterState);
+}  // namespace
+
+void ResetPrinterState() { PrinterReady = false; }
+
+}  // namespace folix

@@ -1,0 +1,32 @@
+// Running the command interpreter with a DOS command tail.
+//
+// The interpreter is COMSPEC when it is set and not blank, else SHELL, else
+// /bin/sh, looked up on the PATH when it holds no "/". The tail "/C command"
+// (either case, blanks around it allowed) runs `interpreter -c command`; a
+// blank tail starts the interpreter interactively; any other tail is taken
+// as a command too. The child gets the terminal: the screen is handed over
+// (Platform::SuspendScreen) and taken back (ResumeScreen) around it, the
+// program's environment goes with it, and Ctrl-C belongs to the child while
+// it runs (the program ignores SIGINT and SIGQUIT until it returns, as DOS
+// handed the break vector back for the time of the child).
+#ifndef FOLIX_PLATFORM_DOS_EXEC_H_
+#define FOLIX_PLATFORM_DOS_EXEC_H_
+
+#include <string>
+#include <string_view>
+
+namespace folix {
+
+// The interpreter that ExecCommand runs.
+std::string CommandInterpreter();
+
+// Runs the interpreter with `tail` and waits for it. Returns the DOS error of
+// starting it: 0, 2 when the interpreter does not exist, 5 when it may not
+// be run, 8 when memory is short, another distinct code otherwise. The
+// child's own exit code (128 + the signal when a signal ended it) goes to
+// `*exit_code` when given.
+int ExecCommand(std::string_view tail, int* exit_code = nullptr);
+
+}  // namespace folix
+
+#endif  // FOLIX_PLATFORM_DOS_EXEC_H_

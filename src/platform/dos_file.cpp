@@ -1,0 +1,202 @@
+// Record files over POSIX descriptors, with DOS I/O results.
+#include "platform/dos_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/dos_names.h"
+
+namespace folix {
+
+namespace {
+
+// Leaves `result` in the file and returns it.
+int Done(DosFile& f, int result) {
+  f.io_result = result;
+  return result;
+}
+
+// Opens the bound file with `flags`, refusing anything but a regular file: a
+// directory, a FIFO or a device where a record file is expected is denied
+// before any byte is read or written (a FIFO would never answer). The open
+// itself does not wait on a FIFO.
+int OpenBound(DosFile& f, uint32_t record_size, int flags) {
+  if (IsFileOpen(f)) {
+    close(f.fd);
+    f.fd = -1;
+  }
+  f.device = 0;
+  f.inode = 0;
+  if (record_size == 0) return Done(f, IoResultFromErrno(EINVAL));
+  f.path = ResolveDosName(f.name);
+  if (f.path.empty()) return Done(f, kIoFileNotFound);
+  const int fd = open(f.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return Done(f, IoResultForPath(f.path, errno));
+  struct stat st;
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Done(f, kIoAccessDenied);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  f.fd = fd;
+  f.device = static_cast<uint64_t>(st.st_dev);
+  f.inode = static_cast<uint64_t>(st.st_ino);
+  f.record_size = record_size;
+  f.position = 0;
+  return Done(f, kIoOk);
+}
+
+}  // namespace
+
+int IoResultForPath(const std::string& path, int err) {
+  if (err != ENOENT) return IoResultFromErrno(err);
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return kIoFileNotFound;
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kIoPathNotFound;
+  return kIoFileNotFound;
+}
+
+int IoResultFromErrno(int err) {
+  switch (err) {
+    case 0: return kIoOk;
+    case ENOENT: return kIoFileNotFound;
+    case ENOTDIR: return kIoPathNotFound;
+    case EMFILE:
+    case ENFILE: return kIoTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return kIoAccessDenied;
+    case EBADF: return kIoBadHandle;
+    case ENOMEM: return kIoOutOfMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kIoShortWrite;
+    default: return std::min(kIoOtherBase + std::max(err, 1), kIoOtherLast);
+  }
+}
+
+DosFile::~DosFile() {
+  if (fd >= 0) close(fd);
+}
+
+void AssignFile(DosFile& f, std::string_view name) {
+  if (IsFileOpen(f)) {
+    close(f.fd);
+    f.fd = -1;
+  }
+  f.name = std::string(name.substr(0, kMaxBoundName));
+  f.path.clear();
+  f.device = 0;
+  f.inode = 0;
+  f.record_size = 0;
+  f.position = 0;
+  f.io_result = 0;
+}
+
+int RewriteFile(DosFile& f, uint32_t record_size) {
+  return OpenBound(f, record_size, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+int ResetFile(DosFile& f, uint32_t record_size) {
+  return OpenBound(f, record_size, O_RDWR);
+}
+
+int SeekRecord(DosFile& f, int64_t n) {
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  if (n < 0) return Done(f, IoResultFromErrno(EINVAL));
+  f.position = n;
+  return Done(f, kIoOk);
+}
+
+int ReadRecords(DosFile& f, void* buffer, int count, int* transferred) {
+  if (transferred != nullptr) *transferred = 0;
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  if (count <= 0) return Done(f, kIoOk);
+  const size_t want = static_cast<size_t>(count) * f.record_size;
+  const off_t offset = static_cast<off_t>(f.position) * f.record_size;
+  size_t got = 0;
+  char* out = static_cast<char*>(buffer);
+  while (got < want) {
+    const ssize_t n = pread(f.fd, out + got, want - got, offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      const int whole = static_cast<int>(got / f.record_size);
+      f.position += whole;
+      if (transferred != nullptr) *transferred = whole;
+      return Done(f, IoResultFromErrno(err));
+    }
+    if (n == 0) break;  // the end of the file
+    got += static_cast<size_t>(n);
+  }
+  const int whole = static_cast<int>(got / f.record_size);
+  f.position += whole;
+  if (transferred != nullptr) *transferred = whole;
+  return Done(f, whole < count ? kIoShortRead : kIoOk);
+}
+
+int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred) {
+  if (transferred != nullptr) *transferred = 0;
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  if (count <= 0) return Done(f, kIoOk);
+  const size_t want = static_cast<size_t>(count) * f.record_size;
+  const off_t offset = static_cast<off_t>(f.position) * f.record_size;
+  size_t put = 0;
+  const char* in = static_cast<const char*>(buffer);
+  int result = kIoOk;
+  while (put < want) {
+    const ssize_t n = pwrite(f.fd, in + put, want - put, offset + static_cast<off_t>(put));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result = IoResultFromErrno(errno);
+      break;
+    }
+    if (n == 0) {
+      result = kIoShortWrite;
+      break;
+    }
+    put += static_cast<size_t>(n);
+  }
+  const int whole = static_cast<int>(put / f.record_size);
+  f.position += whole;
+  if (transferred != nullptr) *transferred = whole;
+  if (result == kIoOk && whole < count) result = kIoShortWrite;
+  return Done(f, result);
+}
+
+int FileSizeRecords(DosFile& f, int64_t* records) {
+  if (records != nullptr) *records = 0;
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return Done(f, IoResultFromErrno(errno));
+  if (records != nullptr) *records = static_cast<int64_t>(st.st_size) / f.record_size;
+  return Done(f, kIoOk);
+}
+
+int CommitFile(DosFile& f) {
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  if (fsync(f.fd) != 0) {
+    // A file system that cannot sync this kind of file has nothing to lose.
+    if (errno != EINVAL && errno != EROFS) return Done(f, IoResultFromErrno(errno));
+  }
+  return Done(f, kIoOk);
+}
+
+int CloseFile(DosFile& f) {
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  const int fd = f.fd;
+  f.fd = -1;
+  if (close(fd) != 0 && errno != EINTR) return Done(f, IoResultFromErrno(errno));
+  return Done(f, kIoOk);
+}
+
+}  // namespace folix

@@ -1,0 +1,116 @@
+// Record files: the DOS service of binary files with a fixed record size.
+//
+// A `DosFile` is bound to a name, then created (truncating) or opened for
+// reading and writing with a record size. It is positioned at a record
+// number and records are read or written there, the call reporting how many
+// whole records it transferred. Every call returns an I/O result, which is
+// also kept in `io_result` of the file:
+//
+//   0    success
+//   2    no such file              3    no such directory
+//   4    too many open files       5    access denied (also a read-only
+//   6    bad handle (not open)          file system, or a directory)
+//   8    out of memory
+//   100  short read (fewer records than asked for, e.g. at the end)
+//   101  short write (also a full disk)
+//   kIoOtherBase + errno for every other system error (see below)
+//
+// Names are resolved as DOS names (dos_names.h): an existing file is found
+// whatever the case of its name on disk; a new file gets the name as built.
+#ifndef FOLIX_PLATFORM_DOS_FILE_H_
+#define FOLIX_PLATFORM_DOS_FILE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folix {
+
+inline constexpr int kIoOk = 0;
+inline constexpr int kIoFileNotFound = 2;
+inline constexpr int kIoPathNotFound = 3;
+inline constexpr int kIoTooManyFiles = 4;
+inline constexpr int kIoAccessDenied = 5;
+inline constexpr int kIoBadHandle = 6;
+inline constexpr int kIoOutOfMemory = 8;
+inline constexpr int kIoShortRead = 100;
+inline constexpr int kIoShortWrite = 101;
+// System errors without a DOS equivalent get kIoOtherBase + errno, a range
+// used by no DOS, run-time or engine code (those are 1-17, 100-106,
+// 200-204 and 1000 up).
+inline constexpr int kIoOtherBase = 300;
+inline constexpr int kIoOtherLast = 999;
+
+// Maps a POSIX errno value to the I/O result above.
+int IoResultFromErrno(int err);
+
+// The I/O result of a call on `path` that failed with `err`: as
+// IoResultFromErrno, except that a missing file is "no such file" (2) when
+// its directory exists and "no such directory" (3) when it does not.
+int IoResultForPath(const std::string& path, int err);
+
+// Longest name a file binding keeps; longer names are cut.
+inline constexpr size_t kMaxBoundName = 79;
+
+struct DosFile {
+  int fd = -1;               // the open descriptor, -1 when closed
+  uint32_t record_size = 0;  // bytes per record, set by create or open
+  int64_t position = 0;      // record number the next transfer starts at
+  int io_result = 0;         // result of the last call
+  std::string name;          // the name as bound (at most kMaxBoundName)
+  std::string path;          // the path actually opened
+  uint64_t device = 0;       // identity of the open file (0, 0: unknown):
+  uint64_t inode = 0;        //   two handles with one identity are one file
+
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  // Closes the descriptor if the owner forgot to; nothing is reported.
+  ~DosFile();
+};
+
+// Binds `f` to `name` (cut to kMaxBoundName). A file still open is closed
+// first. Never fails.
+void AssignFile(DosFile& f, std::string_view name);
+
+// Creates the bound file (an existing one, found whatever its case, is
+// truncated to nothing) and opens it for reading and writing with
+// `record_size` bytes per record (at least 1), positioned at record 0.
+int RewriteFile(DosFile& f, uint32_t record_size);
+
+// Opens the existing bound file for reading and writing with `record_size`
+// bytes per record, positioned at record 0. Missing file: 2.
+int ResetFile(DosFile& f, uint32_t record_size);
+
+// Positions `f` at record `n` (no system call). Positions past the end are
+// allowed; a later write there grows the file. Negative `n`: kIoOtherBase +
+// EINVAL. Not open: 6.
+int SeekRecord(DosFile& f, int64_t n);
+
+// Reads up to `count` records at the position into `buffer` (room for
+// count * record_size bytes) and advances the position by the number of
+// whole records read, stored in `*transferred` when it is not null. Fewer
+// records than asked for (the end of the file) gives 100. A partial record
+// at the end of the file counts as not read.
+int ReadRecords(DosFile& f, void* buffer, int count, int* transferred);
+
+// Writes `count` records from `buffer` at the position, advancing it by the
+// whole records written (in `*transferred` when not null). Fewer than asked
+// for, or a full disk, gives 101.
+int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred);
+
+// The file's size in whole records (a partial last record is not counted).
+int FileSizeRecords(DosFile& f, int64_t* records);
+
+// Makes everything written reach the disk (fsync); the file stays open.
+int CommitFile(DosFile& f);
+
+// Closes the file. Closing a file that is not open gives 6.
+int CloseFile(DosFile& f);
+
+// True while `f` is open.
+inline bool IsFileOpen(const DosFile& f) { return f.fd >= 0; }
+
+}  // namespace folix
+
+#endif  // FOLIX_PLATFORM_DOS_FILE_H_

@@ -1,0 +1,72 @@
+// The kit's file routines over the DOS directory and environment services.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "base/strings.h"
+#include "platform/dos_env.h"
+#include "platform/dos_names.h"
+
+namespace folix {
+
+namespace {
+
+// True when the regular file `name` (found whatever its case) can be opened
+// for reading.
+bool CanOpenForReading(std::string_view name) {
+  const std::string path = ResolveDosName(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// Case-free order of file names, the exact bytes breaking ties.
+bool LessByName(const DosDirEntry& a, const DosDirEntry& b) {
+  const std::string ua = UpperCase(a.name), ub = UpperCase(b.name);
+  return ua != ub ? ua < ub : a.name < b.name;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view name) { return !name.empty() && CanOpenForReading(name); }
+
+std::vector<DosDirEntry> FindFiles(std::string_view pattern) {
+  std::vector<DosDirEntry> found = ListMatchingFiles(pattern);
+  std::sort(found.begin(), found.end(), LessByName);
+  return found;
+}
+
+void RenameFiles(std::string_view old_base, std::string_view new_base) {
+  for (const DosDirEntry& f : FindFiles(std::string(old_base) + ".*")) {
+    if (!CanOpenForReading(f.name)) continue;
+    // A failed rename (the target exists) is skipped, as DOS does.
+    RenameDosFile(f.name, std::string(new_base) + FileNamePart(f.name, kExtPart));
+  }
+}
+
+void EraseFiles(std::string_view pattern) {
+  for (const DosDirEntry& f : FindFiles(pattern)) {
+    if (CanOpenForReading(f.name)) EraseDosFile(f.name);
+  }
+}
+
+void SetShellPrompt(std::string_view text) {
+  std::string mark(text);
+  if (!HasEnv("PROMPT")) {
+    SetEnv("PROMPT", "$n$g" + std::string(text));
+  } else {
+    const std::string old_prompt = GetEnv("PROMPT");
+    if (text.substr(0, old_prompt.size()) == old_prompt) mark = text.substr(old_prompt.size());
+    SetEnv("PROMPT", text);
+  }
+  SetEnv("PS1", mark + (HasEnv("PS1") ? GetEnv("PS1") : std::string("$ ")));
+}
+
+}  // namespace folix

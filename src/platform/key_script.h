@@ -1,0 +1,44 @@
+// Key scripts: keys and events for headless runs, written as text.
+//
+// A script is text whose characters are the keys typed, in UTF-8 (each
+// character becomes its code page 437 byte, so "Côté" types 43 93 74 82),
+// with names in angle brackets for everything else:
+//
+//   <Enter> <Esc> <Tab> <Space> <Bksp> <Ctrl-U> <lt> (a '<') <gt> (a '>')
+//   <F1>..<F10> <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn>
+//   <Ins> <Del> <Ctrl-Left> <Ctrl-Right> <Ctrl-Home> <Ctrl-End>
+//       the key bytes the program receives (extended keys as 0 + scan code)
+//   <byte N>            one raw byte, N decimal or 0x hex
+//   <Ctrl-C> <Ctrl-Break> <SIGINT>
+//                       a user-break note (what Ctrl-C gives on a terminal)
+//   <SIGTERM> <SIGHUP>  a note asking the program to end
+//   <wait N>            N milliseconds pass before the next step is ready
+//   <snap> <snap NAME>  take a screen snapshot when the program next waits
+//                       for a key
+//
+// Names are matched without regard to case.
+#ifndef FOLIX_PLATFORM_KEY_SCRIPT_H_
+#define FOLIX_PLATFORM_KEY_SCRIPT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folix {
+
+struct ScriptStep {
+  enum class Kind { kByte, kWait, kBreak, kTerminate, kSnap };
+  Kind kind = Kind::kByte;
+  int64_t value = 0;  // the byte, or the milliseconds of a wait
+  std::string label;  // the name of a snapshot
+};
+
+// Parses `script`. Throws std::invalid_argument naming the problem for an
+// unknown or malformed name, an unclosed '<', or a character that has no
+// code page 437 form.
+std::vector<ScriptStep> ParseKeyScript(std::string_view script);
+
+}  // namespace folix
+
+#endif  // FOLIX_PLATFORM_KEY_SCRIPT_H_

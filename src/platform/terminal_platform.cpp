@@ -1,0 +1,346 @@
+// The terminal platform over ncursesw.
+#include "platform/terminal_platform.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/cp437.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_signals.h"
+
+namespace folix {
+
+namespace {
+
+constexpr int kEscapeDelayMs = 25;
+constexpr char kTooSmallNotice[] = "FOLIX needs a terminal of at least 80 x 25 - please enlarge it";
+
+// The terminal that is running now, for the exit hook.
+TerminalPlatform* active_terminal = nullptr;
+
+void StopActiveTerminal() {
+  if (active_terminal != nullptr) active_terminal->Stop();
+}
+
+// Makes the character type UTF-8 when the user's locale is not, since the
+// glyphs are written as UTF-8.
+void UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  }
+}
+
+int64_t ClockMs(clockid_t clock) {
+  struct timespec ts;
+  clock_gettime(clock, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TerminalPlatform::~TerminalPlatform() { Stop(); }
+
+bool TerminalPlatform::Start(std::string* error) {
+  if (started_) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    *error = "the standard input and output must be a terminal";
+    return false;
+  }
+  UseUtf8Locale();
+  if (!InstallTerminalSignals()) {
+    *error = std::string("cannot set up signal handling: ") + std::strerror(errno);
+    return false;
+  }
+  SCREEN* sp = newterm(nullptr, stdout, stdin);
+  if (sp == nullptr) {
+    const char* term = std::getenv("TERM");
+    *error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
+    RemoveTerminalSignals();
+    return false;
+  }
+  screen_ = sp;
+  set_term(sp);
+  SetTerminalModes();
+  SetUpColors();
+  decoder_ = KeyDecoder(TerminfoKeySequences());
+  curs_set(0);
+  cursor_state_ = 0;
+  shown_valid_ = false;
+  started_ = true;
+  static bool hook_registered = false;
+  if (!hook_registered) hook_registered = std::atexit(StopActiveTerminal) == 0;
+  active_terminal = this;
+  return true;
+}
+
+void TerminalPlatform::Stop() {
+  if (!started_) return;
+  started_ = false;
+  if (!suspended_) endwin();
+  suspended_ = false;
+  delscreen(static_cast<SCREEN*>(screen_));
+  screen_ = nullptr;
+  RemoveTerminalSignals();
+  std::fflush(stdout);
+  if (active_terminal == this) active_terminal = nullptr;
+}
+
+// Keys arrive byte by byte, unechoed and untranslated; Ctrl-C stays a
+// signal; the keys that would kill, stop or freeze the program are off.
+void TerminalPlatform::SetTerminalModes() {
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  struct termios t;
+  if (tcgetattr(STDIN_FILENO, &t) == 0) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    t.c_lflag |= ISIG;
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;
+    t.c_cc[VSUSP] = _POSIX_VDISABLE;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+  }
+  def_prog_mode();
+}
+
+void TerminalPlatform::SetUpColors() {
+  const bool no_color = std::getenv("NO_COLOR") != nullptr && *std::getenv("NO_COLOR") != '\0';
+  if (has_colors() && !no_color) start_color();
+  color_mode_ = ChooseColorMode(has_colors(), COLORS, COLOR_PAIRS, no_color);
+  if (color_mode_ == ColorMode::kMonochrome) return;
+  for (int attr = 0; attr < 128; ++attr) {
+    const CellStyle s = StyleForAttribute(static_cast<uint8_t>(attr), color_mode_);
+    init_pair(static_cast<short>(s.pair), static_cast<short>(s.fg), static_cast<short>(s.bg));
+  }
+}
+
+bool TerminalPlatform::TooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
+
+void TerminalPlatform::DrawCell(int x, int y) {
+  const int offset = CellOffset(x, y);
+  const uint8_t ch = VideoMemory[offset];
+  const CellStyle s = StyleForAttribute(VideoMemory[offset + 1], color_mode_);
+  wchar_t text[2] = {static_cast<wchar_t>(s.blank ? U' ' : Cp437Glyph(ch)), 0};
+  attr_t attrs = A_NORMAL;
+  if (s.bold) attrs |= A_BOLD;
+  if (s.reverse) attrs |= A_REVERSE;
+  if (s.blink) attrs |= A_BLINK;
+  cchar_t cell;
+  setcchar(&cell, text, attrs, static_cast<short>(s.pair), nullptr);
+  mvadd_wch(y - 1, x - 1, &cell);
+}
+
+void TerminalPlatform::ShowCursor() {
+  const TextWindowState& w = TextWindow;
+  const int x = std::clamp(w.left + w.cursor_x - 1, 1, kScreenColumns);
+  const int y = std::clamp(w.top + w.cursor_y - 1, 1, kScreenRows);
+  const int wanted = w.cursor_visible ? 1 : 0;
+  if (wanted != cursor_state_) {
+    if (wanted == 1) {
+      if (curs_set(2) == ERR) curs_set(1);  // a block, as the program sets it
+    } else {
+      curs_set(0);
+    }
+    cursor_state_ = wanted;
+  }
+  move(y - 1, x - 1);
+}
+
+void TerminalPlatform::Present() {
+  if (!started_ || suspended_) return;
+  if (TooSmall()) {
+    if (!notice_shown_) {
+      erase();
+      mvaddnstr(0, 0, kTooSmallNotice, COLS);
+      curs_set(0);
+      cursor_state_ = 0;
+      notice_shown_ = true;
+      shown_valid_ = false;
+    }
+    refresh();
+    return;
+  }
+  if (notice_shown_) {
+    erase();
+    notice_shown_ = false;
+  }
+  for (int y = 1; y <= kScreenRows; ++y) {
+    for (int x = 1; x <= kScreenColumns; ++x) {
+      const int o = CellOffset(x, y);
+      if (shown_valid_ && shown_[o] == VideoMemory[o] && shown_[o + 1] == VideoMemory[o + 1]) continue;
+      DrawCell(x, y);
+    }
+  }
+  std::memcpy(shown_.data(), VideoMemory, kScreenBytes);
+  shown_valid_ = true;
+  ShowCursor();
+  refresh();
+}
+
+void TerminalPlatform::HandleResize() {
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resize_term(ws.ws_row, ws.ws_col);
+  }
+  clear();
+  shown_valid_ = false;
+  notice_shown_ = false;
+  cursor_state_ = -1;
+  Present();
+}
+
+void TerminalPlatform::ReadInput(int timeout_ms) {
+  int wait = timeout_ms;
+  if (decoder_.Pending()) {
+    const int esc_left = static_cast<int>(std::max<int64_t>(0, last_input_ms_ + kEscapeDelayMs - MonotonicMs()));
+    wait = wait < 0 ? esc_left : std::min(wait, esc_left);
+  }
+  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+  if (poll(fds, 2, wait) > 0) {
+    if (fds[1].revents != 0) DrainWakeFd();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      char buffer[256];
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n > 0) {
+        decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+        last_input_ms_ = MonotonicMs();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        NoteTerminate();  // the terminal is gone
+      }
+    }
+  }
+  if (decoder_.Pending() && MonotonicMs() >= last_input_ms_ + kEscapeDelayMs) decoder_.Flush();
+  if (decoder_.TakeBreak()) inband_break_ = true;
+}
+
+int TerminalPlatform::NextKeyByte(int timeout_ms) {
+  const int64_t deadline = timeout_ms < 0 ? -1 : MonotonicMs() + timeout_ms;
+  for (;;) {
+    if (decoder_.HasByte()) return decoder_.TakeByte();
+    if (TakeSignalBreak()) inband_break_ = true;
+    if (inband_break_ || SignalTerminate()) return -1;
+    if (TakeSignalResize()) HandleResize();
+    const int64_t now = MonotonicMs();
+    if (deadline >= 0 && now >= deadline) {
+      ReadInput(0);
+      return decoder_.HasByte() ? decoder_.TakeByte() : -1;
+    }
+    ReadInput(deadline < 0 ? -1 : static_cast<int>(deadline - now));
+  }
+}
+
+bool TerminalPlatform::KeyWaiting() {
+  if (!decoder_.HasByte()) ReadInput(0);
+  return decoder_.HasByte();
+}
+
+void TerminalPlatform::Bell() {
+  if (started_ && !suspended_) beep();
+}
+
+int64_t TerminalPlatform::MonotonicMs() { return ClockMs(CLOCK_MONOTONIC); }
+
+LocalTime TerminalPlatform::Now() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm tm;
+  localtime_r(&ts.tv_sec, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = std::min(tm.tm_sec, 59);  // a leap second shows as :59
+  t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return t;
+}
+
+void TerminalPlatform::Sleep(int ms) {
+  const int64_t deadline = MonotonicMs() + std::max(0, ms);
+  for (;;) {
+    if (TakeSignalBreak()) inband_break_ = true;
+    if (inband_break_ || SignalTerminate()) return;
+    if (TakeSignalResize()) HandleResize();
+    const int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return;
+    struct pollfd fd = {WakeFd(), POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) > 0) DrainWakeFd();
+  }
+}
+
+bool TerminalPlatform::TakeBreakNote() {
+  if (TakeSignalBreak()) inband_break_ = true;
+  const bool noted = inband_break_;
+  inband_break_ = false;
+  return noted;
+}
+
+bool TerminalPlatform::TerminateRequested() { return SignalTerminate(); }
+
+void TerminalPlatform::SuspendScreen() {
+  if (!started_ || suspended_) return;
+  def_prog_mode();
+  endwin();
+  suspended_ = true;
+}
+
+void TerminalPlatform::ResumeScreen() {
+  if (!started_ || !suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  shown_valid_ = false;
+  cursor_state_ = -1;
+  if (TakeSignalResize()) {
+    HandleResize();
+  } else {
+    Present();
+  }
+}
+
+void TerminalPlatform::Exit(int code) {
+  Stop();
+  std::exit(code);
+}
+
+int RunOnTerminal(int argc, char** argv, int (*program)(int, char**)) {
+  TerminalPlatform terminal;
+  std::string error;
+  if (!terminal.Start(&error)) {
+    std::fprintf(stderr, "%s: %s\n", argc > 0 && argv[0] != nullptr ? argv[0] : "folix", error.c_str());
+    return 1;
+  }
+  Platform* previous = InstallPlatform(&terminal);
+  int code = 0;
+  try {
+    code = program(argc, argv);
+  } catch (...) {
+    terminal.Stop();
+    InstallPlatform(previous);
+    throw;
+  }
+  terminal.Stop();
+  InstallPlatform(previous);
+  return code;
+}
+
+}  // namespace folix

@@ -1,0 +1,99 @@
+// The real platform: the program on a terminal, through ncursesw.
+//
+// Screen: Present() copies the virtual screen (video.h) to the terminal,
+// only the cells that changed, each character as its code page 437 glyph in
+// UTF-8 and each attribute in the terminal's colours (terminal_colors.h).
+// The program uses the terminal's alternate screen, so the user's screen
+// comes back at the end. A larger terminal shows the 80 x 25 screen at its
+// top-left; a smaller one shows a one-line notice asking for at least
+// 80 x 25 until it is resized. Resizing redraws. The text cursor follows the
+// window model's cursor and visibility. NO_COLOR in the environment gives
+// the monochrome look.
+//
+// Keys: read from the terminal and decoded by KeyDecoder (key_decoder.h)
+// with the terminal's own sequences from terminfo; an Esc alone is known
+// after an escape delay of 25 ms. F1 has two alternatives, for terminals
+// that keep F1 for their help: Ctrl-F and Alt-1. Ctrl-Left, Ctrl-Right,
+// Ctrl-Home and Ctrl-End, which the Linux console cannot send, have Ctrl-L,
+// Ctrl-R, Ctrl-T and Ctrl-E.
+//
+// Signals (terminal_signals.h): Ctrl-C keeps its SIGINT and is the user
+// break; SIGTERM and SIGHUP, and the terminal going away, ask the program to
+// end. Key waits and sleeps return at once on either note. Ctrl-\ and Ctrl-Z
+// are switched off (they would kill or stop the program with its files
+// open), and so are flow control (Ctrl-S, Ctrl-Q) and Ctrl-V / Ctrl-O.
+#ifndef FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
+#define FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
+#include "platform/terminal_colors.h"
+#include "platform/video.h"
+
+namespace folix {
+
+class TerminalPlatform : public Platform {
+ public:
+  TerminalPlatform() = default;
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  // Takes over the terminal on standard input and output. False, with the
+  // reason in `error`, when they are not a terminal or it cannot be used.
+  bool Start(std::string* error);
+  // Gives the terminal back as it was (alternate screen left, modes
+  // restored). Harmless when not started or already stopped.
+  void Stop();
+
+  void Present() override;
+  int NextKeyByte(int timeout_ms) override;
+  bool KeyWaiting() override;
+  void Bell() override;
+  int64_t MonotonicMs() override;
+  LocalTime Now() override;
+  void Sleep(int ms) override;
+  bool TakeBreakNote() override;
+  bool TerminateRequested() override;
+  void SuspendScreen() override;
+  void ResumeScreen() override;
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  void SetTerminalModes();
+  void SetUpColors();
+  // Reads what the terminal has sent, waiting at most `timeout_ms` (0: do
+  // not wait); resolves an Esc alone after the escape delay.
+  void ReadInput(int timeout_ms);
+  // Applies a pending resize.
+  void HandleResize();
+  bool TooSmall() const;
+  void DrawCell(int x, int y);
+  void ShowCursor();
+
+  bool started_ = false;
+  bool suspended_ = false;
+  void* screen_ = nullptr;  // the ncurses SCREEN
+  ColorMode color_mode_ = ColorMode::kMonochrome;
+  KeyDecoder decoder_;
+  int64_t last_input_ms_ = 0;
+  bool inband_break_ = false;
+  std::array<uint8_t, kScreenBytes> shown_{};
+  bool shown_valid_ = false;
+  bool notice_shown_ = false;
+  int cursor_state_ = -1;  // the visibility last set: 0 hidden, 1 shown
+};
+
+// Runs `program` on the terminal: installs a TerminalPlatform, runs the
+// program, restores the terminal (also when the program ends through
+// ExitProgram, or throws) and returns its result. When standard input and
+// output are not a terminal, says so on standard error and returns 1.
+int RunOnTerminal(int argc, char** argv, int (*program)(int, char**));
+
+}  // namespace folix
+
+#endif  // FOLIX_PLATFORM_TERMINAL_PLATFORM_H_

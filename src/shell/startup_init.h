@@ -1,0 +1,24 @@
+// The start-up initialisation of the program.
+#ifndef FOLIX_SHELL_STARTUP_INIT_H_
+#define FOLIX_SHELL_STARTUP_INIT_H_
+
+namespace folix {
+
+// Called once by start-up, after InitScreenKit and the first SaveScreen and
+// before the first screen is painted. In this order: reads "Colors.def" and
+// "Folix.def" (built-in defaults when it is missing or short; no file is
+// written) and applies the defaults; sets the start values of the list
+// format, the pick lists, the message row and the remembered menu entries;
+// switches the top line and its clock on; sets the start values of the
+// boxes, the list ranges and flags, the field editor and the backup name,
+// and marks no database open; makes Shutdown the engine's fatal-error hook
+// and CtrlBreakHandler the break handler (saving the vector found), and
+// makes SIGTERM and SIGHUP end the program through Shutdown; appends
+// "{FOLIX} " to the PROMPT of the program's environment; loads list format
+// 0; blanks the current record and the search record; selects the normal
+// colour and hides the cursor.
+void StartupInit();
+
+}  // namespace folix
+
+#endif  // FOLIX_SHELL_STARTUP_INIT_H_

@@ -1,0 +1,142 @@
+// Storing, changing and deleting a client with its three keys.
+#include "store/client_store.h"
+
+#include <string>
+
+#include "engine/engine_error.h"
+#include "engine/index_search.h"
+#include "engine/index_update.h"
+
+namespace folix {
+namespace {
+
+// The RefNo field in its stored form, when it holds a number 1..65535.
+bool CanonicalRefNo(const ClientRecord& record, std::string* ref_no) {
+  uint32_t n = 0;
+  if (!ParseRefNo(record.RefNo.View(), &n) || n < 1 || n > kMaxRefNo) {
+    return false;
+  }
+  *ref_no = RefNoText(n);
+  return true;
+}
+
+// True when some entry of the RefNo index has `ref_no`; `owner` receives
+// the record number it points to.
+bool RefNoInUse(IndexTree& ref_index, const std::string& ref_no,
+                int32_t* owner) {
+  std::string key = ref_no;
+  int32_t ref = 0;
+  FindExact(ref_index, ref, key);
+  if (EngineOk) *owner = ref;
+  return EngineOk;
+}
+
+bool AddKey(IndexTree& index, std::string key, int32_t rec_no) {
+  InsertKey(index, rec_no, key);
+  return EngineOk;
+}
+
+void DropKey(IndexTree& index, std::string key, int32_t rec_no) {
+  RemoveKey(index, rec_no, key);
+}
+
+bool InFile(const RecordFile& data, int32_t rec_no) {
+  return rec_no >= 1 && rec_no < RecordCount(data);
+}
+
+}  // namespace
+
+StoreOutcome InsertClient(const DatabaseFiles& files, ClientRecord* record,
+                          int32_t* rec_no) {
+  std::string ref_no;
+  if (!CanonicalRefNo(*record, &ref_no)) return StoreOutcome::kRefNoOutOfRange;
+  int32_t owner = 0;
+  if (RefNoInUse(files.ref_index, ref_no, &owner)) {
+    return StoreOutcome::kDuplicateRefNo;
+  }
+  record->RefNo.Set(ref_no);
+  record->SetLink(0);
+  EngineOk = true;
+  int32_t n = 0;
+  NewRecord(files.data, n, record);
+  *rec_no = n;
+  ClientKeys keys = KeysOf(*record);
+  bool ok = AddKey(files.ref_index, keys.ref_no, n);
+  ok = AddKey(files.name_index, keys.name, n) && ok;
+  ok = AddKey(files.date_index, keys.date, n) && ok;
+  return ok ? StoreOutcome::kDone : StoreOutcome::kStoreFailed;
+}
+
+StoreOutcome ModifyClient(const DatabaseFiles& files,
+                          const ClientRecord& old_record, ClientRecord* record,
+                          int32_t rec_no) {
+  if (!InFile(files.data, rec_no)) return StoreOutcome::kNotInUse;
+  bool ref_changed = record->RefNo.View() != old_record.RefNo.View();
+  if (ref_changed) {
+    std::string ref_no;
+    if (!CanonicalRefNo(*record, &ref_no)) return StoreOutcome::kRefNoOutOfRange;
+    record->RefNo.Set(ref_no);
+    ref_changed = ref_no != old_record.RefNo.View();
+    int32_t owner = 0;
+    if (ref_changed && RefNoInUse(files.ref_index, ref_no, &owner)) {
+      record->RefNo = old_record.RefNo;
+      return StoreOutcome::kDuplicateRefNo;
+    }
+  }
+  EngineOk = true;
+  WriteRecord(files.data, rec_no, record);
+  ClientKeys old_keys = KeysOf(old_record);
+  ClientKeys keys = KeysOf(*record);
+  bool ok = true;
+  if (ref_changed) {
+    DropKey(files.ref_index, old_keys.ref_no, rec_no);
+    ok = AddKey(files.ref_index, keys.ref_no, rec_no) && ok;
+  }
+  if (record->EntryDate.View() != old_record.EntryDate.View()) {
+    DropKey(files.date_index, old_keys.date, rec_no);
+    ok = AddKey(files.date_index, keys.date, rec_no) && ok;
+  }
+  if (record->Name.View() != old_record.Name.View()) {
+    DropKey(files.name_index, old_keys.name, rec_no);
+    ok = AddKey(files.name_index, keys.name, rec_no) && ok;
+  }
+  EngineOk = ok;
+  return ok ? StoreOutcome::kDone : StoreOutcome::kStoreFailed;
+}
+
+StoreOutcome DeleteClient(const DatabaseFiles& files, int32_t rec_no,
+                          ClientRecord* record) {
+  if (!InFile(files.data, rec_no)) return StoreOutcome::kNotInUse;
+  ClientRecord stored;
+  ReadRecord(files.data, rec_no, &stored);
+  if (stored.Link() != 0) return StoreOutcome::kNotInUse;
+  ClientKeys keys = KeysOf(stored);
+  int32_t owner = 0;
+  if (RefNoInUse(files.ref_index, keys.ref_no, &owner) && owner == rec_no) {
+    DropKey(files.ref_index, keys.ref_no, rec_no);
+  }
+  DropKey(files.name_index, keys.name, rec_no);
+  DropKey(files.date_index, keys.date, rec_no);
+  stored.SetLink(files.data.FirstFree);
+  FreeRecord(files.data, rec_no);
+  WriteRecord(files.data, rec_no, &stored);
+  if (record != nullptr) *record = stored;
+  EngineOk = true;
+  return StoreOutcome::kDone;
+}
+
+bool FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
+                       ClientRecord* record, int32_t* rec_no) {
+  int32_t owner = 0;
+  if (ref_no < 1 || ref_no > kMaxRefNo ||
+      !RefNoInUse(files.ref_index, RefNoText(ref_no), &owner) ||
+      !InFile(files.data, owner)) {
+    return false;
+  }
+  ReadRecord(files.data, owner, record);
+  if (record->Link() != 0) return false;
+  *rec_no = owner;
+  return true;
+}
+
+}  // namespace folix

@@ -1,0 +1,86 @@
+// Comma-separated values (see csv.h).
+#include "store/csv.h"
+
+namespace folix {
+
+int CsvReader::Get() {
+  int c = in_.get();
+  if (c == std::char_traits<char>::eof()) return -1;
+  // A lone CR ends a line as LF does (files written on old Macs); the CR
+  // of a CR LF pair leaves the counting to its LF.
+  if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
+  return c;
+}
+
+// A small state machine: outside quotes a comma ends the field and a line
+// end the row; inside quotes everything is data until the closing quote.
+bool CsvReader::Next(std::vector<std::string>* fields, int* line,
+                     std::string* error) {
+  fields->clear();
+  error->clear();
+  if (Peek() == std::char_traits<char>::eof()) return false;
+  *line = line_;
+  std::string field;
+  bool quoted = false;       // inside a quoted part
+  bool was_quoted = false;   // the field began with a quote
+  for (;;) {
+    int c = Get();
+    if (quoted) {
+      if (c == -1) {
+        *error = "a quoted field is not closed";
+        fields->push_back(field);
+        return true;
+      }
+      if (c == '"') {
+        if (Peek() == '"') {
+          Get();
+          field += '"';
+        } else {
+          quoted = false;
+        }
+      } else {
+        field += static_cast<char>(c);
+      }
+      continue;
+    }
+    if (c == '\r' && Peek() == '\n') continue;  // CR LF ends the row
+    if (c == -1 || c == '\n' || c == '\r' || c == ',') {
+      fields->push_back(field);
+      if (c != ',') return true;
+      field.clear();
+      was_quoted = false;
+      continue;
+    }
+    if (c == '"' && field.empty() && !was_quoted) {
+      quoted = was_quoted = true;
+      continue;
+    }
+    if (error->empty()) {
+      if (was_quoted) *error = "text after a closing quote";
+      if (!was_quoted && c == '"') *error = "a quote inside an unquoted field";
+    }
+    field += static_cast<char>(c);
+  }
+}
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string row;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    const std::string& f = fields[i];
+    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+      row += f;
+      continue;
+    }
+    row += '"';
+    for (char c : f) {
+      if (c == '"') row += '"';
+      row += c;
+    }
+    row += '"';
+  }
+  row += "\r\n";
+  return row;
+}
+
+}  // namespace folix

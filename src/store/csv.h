@@ -1,0 +1,37 @@
+// Comma-separated values as RFC 4180 has them: fields separated by commas,
+// rows ended by CR LF (a bare LF or a bare CR is accepted too), a field in double quotes
+// may hold commas, line ends and doubled quotes.
+#ifndef FOLIX_STORE_CSV_H_
+#define FOLIX_STORE_CSV_H_
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folix {
+
+// Reads rows one at a time from a stream of bytes.
+class CsvReader {
+ public:
+  explicit CsvReader(std::istream& in) : in_(in) {}
+
+  // Reads the next row into `fields`. Returns false at the end of the input.
+  // `line` receives the number of the line on which the row starts (from 1).
+  // A quote left open at the end of the input sets `error`.
+  bool Next(std::vector<std::string>* fields, int* line, std::string* error);
+
+ private:
+  int Get();  // the next byte or -1; counts lines
+  int Peek() { return in_.peek(); }
+
+  std::istream& in_;
+  int line_ = 1;
+};
+
+// One row of CSV text, fields quoted where they need it, ended by CR LF.
+std::string CsvRow(const std::vector<std::string>& fields);
+
+}  // namespace folix
+
+#endif  // FOLIX_STORE_CSV_H_

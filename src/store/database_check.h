@@ -1,0 +1,37 @@
+// Verifying the four files of a client database, reporting findings
+// instead of ending the program (for the command-line tool).
+//
+// What is verified: each file's header (its record or page size, the size
+// of the file a whole number of records, the rest of the header record
+// zero), the chains of freed records (links in range, no cycle, the count
+// matching the header), every record either in use (Link 0) or on the
+// chain, the fields of every client in use (length bytes, a RefNo from 1 to
+// 65535, an entry date that exists or is blank, no RefNo twice), every
+// B-tree rule of the three indexes, and that the indexes hold exactly the
+// keys of the clients in use.
+#ifndef FOLIX_STORE_DATABASE_CHECK_H_
+#define FOLIX_STORE_DATABASE_CHECK_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folix {
+
+struct DatabaseCheck {
+  std::vector<std::string> findings;  // empty when everything holds
+  int32_t clients = 0;                // records in use
+  int32_t freed = 0;                  // records on the chain of freed records
+  int32_t index_keys[3] = {0, 0, 0};  // entries of the RefNo, date, name index
+};
+
+// Verifies database `base` of the working directory. Opens the files itself
+// and closes them again without writing anything; the database must not be
+// open in the program-wide handles. Only an I/O failure while reading ends
+// in the engine's fatal path.
+DatabaseCheck CheckDatabase(std::string_view base);
+
+}  // namespace folix
+
+#endif  // FOLIX_STORE_DATABASE_CHECK_H_

@@ -1,0 +1,123 @@
+// The four files of a client database, without screens.
+#include "store/database_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "base/state_reset.h"
+#include "engine/engine_error.h"
+#include "engine/page_buffer.h"
+#include "platform/dos_names.h"
+#include "store/client_record.h"
+
+namespace folix {
+
+RecordFile ClientData;
+IndexTree RefIndex;
+IndexTree DateIndex;
+IndexTree NameIndex;
+
+namespace {
+
+const bool registered = RegisterStateReset(ResetDatabaseFilesState);
+
+
+// False when the file `name` exists but cannot be an index of `key_length`:
+// shorter than one page, or a header naming another page size. Opening such
+// a file would end the program on the engine's error screen; the client
+// database rebuilds it from the data file instead. A file that is missing or
+// cannot be read counts as sound here (opening it reports the refusal).
+bool IndexFileFits(const std::string& name, int key_length) {
+  // The open must not wait on a FIFO of that name; only a regular file fits.
+  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;
+  struct stat st;
+  FileHeader header{};
+  const uint32_t page = PageSizeFor(key_length);
+  bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              st.st_size >= static_cast<off_t>(page) &&
+              pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+              header.RecordSize == page;
+  close(fd);
+  return fits;
+}
+
+// Opens an index of the database; false, with the index closed, when it
+// cannot be opened or is no index of its key length.
+bool OpenClientIndex(IndexTree& index, const std::string& name, int key_length,
+                     bool duplicates) {
+  if (!IndexFileFits(name, key_length)) {
+    EngineOk = false;
+    return false;
+  }
+  OpenIndexFile(index, name, key_length, duplicates);
+  return EngineOk;
+}
+
+}  // namespace
+
+DatabaseFiles CurrentDatabaseFiles() {
+  return DatabaseFiles{ClientData, RefIndex, DateIndex, NameIndex};
+}
+
+std::string DataFileName(std::string_view base) { return std::string(base) + ".DBC"; }
+std::string RefIndexFileName(std::string_view base) { return std::string(base) + ".IXR"; }
+std::string DateIndexFileName(std::string_view base) { return std::string(base) + ".IXD"; }
+std::string NameIndexFileName(std::string_view base) { return std::string(base) + ".IXN"; }
+
+OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
+                              std::string_view base) {
+  OpenOutcome outcome;
+  OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
+  outcome.data_opened = EngineOk;
+  if (!EngineOk) return outcome;
+  outcome.ref_opened =
+      OpenClientIndex(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
+  outcome.date_opened =
+      OpenClientIndex(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
+  outcome.name_opened =
+      OpenClientIndex(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
+  EngineOk = true;
+  return outcome;
+}
+
+void CreateIndexFiles(const DatabaseFiles& files, std::string_view base) {
+  CloseIndexFile(files.ref_index);
+  CloseIndexFile(files.date_index);
+  CloseIndexFile(files.name_index);
+  CreateIndexFile(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
+  CreateIndexFile(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
+  CreateIndexFile(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
+}
+
+void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
+  CreateDataFile(files.data, DataFileName(base), kClientRecordSize);
+  if (!EngineOk) return;
+  CreateIndexFiles(files, base);
+}
+
+void FlushDatabaseFiles(const DatabaseFiles& files) {
+  if (files.data.IsOpen) FlushDataFile(files.data);
+  if (files.ref_index.IsOpen) FlushIndexFile(files.ref_index);
+  if (files.name_index.IsOpen) FlushIndexFile(files.name_index);
+  if (files.date_index.IsOpen) FlushIndexFile(files.date_index);
+}
+
+void CloseDatabaseFiles(const DatabaseFiles& files) {
+  CloseIndexFile(files.ref_index);
+  CloseIndexFile(files.date_index);
+  CloseIndexFile(files.name_index);
+  CloseDataFile(files.data);
+}
+
+void ResetDatabaseFilesState() {
+  ForgetIndex(RefIndex);
+  ForgetIndex(DateIndex);
+  ForgetIndex(NameIndex);
+  ClearRecordFile(ClientData);
+}
+
+}  // namespace folix

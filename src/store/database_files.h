@@ -1,0 +1,92 @@
+// The four files of a client database, without screens.
+//
+// Database B is B.DBC (the data file of 529-byte client records), B.IXR (the
+// RefNo index: key length 5, no duplicates), B.IXD (the entry-date index: key
+// length 8, duplicates) and B.IXN (the name index: key length 8, duplicates),
+// all in the working directory. The program keeps one database open in the
+// program-wide handles below; a utility that works on a second database at
+// the same time (the backup) holds its own handles and a `DatabaseFiles`
+// over them.
+//
+// The calls here report through `EngineOk` and their results; what the user
+// is told is the screens' business. Any I/O failure after a successful open
+// ends in the engine's fatal error path.
+#ifndef FOLIX_STORE_DATABASE_FILES_H_
+#define FOLIX_STORE_DATABASE_FILES_H_
+
+#include <string>
+#include <string_view>
+
+#include "engine/data_file.h"
+#include "engine/index_file.h"
+
+namespace folix {
+
+// The current database: its data file and its three indexes.
+extern RecordFile ClientData;
+extern IndexTree RefIndex;
+extern IndexTree DateIndex;
+extern IndexTree NameIndex;
+
+// The four files of one database, by reference.
+struct DatabaseFiles {
+  RecordFile& data;
+  IndexTree& ref_index;
+  IndexTree& date_index;
+  IndexTree& name_index;
+};
+
+// The program-wide handles above.
+DatabaseFiles CurrentDatabaseFiles();
+
+// The file names of database `base`: base + ".DBC", ".IXR", ".IXD", ".IXN".
+std::string DataFileName(std::string_view base);
+std::string RefIndexFileName(std::string_view base);
+std::string DateIndexFileName(std::string_view base);
+std::string NameIndexFileName(std::string_view base);
+
+// What opening an existing database found.
+struct OpenOutcome {
+  bool data_opened = false;  // false: the data file could not be opened
+  bool ref_opened = false;   // each index: false when it could not be opened
+  bool date_opened = false;
+  bool name_opened = false;
+  bool AllOpened() const {
+    return data_opened && ref_opened && date_opened && name_opened;
+  }
+};
+
+// Opens the four files of database `base`. When the data file cannot be
+// opened nothing else is tried and EngineOk is false; otherwise EngineOk is
+// true and the outcome tells which indexes could not be opened (they stay
+// closed; rebuilding them is the caller's choice, see index_rebuild.h). An
+// index file shorter than one page, or whose header names another page
+// size, counts as one that could not be opened (it is no index of this
+// database, and opening it would end the program).
+OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
+                              std::string_view base);
+
+// Creates the four files of database `base`, replacing any of those names,
+// and writes their headers. A data file that cannot be created leaves
+// EngineOk false and nothing open; an index that cannot be created is fatal.
+void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
+
+// Creates the three index files of database `base` anew, empty (closing
+// those of the handles that are open first, their pending pages written).
+void CreateIndexFiles(const DatabaseFiles& files, std::string_view base);
+
+// Writes everything the engine holds for the four files to disk and commits
+// them, the files staying open: the data file, then the RefNo, name and date
+// indexes. Files that are not open are skipped.
+void FlushDatabaseFiles(const DatabaseFiles& files);
+
+// Closes the RefNo, date and name indexes and then the data file, writing
+// back what the engine still holds. Files that are not open are skipped.
+void CloseDatabaseFiles(const DatabaseFiles& files);
+
+// Forgets the program-wide handles without writing anything (for tests).
+void ResetDatabaseFilesState();
+
+}  // namespace folix
+
+#endif  // FOLIX_STORE_DATABASE_FILES_H_

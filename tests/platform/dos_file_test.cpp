@@ -1,0 +1,140 @@
+#include "platform/dos_file.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace folix {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::ScopedTempDir;
+using testing::WriteWholeFile;
+
+TEST(DosFile, CreatesWritesAndReadsRecords) {
+  ScopedTempDir dir;
+  DosFile f;
+  AssignFile(f, "REC.DAT");
+  ASSERT_EQ(RewriteFile(f, 4), kIoOk);
+  ASSERT_EQ(SeekRecord(f, 2), kIoOk);
+  int moved = -1;
+  ASSERT_EQ(WriteRecords(f, "CCCCDDDD", 2, &moved), kIoOk);
+  EXPECT_EQ(moved, 2);
+  EXPECT_EQ(f.position, 4);
+  ASSERT_EQ(SeekRecord(f, 0), kIoOk);
+  ASSERT_EQ(WriteRecords(f, "AAAA", 1, &moved), kIoOk);
+  int64_t size = 0;
+  ASSERT_EQ(FileSizeRecords(f, &size), kIoOk);
+  EXPECT_EQ(size, 4);
+  char buf[9] = {};
+  ASSERT_EQ(SeekRecord(f, 2), kIoOk);
+  ASSERT_EQ(ReadRecords(f, buf, 2, &moved), kIoOk);
+  EXPECT_EQ(std::string(buf, 8), "CCCCDDDD");
+  ASSERT_EQ(CommitFile(f), kIoOk);
+  ASSERT_EQ(CloseFile(f), kIoOk);
+  EXPECT_EQ(ReadWholeFile("REC.DAT"), std::string("AAAA\0\0\0\0CCCCDDDD", 16));
+}
+
+TEST(DosFile, ReadingAtTheEndIsAShortRead) {
+  ScopedTempDir dir;
+  WriteWholeFile("r.dat", "ABCDEFGHIJ");  // two records of 4 and a partial one
+  DosFile f;
+  AssignFile(f, "R.DAT");
+  ASSERT_EQ(ResetFile(f, 4), kIoOk);
+  EXPECT_EQ(f.path, "r.dat");
+  int64_t size = 0;
+  ASSERT_EQ(FileSizeRecords(f, &size), kIoOk);
+  EXPECT_EQ(size, 2);
+  char buf[12];
+  int moved = -1;
+  EXPECT_EQ(ReadRecords(f, buf, 3, &moved), kIoShortRead);
+  EXPECT_EQ(moved, 2);
+  EXPECT_EQ(f.io_result, kIoShortRead);
+  EXPECT_EQ(ReadRecords(f, buf, 1, &moved), kIoShortRead);
+  EXPECT_EQ(moved, 0);
+  ASSERT_EQ(SeekRecord(f, 50), kIoOk);
+  EXPECT_EQ(ReadRecords(f, buf, 1, &moved), kIoShortRead);
+}
+
+TEST(DosFile, RewriteTruncatesTheFileFoundWhateverItsCase) {
+  ScopedTempDir dir;
+  WriteWholeFile("clients.dbc", "old contents");
+  DosFile f;
+  AssignFile(f, "CLIENTS.DBC");
+  ASSERT_EQ(RewriteFile(f, 2), kIoOk);
+  ASSERT_EQ(CloseFile(f), kIoOk);
+  EXPECT_EQ(ReadWholeFile("clients.dbc"), "");
+  struct stat st;
+  EXPECT_NE(stat("CLIENTS.DBC", &st), 0);  // no second file
+}
+
+TEST(DosFile, OpenFailuresCarryDosCodes) {
+  ScopedTempDir dir;
+  DosFile f;
+  AssignFile(f, "MISSING.DBC");
+  EXPECT_EQ(ResetFile(f, 529), kIoFileNotFound);
+  EXPECT_FALSE(IsFileOpen(f));
+  AssignFile(f, "nodir/MISSING.DBC");
+  EXPECT_EQ(ResetFile(f, 529), kIoPathNotFound);
+  EXPECT_EQ(RewriteFile(f, 529), kIoPathNotFound);
+  ASSERT_EQ(mkdir("ADIR", 0755), 0);
+  AssignFile(f, "ADIR");
+  EXPECT_EQ(ResetFile(f, 529), kIoAccessDenied);
+  if (geteuid() != 0) {
+    WriteWholeFile("ro.dbc", "x");
+    ASSERT_EQ(chmod("ro.dbc", 0444), 0);
+    AssignFile(f, "RO.DBC");
+    EXPECT_EQ(ResetFile(f, 529), kIoAccessDenied);
+  }
+}
+
+TEST(DosFile, CallsOnAClosedFileGiveBadHandle) {
+  DosFile f;
+  char buf[4];
+  EXPECT_EQ(SeekRecord(f, 0), kIoBadHandle);
+  EXPECT_EQ(ReadRecords(f, buf, 1, nullptr), kIoBadHandle);
+  EXPECT_EQ(WriteRecords(f, buf, 1, nullptr), kIoBadHandle);
+  EXPECT_EQ(CommitFile(f), kIoBadHandle);
+  EXPECT_EQ(CloseFile(f), kIoBadHandle);
+}
+
+TEST(DosFile, NegativePositionIsRefused) {
+  ScopedTempDir dir;
+  DosFile f;
+  AssignFile(f, "N.DAT");
+  ASSERT_EQ(RewriteFile(f, 4), kIoOk);
+  EXPECT_EQ(SeekRecord(f, -1), kIoOtherBase + EINVAL);
+}
+
+TEST(DosFile, TheBoundNameIsCut) {
+  DosFile f;
+  AssignFile(f, std::string(100, 'A'));
+  EXPECT_EQ(f.name.size(), kMaxBoundName);
+}
+
+TEST(IoResultFromErrno, MapsToDosCodesAndKeepsOthersApart) {
+  struct Case {
+    int err;
+    int code;
+  } cases[] = {
+      {0, 0},        {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},
+      {EACCES, 5},   {EROFS, 5},   {EPERM, 5},   {EBADF, 6},   {ENOMEM, 8},
+      {ENOSPC, 101}, {EDQUOT, 101}, {EIO, kIoOtherBase + EIO},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IoResultFromErrno(c.err), c.code) << c.err;
+  for (int err = 1; err < 200; ++err) {
+    const int code = IoResultFromErrno(err);
+    const bool dos = code <= 8 || code == 100 || code == 101;
+    const bool other = code >= kIoOtherBase && code <= kIoOtherLast;
+    EXPECT_TRUE(dos || other) << err << " -> " << code;
+  }
+}
+
+}  // namespace
+}  // namespace folix

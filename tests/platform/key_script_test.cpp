@@ -1,0 +1,66 @@
+// Key scripts.
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace folix {
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+// The bytes of a script made only of keys.
+std::vector<int> Bytes(std::string_view script) {
+  std::vector<int> out;
+  for (const ScriptStep& s : ParseKeyScript(script)) {
+    EXPECT_EQ(s.kind, Kind::kByte);
+    out.push_back(static_cast<int>(s.value));
+  }
+  return out;
+}
+
+TEST(KeyScriptTest, NamesGiveThePcKeyBytes) {
+  struct Case {
+    const char* script;
+    std::vector<int> bytes;
+  };
+  const Case cases[] = {
+      {"ab1", {'a', 'b', '1'}},
+      {"<Enter><Esc><Bksp><Ctrl-U><Tab>", {13, 27, 8, 127, 9}},
+      {"<F1>", {0, 59}},
+      {"<Up><Down><Left><Right>", {0, 72, 0, 80, 0, 75, 0, 77}},
+      {"<Home><End><PgUp><PgDn>", {0, 71, 0, 79, 0, 73, 0, 81}},
+      {"<Ins><Del>", {0, 82, 0, 83}},
+      {"<Ctrl-Left><Ctrl-Right><Ctrl-Home><Ctrl-End>", {0, 115, 0, 116, 0, 119, 0, 117}},
+      {"<enter><ESC><f1>", {13, 27, 0, 59}},
+      {"<lt>x<gt>", {'<', 'x', '>'}},
+      {"<byte 200><byte 0x1f>", {200, 31}},
+      {"C\xC3\xB4t\xC3\xA9", {0x43, 0x93, 0x74, 0x82}},
+      {"\x1b\r", {27, 13}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Bytes(c.script), c.bytes) << c.script;
+}
+
+TEST(KeyScriptTest, EventsAndWaits) {
+  const auto steps = ParseKeyScript("<Ctrl-C><SIGTERM><SIGHUP><wait 2000><snap><snap menu open>");
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[0].kind, Kind::kBreak);
+  EXPECT_EQ(steps[1].kind, Kind::kTerminate);
+  EXPECT_EQ(steps[2].kind, Kind::kTerminate);
+  EXPECT_EQ(steps[3].kind, Kind::kWait);
+  EXPECT_EQ(steps[3].value, 2000);
+  EXPECT_EQ(steps[4].kind, Kind::kSnap);
+  EXPECT_EQ(steps[4].label, "");
+  EXPECT_EQ(steps[5].label, "menu open");
+}
+
+TEST(KeyScriptTest, MistakesAreReported) {
+  for (const char* bad : {"<Enter", "<Nope>", "<wait x>", "<wait -5>", "<byte 256>",
+                          "\xE2\x82\xAC", "\xC3"}) {
+    EXPECT_THROW(ParseKeyScript(bad), std::invalid_argument) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace folix

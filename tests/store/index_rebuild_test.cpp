@@ -1,0 +1,63 @@
+// Rebuilding the three indexes from the data file.
+#include "store/index_rebuild.h"
+#include "store/store_fixture.h"
+
+namespace folix {
+namespace {
+
+using EntryList = std::vector<std::pair<std::string, int32_t>>;
+
+TEST_F(StoreTest, RebuildSkipsDeletedRecords) {
+  for (int i = 1; i <= 5; ++i) Add(std::to_string(i), "Client" + std::to_string(i));
+  DeleteClient(Files(), 2, nullptr);
+  EntryList refs = Entries(RefIndex), names = Entries(NameIndex), dates = Entries(DateIndex);
+  RebuildOutcome outcome = RebuildIndexFiles(Files(), "TEST");
+  EXPECT_EQ(outcome.indexed, 4);
+  EXPECT_TRUE(outcome.duplicates.empty());
+  EXPECT_EQ(Entries(RefIndex), refs);
+  EXPECT_EQ(Entries(NameIndex), names);
+  EXPECT_EQ(Entries(DateIndex), dates);
+  EXPECT_EQ(refs.size(), 4u);
+}
+
+TEST_F(StoreTest, RebuildLeavesOutALaterRecordWithATakenRefNo) {
+  for (int i = 1; i <= 7; ++i) Add(std::to_string(i), "Client" + std::to_string(i));
+  ClientRecord seven = Read(7);
+  seven.RefNo.Set("    3");  // two records with RefNo 3, as a damaged file has
+  WriteRecord(ClientData, 7, &seven);
+  RebuildOutcome outcome = RebuildIndexFiles(Files(), "TEST");
+  EXPECT_EQ(outcome.indexed, 6);
+  ASSERT_EQ(outcome.duplicates.size(), 1u);
+  EXPECT_EQ(outcome.duplicates[0].rec_no, 7);
+  EXPECT_EQ(outcome.duplicates[0].record.Name.Text().substr(0, 7), "Client7");
+  for (auto* index : {&RefIndex, &NameIndex, &DateIndex}) {
+    for (const auto& [key, ref] : Entries(*index)) EXPECT_NE(ref, 7);
+    EXPECT_EQ(Entries(*index).size(), 6u);
+  }
+  // Deleting the left-out record keeps the RefNo key of record 3.
+  ASSERT_EQ(DeleteClient(Files(), 7, nullptr), StoreOutcome::kDone);
+  EXPECT_EQ(Entries(RefIndex)[2], (std::pair<std::string, int32_t>{"    3", 3}));
+}
+
+TEST_F(StoreTest, RebuildOfAnEmptyDatabaseGivesEmptyIndexes) {
+  Add("1", "Only");
+  DeleteClient(Files(), 1, nullptr);
+  RebuildOutcome outcome = RebuildIndexFiles(Files(), "TEST");
+  EXPECT_EQ(outcome.indexed, 0);
+  EXPECT_TRUE(Entries(RefIndex).empty());
+  EXPECT_EQ(RefIndex.TotalRecords, 1);  // the new file holds its header only
+}
+
+TEST_F(StoreTest, RebuildRepairsAnIndexThatLostItsFile) {
+  Add("1", "Able");
+  Add("2", "Baker");
+  CloseDatabaseFiles(Files());
+  std::remove("TEST.IXD");
+  OpenOutcome outcome = OpenDatabaseFiles(Files(), "TEST");
+  ASSERT_FALSE(outcome.date_opened);
+  RebuildIndexFiles(Files(), "TEST");
+  EXPECT_EQ(Entries(DateIndex), (EntryList{{"19900105", 1}, {"19900105", 2}}));
+}
+
+}  // namespace
+}  // namespace folix
