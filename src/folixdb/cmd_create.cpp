@@ -34,9 +34,11 @@ int RunCreate(const Args& args) {
                                "); --force replaces it with an empty one");
   }
   DatabaseFiles files = CurrentDatabaseFiles();
-  CreateDatabaseFiles(files, base);
-  if (!EngineOk) return Fail(kExitFiles, "cannot create " + DataFileName(base));
-  FlushAndClose();
+  const StoreStatus created = CreateDatabaseFiles(files, base);
+  if (created.refused) return Fail(kExitFiles, "cannot create " + DataFileName(base));
+  if (!created.Done()) return Fail(kExitFiles, FailureText(created));
+  const StoreStatus closed = FlushAndClose();
+  if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << "Created database " << base << ": " << DataFileName(base) << ", "
             << RefIndexFileName(base) << ", " << DateIndexFileName(base) << ", "
             << NameIndexFileName(base) << "\n";

@@ -8,8 +8,8 @@
 #include "base/cp437.h"
 #include "engine/engine_error.h"
 #include "platform/files.h"
-#include "store/database_survey.h"
 #include "store/index_rebuild.h"
+#include "store/open_and_repair.h"
 
 namespace folix {
 namespace {
@@ -76,52 +76,56 @@ bool DatabaseExists(std::string_view base) {
 
 namespace {
 
-// As FOLIX does on opening: a chain of freed records that does not describe
-// the freed records is repaired, indexes that do not hold exactly the keys
-// of the clients in use are rebuilt (a database that was not closed in
-// order). True when something was changed.
-bool RepairStale(std::string_view base) {
-  DatabaseFiles files = CurrentDatabaseFiles();
-  DataSurvey survey = SurveyDataFile(files.data);
-  bool repaired = false;
-  if (!FreeChainMatches(files.data, survey)) {
-    RepairFreeChain(files.data, survey);
-    Warn("the chain of freed records of " + DataFileName(base) +
+// The notes on standard error of what opening repaired.
+class NoteRepairListener : public RepairListener {
+ public:
+  explicit NoteRepairListener(std::string_view base) : base_(base) {}
+
+  void IndexNotOpened(SortOrder order) override {
+    switch (order) {
+      case SortOrder::kRefNo: Warn("cannot open " + RefIndexFileName(base_)); break;
+      case SortOrder::kDate: Warn("cannot open " + DateIndexFileName(base_)); break;
+      case SortOrder::kName: Warn("cannot open " + NameIndexFileName(base_)); break;
+      case SortOrder::kDeleted: break;
+    }
+  }
+
+  void FreeChainRepaired() override {
+    Warn("the chain of freed records of " + DataFileName(base_) +
          " was stale (the database was not closed properly); repaired");
-    repaired = true;
   }
-  if (!IndexMatches(files.ref_index, survey.ref_entries) ||
-      !IndexMatches(files.date_index, survey.date_entries) ||
-      !IndexMatches(files.name_index, survey.name_entries)) {
-    Warn("the index files do not match " + DataFileName(base) +
-         " (the database was not closed properly); rebuilding them");
-    ReportRebuildDuplicates(RebuildIndexFiles(files, base).duplicates);
-    repaired = true;
+
+  StoreStatus RebuildIndexes(const DatabaseFiles& files, std::string_view base,
+                             bool stale) override {
+    if (stale) {
+      Warn("the index files do not match " + DataFileName(base) +
+           " (the database was not closed properly); rebuilding them");
+    } else {
+      Warn("rebuilding the three index files from " + DataFileName(base));
+    }
+    RebuildOutcome outcome = RebuildIndexFiles(files, base);
+    ReportRebuildDuplicates(outcome.duplicates);
+    return outcome.status;
   }
-  return repaired;
-}
+
+ private:
+  std::string base_;
+};
 
 }  // namespace
 
 bool OpenForWork(std::string_view base) {
-  DatabaseFiles files = CurrentDatabaseFiles();
-  OpenOutcome outcome = OpenDatabaseFiles(files, base);
-  if (!outcome.data_opened) {
+  NoteRepairListener listener(base);
+  const RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
+  if (report.status.refused) {
     Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " +
-                         EngineErrorText(EngineError));
+                         EngineErrorText(report.status.code));
     return false;
   }
-  bool changed = false;
-  if (!outcome.AllOpened()) {
-    if (!outcome.ref_opened) Warn("cannot open " + RefIndexFileName(base));
-    if (!outcome.date_opened) Warn("cannot open " + DateIndexFileName(base));
-    if (!outcome.name_opened) Warn("cannot open " + NameIndexFileName(base));
-    Warn("rebuilding the three index files from " + DataFileName(base));
-    ReportRebuildDuplicates(RebuildIndexFiles(files, base).duplicates);
-    changed = true;
+  if (!report.status.Done()) {
+    Fail(kExitFiles, FailureText(report.status));
+    return false;
   }
-  changed = RepairStale(base) || changed;
-  if (changed) FlushDatabaseFiles(files);
   return true;
 }
 
@@ -138,10 +142,11 @@ void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups) {
   }
 }
 
-void FlushAndClose() {
+StoreStatus FlushAndClose() {
   DatabaseFiles files = CurrentDatabaseFiles();
-  FlushDatabaseFiles(files);
-  CloseDatabaseFiles(files);
+  const StoreStatus flushed = FlushDatabaseFiles(files);
+  if (!flushed.Done()) return flushed;
+  return CloseDatabaseFiles(files);
 }
 
 bool WantsHelp(const std::vector<std::string>& args) {

@@ -18,23 +18,23 @@
 
 namespace folix {
 
-bool DisplayOnly = false;
-bool ClearOnType = false;
-bool MustEnter = false;
-bool FindMode = false;
-bool EscPressed = false;
-bool FieldAccepted = false;
-bool UpPressed = false;
-bool DownPressed = false;
-bool F1Pressed = false;
-bool CtrlHomePressed = false;
-bool CtrlEndPressed = false;
-bool FieldChanged = false;
-bool RefNoZeros = false;
+bool DisplayOnly;
+bool ClearOnType;
+bool MustEnter;
+bool FindMode;
+bool EscPressed;
+bool FieldAccepted;
+bool UpPressed;
+bool DownPressed;
+bool F1Pressed;
+bool CtrlHomePressed;
+bool CtrlEndPressed;
+bool FieldChanged;
+bool RefNoZeros;
 
 namespace {
 
-const bool registered = RegisterStateReset(ResetFieldEditorState);
+const bool started = StartState(ResetFieldEditorState);  // the start values
 
 constexpr int kIndicatorColumn = 78;
 

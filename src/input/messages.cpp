@@ -16,14 +16,14 @@
 
 namespace folix {
 
-uint16_t ErrorDelay = 1500;
-uint16_t NoticeDelay = 500;
-bool ErrorShown = false;
-bool DuplicateRefNo = false;
+uint16_t ErrorDelay;
+uint16_t NoticeDelay;
+bool ErrorShown;
+bool DuplicateRefNo;
 
 namespace {
 
-const bool registered = RegisterStateReset(ResetMessageState);
+const bool started = StartState(ResetMessageState);  // the start values
 
 constexpr int kMessageScreenRow = kScreenRows;  // screen row 25
 constexpr size_t kMaxMessage = kScreenColumns;

@@ -37,7 +37,9 @@ void ShowStoreOutcome(StoreOutcome outcome, const char* failed) {
       ShowCodedMessage("DRN");
       break;
     case StoreOutcome::kStoreFailed:
-    case StoreOutcome::kNotInUse:
+    case StoreOutcome::kNotFound:
+    case StoreOutcome::kIoError:  // only on a database other than the current one
+    case StoreOutcome::kDamaged:
       ShowCodedMessage(failed);
       break;
   }

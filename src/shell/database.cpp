@@ -22,17 +22,11 @@ const bool registered = RegisterStateReset(ResetDatabaseState);
 // opened are named on the message line and rebuilt; a free chain or indexes
 // left stale are repaired.
 void OpenExisting(const std::string& name) {
-  OpenOutcome outcome = OpenDatabaseFiles(CurrentDatabaseFiles(), name);
-  if (!outcome.data_opened) {
+  if (!OpenAndRepairCurrent(name)) {
     ShowCodedMessage("OPF");
     EngineOk = false;
     return;
   }
-  if (!outcome.ref_opened) ShowCodedMessage("OPR");
-  if (!outcome.date_opened) ShowCodedMessage("OPD");
-  if (!outcome.name_opened) ShowCodedMessage("OPN");
-  bool indexes_missing = !(outcome.ref_opened && outcome.date_opened && outcome.name_opened);
-  RepairStaleDatabase(indexes_missing);
   EngineOk = true;
 }
 

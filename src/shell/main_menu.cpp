@@ -21,11 +21,11 @@
 
 namespace folix {
 
-int MainMenuEntry = 1;
+int MainMenuEntry;
 
 namespace {
 
-const bool registered = RegisterStateReset(ResetMainMenuState);
+const bool started = StartState(ResetMainMenuState);  // the start values
 
 // True when the current database holds no record in use.
 bool DatabaseEmpty() { return UsedCount(ClientData) == 0; }

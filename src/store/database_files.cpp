@@ -12,6 +12,7 @@
 #include "engine/page_buffer.h"
 #include "platform/dos_names.h"
 #include "store/client_record.h"
+#include "store/store_guard.h"
 
 namespace folix {
 
@@ -23,7 +24,6 @@ IndexTree NameIndex;
 namespace {
 
 const bool registered = RegisterStateReset(ResetDatabaseFilesState);
-
 
 // False when the file `name` exists but cannot be an index of `key_length`:
 // shorter than one page, or a header naming another page size. Opening such
@@ -57,6 +57,16 @@ bool OpenClientIndex(IndexTree& index, const std::string& name, int key_length,
   return EngineOk;
 }
 
+// The status of a file the system refused to open or create: kIoError with
+// the system's code.
+StoreStatus RefusedStatus(std::string_view name, uint16_t code) {
+  StoreStatus status(StoreOutcome::kIoError);
+  status.code = code;
+  status.file_name = std::string(name);
+  status.refused = true;
+  return status;
+}
+
 }  // namespace
 
 DatabaseFiles CurrentDatabaseFiles() {
@@ -71,46 +81,80 @@ std::string NameIndexFileName(std::string_view base) { return std::string(base) 
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base) {
   OpenOutcome outcome;
-  OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
-  outcome.data_opened = EngineOk;
-  if (!EngineOk) return outcome;
-  outcome.ref_opened =
-      OpenClientIndex(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
-  outcome.date_opened =
-      OpenClientIndex(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
-  outcome.name_opened =
-      OpenClientIndex(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
-  EngineOk = true;
+  outcome.status = Guarded(files, [&]() -> StoreStatus {
+    OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
+    outcome.data_opened = EngineOk;
+    if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
+    outcome.ref_opened =
+        OpenClientIndex(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
+    outcome.date_opened =
+        OpenClientIndex(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
+    outcome.name_opened =
+        OpenClientIndex(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
+    EngineOk = true;
+    return StoreOutcome::kDone;
+  });
+  if (outcome.status.Failed() && outcome.data_opened) {
+    outcome = OpenOutcome{.status = outcome.status};
+    EngineOk = false;
+  }
   return outcome;
 }
 
-void CreateIndexFiles(const DatabaseFiles& files, std::string_view base) {
-  CloseIndexFile(files.ref_index);
-  CloseIndexFile(files.date_index);
-  CloseIndexFile(files.name_index);
-  CreateIndexFile(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
-  CreateIndexFile(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
-  CreateIndexFile(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
+StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base) {
+  return Guarded(files, [&]() -> StoreStatus {
+    OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
+    if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
+    return StoreOutcome::kDone;
+  });
 }
 
-void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
-  CreateDataFile(files.data, DataFileName(base), kClientRecordSize);
-  if (!EngineOk) return;
-  CreateIndexFiles(files, base);
+StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base) {
+  return Guarded(files, [&] {
+    CloseIndexFile(files.ref_index);
+    CloseIndexFile(files.date_index);
+    CloseIndexFile(files.name_index);
+    CreateIndexFile(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
+    CreateIndexFile(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
+    CreateIndexFile(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
+    return StoreOutcome::kDone;
+  });
 }
 
-void FlushDatabaseFiles(const DatabaseFiles& files) {
-  if (files.data.IsOpen) FlushDataFile(files.data);
-  if (files.ref_index.IsOpen) FlushIndexFile(files.ref_index);
-  if (files.name_index.IsOpen) FlushIndexFile(files.name_index);
-  if (files.date_index.IsOpen) FlushIndexFile(files.date_index);
+StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
+  StoreStatus status = Guarded(files, [&]() -> StoreStatus {
+    CreateDataFile(files.data, DataFileName(base), kClientRecordSize);
+    if (!EngineOk) {
+      const uint16_t code = files.data.file.io_result;
+      return RefusedStatus(DataFileName(base), code != 0 ? code : 5);
+    }
+    return StoreOutcome::kDone;
+  });
+  if (!status.Done()) {
+    EngineOk = false;
+    return status;
+  }
+  return CreateIndexFiles(files, base);
 }
 
-void CloseDatabaseFiles(const DatabaseFiles& files) {
-  CloseIndexFile(files.ref_index);
-  CloseIndexFile(files.date_index);
-  CloseIndexFile(files.name_index);
-  CloseDataFile(files.data);
+StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {
+  return Guarded(files, [&] {
+    if (files.data.IsOpen) FlushDataFile(files.data);
+    if (files.ref_index.IsOpen) FlushIndexFile(files.ref_index);
+    if (files.name_index.IsOpen) FlushIndexFile(files.name_index);
+    if (files.date_index.IsOpen) FlushIndexFile(files.date_index);
+    return StoreOutcome::kDone;
+  });
+}
+
+StoreStatus CloseDatabaseFiles(const DatabaseFiles& files) {
+  return Guarded(files, [&] {
+    CloseIndexFile(files.ref_index);
+    CloseIndexFile(files.date_index);
+    CloseIndexFile(files.name_index);
+    CloseDataFile(files.data);
+    return StoreOutcome::kDone;
+  });
 }
 
 void ResetDatabaseFilesState() {

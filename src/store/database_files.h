@@ -8,9 +8,11 @@
 // the same time (the backup) holds its own handles and a `DatabaseFiles`
 // over them.
 //
-// The calls here report through `EngineOk` and their results; what the user
-// is told is the screens' business. Any I/O failure after a successful open
-// ends in the engine's fatal error path.
+// The calls here report through `EngineOk` and their results, and each
+// returns a status (store_status.h): an I/O failure after a successful open
+// comes back as kIoError or kDamaged with the four files closed, except on
+// the current database of the interactive program, where it ends in the
+// engine's fatal error path. What the user is told is the screens' business.
 #ifndef FOLIX_STORE_DATABASE_FILES_H_
 #define FOLIX_STORE_DATABASE_FILES_H_
 
@@ -19,6 +21,7 @@
 
 #include "engine/data_file.h"
 #include "engine/index_file.h"
+#include "store/store_status.h"
 
 namespace folix {
 
@@ -51,6 +54,11 @@ struct OpenOutcome {
   bool ref_opened = false;   // each index: false when it could not be opened
   bool date_opened = false;
   bool name_opened = false;
+  // kDone when the data file opened; kIoError with its code when it could
+  // not be opened (2: there is no such file); kIoError or kDamaged from a
+  // file that failed after opening (1003: a data file of another record
+  // size), all files closed then.
+  StoreStatus status;
   bool AllOpened() const {
     return data_opened && ref_opened && date_opened && name_opened;
   }
@@ -66,23 +74,29 @@ struct OpenOutcome {
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 
+// Opens only the data file of database `base` (for a rebuild of its
+// indexes). kIoError with the system's code when it cannot be opened.
+StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base);
+
 // Creates the four files of database `base`, replacing any of those names,
 // and writes their headers. A data file that cannot be created leaves
-// EngineOk false and nothing open; an index that cannot be created is fatal.
-void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
+// EngineOk false, nothing open, and kIoError with the system's code; an
+// index that cannot be created is a failure (fatal on the current database
+// of the interactive program).
+StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
 
 // Creates the three index files of database `base` anew, empty (closing
 // those of the handles that are open first, their pending pages written).
-void CreateIndexFiles(const DatabaseFiles& files, std::string_view base);
+StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base);
 
 // Writes everything the engine holds for the four files to disk and commits
 // them, the files staying open: the data file, then the RefNo, name and date
 // indexes. Files that are not open are skipped.
-void FlushDatabaseFiles(const DatabaseFiles& files);
+StoreStatus FlushDatabaseFiles(const DatabaseFiles& files);
 
 // Closes the RefNo, date and name indexes and then the data file, writing
 // back what the engine still holds. Files that are not open are skipped.
-void CloseDatabaseFiles(const DatabaseFiles& files);
+StoreStatus CloseDatabaseFiles(const DatabaseFiles& files);
 
 // Forgets the program-wide handles without writing anything (for tests).
 void ResetDatabaseFilesState();

@@ -27,12 +27,13 @@ struct RebuildDuplicate {
 struct RebuildOutcome {
   int32_t indexed = 0;  // records in use that got their keys
   std::vector<RebuildDuplicate> duplicates;
+  StoreStatus status;  // kDone, or the failure (the four files closed then)
 };
 
 // Closes the three indexes of `files` (when open), creates them anew as the
 // index files of database `base` and fills them from the data file, which
 // must be open. The new pages stay in the page buffer until the next flush
-// or close.
+// or close. A failure on a file comes back in `status` (store_status.h).
 RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
                                  std::string_view base);
 
