@@ -159,9 +159,9 @@ void PlaceCursor(std::string_view mask, FieldEdit& f) {
 void CheckAccepted(FieldEdit& f) {
   if (IsDateMask(f.mask) && !IsBlank(f.work)) {
     const DateParts d = ReadDateParts(f.work, DateLayoutOf(f.mask));
-    if (!d.complete || !IsValidDate(d.month, d.day, d.year)) ShowCodedMessage("Date");
+    if (!d.complete || !IsValidDate(d.month, d.day, d.year)) ShowCodedMessage("DAT");
   } else if (f.mask == kListFileMask && IsBlank(f.work.substr(0, 8))) {
-    ShowCodedMessage("FileChar");
+    ShowCodedMessage("FIL");
   } else if (f.mask == kRefNoMask) {
     const int32_t n = IsNumberText(f.work) ? StrToNumber(f.work) : 0;
     if (n < 1 || n > 65535) {
@@ -222,7 +222,7 @@ void EditLoop(int start, int row, FieldEdit& f) {
       }
     }
     if (!ErrorShown) ClearOnType = false;
-    if (MustEnter && IsBlank(f.work) && FieldAccepted) ShowCodedMessage("MustEnter");
+    if (MustEnter && IsBlank(f.work) && FieldAccepted) ShowCodedMessage("MUS");
     if (FieldAccepted && !ErrorShown) CheckAccepted(f);
     if (!f.leave) continue;
     if (!ErrorShown) return;

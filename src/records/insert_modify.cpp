@@ -26,7 +26,7 @@ const bool kResetRegistered = RegisterStateReset(ResetInsertModifyState);
 
 // Shows the coded message of a store that failed; `failed` is the code of
 // a refused record or key ("ADD" or "MOD").
-void ShowStoreOutcome(StoreOutcome outcome, const char* failed) {
+void ShowStoreOutcome(StoreOutcome outcome, MessageCode failed) {
   switch (outcome) {
     case StoreOutcome::kDone:
       break;

@@ -112,7 +112,7 @@ void ModifyShownRecord() {
 
 // Steps in the scan order; at either end shows `code` and steps back, so
 // the first or last record stays on display.
-void Page(uint8_t move, uint8_t back, const char* code) {
+void Page(uint8_t move, uint8_t back, MessageCode code) {
   StepRecord(SortField, move);
   if (EngineOk) return;
   ShowCodedMessage(code);

@@ -127,9 +127,8 @@ void WriteColorsFile() {
   close(fd);
 }
 
-void SelectColor(std::string_view name) {
-  if (name.empty()) return;
-  switch (name[0] & ~0x20) {  // upper case of a letter
+void SelectColor(ColorName name) {
+  switch (name.Letter()) {
     case 'N':
       UseColor(NormalColor);
       break;
