@@ -66,7 +66,7 @@ inline constexpr int kMessageCodeCount = sizeof(kMessageCodes) / sizeof(kMessage
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // The entry of an exact three-letter code (upper case), or nullptr.
-constexpr const MessageEntry* FindMessageCode(std::string_view code) {
+inline const MessageEntry* FindMessageCode(std::string_view code) {
   for (const MessageEntry& entry : kMessageCodes) {
     if (code == entry.code) return &entry;
   }
@@ -77,8 +77,14 @@ constexpr const MessageEntry* FindMessageCode(std::string_view code) {
 // catalogue.
 constexpr bool IsMessageCode(std::string_view code) {
   if (code.size() != 3) return false;
-  const char upper[4] = {UpperAscii(code[0]), UpperAscii(code[1]), UpperAscii(code[2]), 0};
-  return FindMessageCode(std::string_view(upper, 3)) != nullptr;
+  for (const MessageEntry& entry : kMessageCodes) {
+    const std::string_view known = entry.code;
+    if (known.size() == 3 && UpperAscii(code[0]) == known[0] && UpperAscii(code[1]) == known[1] &&
+        UpperAscii(code[2]) == known[2]) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // A code of the catalogue, checked at compile time (see the file comment).
