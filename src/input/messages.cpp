@@ -119,6 +119,7 @@ std::string MessageText(std::string_view code) {
 void ShowCodedMessage(std::string_view code) {
   const std::string c = UpperCase(code.substr(0, std::min<size_t>(code.size(), 3)));
   ShowNotice(kErrorPrefix + MessageText(c), kAlignCentre, true, ErrorDelay);
+  ClearTypeAhead();
   if (c == "PRT") PrinterReady = false;
   if (c == "DRN") DuplicateRefNo = true;
   ErrorShown = true;

@@ -12,7 +12,8 @@
 //
 // Keys: read from the terminal and decoded by KeyDecoder (key_decoder.h)
 // with the terminal's own sequences from terminfo; an Esc alone is known
-// after an escape delay of 25 ms. F1 has two alternatives, for terminals
+// after an escape delay of 25 ms. Decoded keys wait as type-ahead
+// (type_ahead.h): at most 15; further keys are lost, with the bell. F1 has two alternatives, for terminals
 // that keep F1 for their help: Ctrl-F and Alt-1. Ctrl-Left, Ctrl-Right,
 // Ctrl-Home and Ctrl-End, which the Linux console cannot send, have Ctrl-L,
 // Ctrl-R, Ctrl-T and Ctrl-E.
@@ -32,6 +33,7 @@
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/terminal_colors.h"
+#include "platform/type_ahead.h"
 #include "platform/video.h"
 
 namespace folix {
@@ -53,6 +55,7 @@ class TerminalPlatform : public Platform {
   void Present() override;
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
+  void DropTypeAhead() override;
   void Bell() override;
   int64_t MonotonicMs() override;
   LocalTime Now() override;
@@ -67,7 +70,8 @@ class TerminalPlatform : public Platform {
   void SetTerminalModes();
   void SetUpColors();
   // Reads what the terminal has sent, waiting at most `timeout_ms` (0: do
-  // not wait); resolves an Esc alone after the escape delay.
+  // not wait); resolves an Esc alone after the escape delay; moves the
+  // decoded keys into the type-ahead.
   void ReadInput(int timeout_ms);
   // Applies a pending resize.
   void HandleResize();
@@ -80,6 +84,7 @@ class TerminalPlatform : public Platform {
   void* screen_ = nullptr;  // the ncurses SCREEN
   ColorMode color_mode_ = ColorMode::kMonochrome;
   KeyDecoder decoder_;
+  TypeAheadBuffer type_ahead_;
   int64_t last_input_ms_ = 0;
   bool inband_break_ = false;
   std::array<uint8_t, kScreenBytes> shown_{};
