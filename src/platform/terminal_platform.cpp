@@ -44,6 +44,12 @@ void UseUtf8Locale() {
   }
 }
 
+// True when the terminal in use (terminfo) can switch to an alternate screen.
+bool HasAlternateScreen() {
+  const char* enter = tigetstr(const_cast<char*>("smcup"));
+  return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
+}
+
 int64_t ClockMs(clockid_t clock) {
   struct timespec ts;
   clock_gettime(clock, &ts);
@@ -76,6 +82,7 @@ bool TerminalPlatform::Start(std::string* error) {
   set_term(sp);
   SetTerminalModes();
   SetUpColors();
+  alternate_screen_ = HasAlternateScreen();
   decoder_ = KeyDecoder(TerminfoKeySequences());
   curs_set(0);
   cursor_state_ = 0;
@@ -90,6 +97,14 @@ bool TerminalPlatform::Start(std::string* error) {
 void TerminalPlatform::Stop() {
   if (!started_) return;
   started_ = false;
+  if (!suspended_ && !alternate_screen_) {
+    // Nothing brings the user's screen back: leave it empty rather than
+    // holding the program's last screen, the cursor on the bottom line.
+    attrset(A_NORMAL);
+    clear();
+    move(LINES - 1, 0);
+    refresh();
+  }
   if (!suspended_) endwin();
   suspended_ = false;
   delscreen(static_cast<SCREEN*>(screen_));

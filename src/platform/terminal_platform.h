@@ -4,7 +4,8 @@
 // only the cells that changed, each character as its code page 437 glyph in
 // UTF-8 and each attribute in the terminal's colours (terminal_colors.h).
 // The program uses the terminal's alternate screen, so the user's screen
-// comes back at the end. A larger terminal shows the 80 x 25 screen at its
+// comes back at the end; a terminal without one (vt100) is cleared at the
+// end instead, the cursor on its bottom line. A larger terminal shows the 80 x 25 screen at its
 // top-left; a smaller one shows a one-line notice asking for at least
 // 80 x 25 until it is resized. Resizing redraws. The text cursor follows the
 // window model's cursor and visibility. NO_COLOR in the environment gives
@@ -48,8 +49,9 @@ class TerminalPlatform : public Platform {
   // Takes over the terminal on standard input and output. False, with the
   // reason in `error`, when they are not a terminal or it cannot be used.
   bool Start(std::string* error);
-  // Gives the terminal back as it was (alternate screen left, modes
-  // restored). Harmless when not started or already stopped.
+  // Gives the terminal back as it was (alternate screen left, or the screen
+  // cleared where there is none; modes restored). Harmless when not started
+  // or already stopped.
   void Stop();
 
   void Present() override;
@@ -80,6 +82,7 @@ class TerminalPlatform : public Platform {
   void ShowCursor();
 
   bool started_ = false;
+  bool alternate_screen_ = false;  // the terminal can switch to one
   bool suspended_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
   ColorMode color_mode_ = ColorMode::kMonochrome;
