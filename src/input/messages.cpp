@@ -119,6 +119,7 @@ std::string MessageText(std::string_view code) {
 void ShowCodedMessage(MessageCode code) {
   const std::string_view c = code.Code();
   ShowNotice(kErrorPrefix + MessageText(c), kAlignCentre, true, ErrorDelay);
+  ClearTypeAhead();
   if (c == "PRT") PrinterReady = false;
   if (c == "DRN") DuplicateRefNo = true;
   ErrorShown = true;

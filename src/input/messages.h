@@ -62,9 +62,11 @@ void ShowNotice(std::string_view text, int align, bool bell, uint16_t delay);
 std::string MessageText(std::string_view code);
 
 // Shows "*** Error *** " + MessageText(code) centred, with a beep, for
-// ErrorDelay milliseconds, then gives the line back. "PRT" clears
-// PrinterReady, "DRN" sets DuplicateRefNo; every code sets ErrorShown. The
-// code is checked when the program is compiled (message_codes.h).
+// ErrorDelay milliseconds, then gives the line back and drops the keys
+// typed ahead meanwhile: they were meant for a screen the error changed
+// (timed notices keep them). "PRT" clears PrinterReady, "DRN" sets
+// DuplicateRefNo; every code sets ErrorShown. The code is checked when the
+// program is compiled (message_codes.h).
 void ShowCodedMessage(MessageCode code);
 
 // The delays back to 1500 and 500 ms, ErrorShown and DuplicateRefNo false

@@ -89,10 +89,27 @@ void AddNamed(std::string_view name, std::vector<ScriptStep>* steps) {
   }
 }
 
+constexpr size_t kNoAhead = static_cast<size_t>(-1);
+
+// Turns the key steps from `first` on into one step of keys typed ahead.
+void CloseAhead(size_t first, std::vector<ScriptStep>* steps) {
+  ScriptStep ahead{ScriptStep::Kind::kAhead, 0, {}};
+  for (size_t i = first; i < steps->size(); ++i) {
+    if ((*steps)[i].kind != ScriptStep::Kind::kByte) {
+      throw std::invalid_argument("key script: only keys can be typed ahead");
+    }
+    ahead.label.push_back(static_cast<char>((*steps)[i].value));
+  }
+  if (ahead.label.empty()) throw std::invalid_argument("key script: <ahead> without keys");
+  steps->resize(first);
+  steps->push_back(std::move(ahead));
+}
+
 }  // namespace
 
 std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
   std::vector<ScriptStep> steps;
+  size_t ahead_from = kNoAhead;  // the first step of an open <ahead>
   size_t pos = 0;
   while (pos < script.size()) {
     if (script[pos] == '<') {
@@ -100,7 +117,17 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
       if (close == std::string_view::npos) {
         throw std::invalid_argument("key script: '<' without '>' (type a '<' as <lt>)");
       }
-      AddNamed(script.substr(pos + 1, close - pos - 1), &steps);
+      const std::string_view name = script.substr(pos + 1, close - pos - 1);
+      if (Lower(name) == "ahead") {
+        if (ahead_from != kNoAhead) throw std::invalid_argument("key script: <ahead> inside <ahead>");
+        ahead_from = steps.size();
+      } else if (Lower(name) == "/ahead") {
+        if (ahead_from == kNoAhead) throw std::invalid_argument("key script: </ahead> without <ahead>");
+        CloseAhead(ahead_from, &steps);
+        ahead_from = kNoAhead;
+      } else {
+        AddNamed(name, &steps);
+      }
       pos = close + 1;
       continue;
     }
@@ -116,6 +143,7 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
     steps.push_back(Byte(byte));
     pos += used;
   }
+  if (ahead_from != kNoAhead) throw std::invalid_argument("key script: <ahead> without </ahead>");
   return steps;
 }
 

@@ -15,6 +15,10 @@
 //   <wait N>            N milliseconds pass before the next step is ready
 //   <snap> <snap NAME>  take a screen snapshot when the program next waits
 //                       for a key
+//   <ahead> ... </ahead>
+//                       the keys between them are typed at one moment,
+//                       ahead of the program (as type-ahead); only keys
+//                       may stand between them
 //
 // Names are matched without regard to case.
 #ifndef FOLIX_PLATFORM_KEY_SCRIPT_H_
@@ -28,15 +32,16 @@
 namespace folix {
 
 struct ScriptStep {
-  enum class Kind { kByte, kWait, kBreak, kTerminate, kSnap };
+  enum class Kind { kByte, kWait, kBreak, kTerminate, kSnap, kAhead };
   Kind kind = Kind::kByte;
   int64_t value = 0;  // the byte, or the milliseconds of a wait
-  std::string label;  // the name of a snapshot
+  std::string label;  // the name of a snapshot; the key bytes typed ahead
 };
 
 // Parses `script`. Throws std::invalid_argument naming the problem for an
-// unknown or malformed name, an unclosed '<', or a character that has no
-// code page 437 form.
+// unknown or malformed name, an unclosed '<', a character that has no code
+// page 437 form, or an <ahead> that is empty, unclosed, nested or holds
+// anything but keys.
 std::vector<ScriptStep> ParseKeyScript(std::string_view script);
 
 }  // namespace folix

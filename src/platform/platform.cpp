@@ -137,6 +137,11 @@ void Delay(int ms) {
   }
 }
 
+void ClearTypeAhead() {
+  ServiceNotes();
+  ThePlatform().DropTypeAhead();
+}
+
 void Sound(int hertz) { ThePlatform().Bell(); }
 void NoSound() {}
 

@@ -66,6 +66,13 @@ class Platform {
   // True when a key byte is waiting; never blocks.
   virtual bool KeyWaiting() = 0;
 
+  // Keys that arrive before the program reads them wait as type-ahead, at
+  // most 15 (type_ahead.h); keys beyond that are dropped, and the bell
+  // sounds once for the keys that arrived together and found no room.
+  // DropTypeAhead forgets every key that has arrived and was not yet read;
+  // break and terminate notes stay.
+  virtual void DropTypeAhead() = 0;
+
   // Sounds the bell (the speaker tone).
   virtual void Bell() = 0;
 
@@ -132,6 +139,10 @@ bool KeyPressed();
 
 // Waits `ms` milliseconds, presenting the screen first and ticking meanwhile.
 void Delay(int ms);
+
+// Drops the keys typed ahead: every key that has arrived and was not yet
+// read. A user break or a request to end is still acted on.
+void ClearTypeAhead();
 
 // The speaker: Sound starts a tone, NoSound stops it. On a terminal the tone
 // is the bell, sounded once by Sound.

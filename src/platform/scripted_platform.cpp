@@ -92,6 +92,16 @@ void ScriptedPlatform::Pop() {
   idle_polls_ = 0;
 }
 
+void ScriptedPlatform::ArriveTypedAhead() {
+  for (;;) {
+    while (PassReadyWait()) {
+    }
+    if (steps_.empty() || steps_.front().kind != ScriptStep::Kind::kAhead) return;
+    if (type_ahead_.Push(steps_.front().label) > 0) Bell();
+    Pop();
+  }
+}
+
 void ScriptedPlatform::Exhausted(const char* where) {
   throw ScriptExhausted(std::string("the key script ran out: the program ") + where +
                         " after all " + std::to_string(taken_) + " steps were taken");
@@ -110,6 +120,7 @@ void ScriptedPlatform::Present() { ++presents_; }
 int ScriptedPlatform::NextKeyByte(int timeout_ms) {
   poll_streak_ = 0;
   for (;;) {
+    if (type_ahead_.HasByte()) return type_ahead_.TakeByte();
     if (steps_.empty()) Exhausted("waited for a key");
     const ScriptStep& front = steps_.front();
     switch (front.kind) {
@@ -134,16 +145,20 @@ int ScriptedPlatform::NextKeyByte(int timeout_ms) {
         Pop();
         return byte;
       }
+      case ScriptStep::Kind::kAhead:
+        ArriveTypedAhead();
+        continue;
     }
   }
 }
 
 bool ScriptedPlatform::KeyWaiting() {
-  while (PassReadyWait()) {
-  }
+  ArriveTypedAhead();
   size_t i = 0;
   while (i < steps_.size() && steps_[i].kind == ScriptStep::Kind::kSnap) ++i;
-  if (i < steps_.size() && steps_[i].kind == ScriptStep::Kind::kByte) {
+  if (type_ahead_.HasByte() ||
+      (i < steps_.size() && (steps_[i].kind == ScriptStep::Kind::kByte ||
+                             steps_[i].kind == ScriptStep::Kind::kAhead))) {
     poll_streak_ = 0;
     return true;
   }
@@ -158,8 +173,7 @@ void ScriptedPlatform::Sleep(int ms) {
   poll_streak_ = 0;
   const int64_t target = clock_ms_ + std::max(0, ms);
   for (;;) {
-    while (PassReadyWait()) {
-    }
+    ArriveTypedAhead();
     if (!steps_.empty() && IsNote(steps_.front())) return;  // a signal cuts the sleep short
     if (!steps_.empty() && steps_.front().kind == ScriptStep::Kind::kWait && WaitEnd() < target) {
       clock_ms_ = std::max(clock_ms_, WaitEnd());
@@ -169,6 +183,11 @@ void ScriptedPlatform::Sleep(int ms) {
   }
   clock_ms_ = std::max(clock_ms_, target);
   CheckIdle(std::max(0, ms), false);
+}
+
+void ScriptedPlatform::DropTypeAhead() {
+  ArriveTypedAhead();
+  type_ahead_.Clear();
 }
 
 bool ScriptedPlatform::TakeBreakNote() {

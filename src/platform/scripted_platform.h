@@ -9,7 +9,13 @@
 // test that runs the program.
 //
 // Script steps are taken in order:
-//   - a key byte by NextKeyByte (KeyWaiting reports it);
+//   - a key byte by NextKeyByte (KeyWaiting reports it). A script types as
+//     fast as the program reads, never ahead of it: a key that follows
+//     without a wait is typed when the program next asks for a key;
+//   - keys typed ahead (<ahead>) arrive together as soon as they are the
+//     next step, also while the program sleeps, and wait as type-ahead
+//     (type_ahead.h): at most 15, the rest are lost with one bell; the
+//     program reads them before any later step;
 //   - a wait makes the following step ready only N ms after the step before
 //     it was taken (the clock runs on in the program's delays meanwhile);
 //   - a break or terminate note, once it is the next step, is what
@@ -33,6 +39,7 @@
 
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/type_ahead.h"
 
 namespace folix {
 
@@ -81,6 +88,7 @@ class ScriptedPlatform : public Platform {
   void Present() override;
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
+  void DropTypeAhead() override;
   void Bell() override { ++bells_; }
   int64_t MonotonicMs() override { return clock_ms_; }
   LocalTime Now() override;
@@ -98,11 +106,15 @@ class ScriptedPlatform : public Platform {
   int64_t WaitEnd() const;
   // Takes the front step.
   void Pop();
+  // Lets keys typed ahead arrive while they are the next step, after the
+  // waits that are over.
+  void ArriveTypedAhead();
   // Counts time or polls spent with the script used up; throws past limits.
   void CheckIdle(int64_t ms, bool poll);
   [[noreturn]] void Exhausted(const char* where);
 
   std::deque<ScriptStep> steps_;
+  TypeAheadBuffer type_ahead_;
   size_t taken_ = 0;
   int64_t clock_ms_ = 0;
   int64_t last_taken_ms_ = 0;     // when the step before the front was taken

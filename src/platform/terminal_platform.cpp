@@ -44,6 +44,12 @@ void UseUtf8Locale() {
   }
 }
 
+// True when the terminal in use (terminfo) can switch to an alternate screen.
+bool HasAlternateScreen() {
+  const char* enter = tigetstr(const_cast<char*>("smcup"));
+  return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
+}
+
 int64_t ClockMs(clockid_t clock) {
   struct timespec ts;
   clock_gettime(clock, &ts);
@@ -76,6 +82,7 @@ bool TerminalPlatform::Start(std::string* error) {
   set_term(sp);
   SetTerminalModes();
   SetUpColors();
+  alternate_screen_ = HasAlternateScreen();
   decoder_ = KeyDecoder(TerminfoKeySequences());
   curs_set(0);
   cursor_state_ = 0;
@@ -90,6 +97,14 @@ bool TerminalPlatform::Start(std::string* error) {
 void TerminalPlatform::Stop() {
   if (!started_) return;
   started_ = false;
+  if (!suspended_ && !alternate_screen_) {
+    // Nothing brings the user's screen back: leave it empty rather than
+    // holding the program's last screen, the cursor on the bottom line.
+    attrset(A_NORMAL);
+    clear();
+    move(LINES - 1, 0);
+    refresh();
+  }
   if (!suspended_) endwin();
   suspended_ = false;
   delscreen(static_cast<SCREEN*>(screen_));
@@ -229,27 +244,45 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
   }
   if (decoder_.Pending() && MonotonicMs() >= last_input_ms_ + kEscapeDelayMs) decoder_.Flush();
   if (decoder_.TakeBreak()) inband_break_ = true;
+  std::string keys;
+  for (int byte = decoder_.TakeByte(); byte >= 0; byte = decoder_.TakeByte()) {
+    keys.push_back(static_cast<char>(byte));
+  }
+  if (type_ahead_.Push(keys) > 0) Bell();
 }
 
 int TerminalPlatform::NextKeyByte(int timeout_ms) {
   const int64_t deadline = timeout_ms < 0 ? -1 : MonotonicMs() + timeout_ms;
   for (;;) {
-    if (decoder_.HasByte()) return decoder_.TakeByte();
+    if (type_ahead_.HasByte()) return type_ahead_.TakeByte();
     if (TakeSignalBreak()) inband_break_ = true;
     if (inband_break_ || SignalTerminate()) return -1;
     if (TakeSignalResize()) HandleResize();
     const int64_t now = MonotonicMs();
     if (deadline >= 0 && now >= deadline) {
       ReadInput(0);
-      return decoder_.HasByte() ? decoder_.TakeByte() : -1;
+      return type_ahead_.TakeByte();
     }
     ReadInput(deadline < 0 ? -1 : static_cast<int>(deadline - now));
   }
 }
 
 bool TerminalPlatform::KeyWaiting() {
-  if (!decoder_.HasByte()) ReadInput(0);
-  return decoder_.HasByte();
+  if (!type_ahead_.HasByte()) ReadInput(0);
+  return type_ahead_.HasByte();
+}
+
+// Everything the terminal has sent so far goes, an unfinished escape
+// sequence included once its escape delay has run out, so that the rest of
+// a sequence cannot arrive later as plain keys.
+void TerminalPlatform::DropTypeAhead() {
+  for (int reads = 0; reads < 64; ++reads) {  // what a read leaves behind, too
+    type_ahead_.Clear();
+    ReadInput(0);
+    if (!type_ahead_.HasByte()) break;
+  }
+  for (int tries = 0; decoder_.Pending() && tries < 4; ++tries) ReadInput(kEscapeDelayMs);
+  type_ahead_.Clear();
 }
 
 void TerminalPlatform::Bell() {

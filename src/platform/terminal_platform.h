@@ -4,7 +4,8 @@
 // only the cells that changed, each character as its code page 437 glyph in
 // UTF-8 and each attribute in the terminal's colours (terminal_colors.h).
 // The program uses the terminal's alternate screen, so the user's screen
-// comes back at the end. A larger terminal shows the 80 x 25 screen at its
+// comes back at the end; a terminal without one (vt100) is cleared at the
+// end instead, the cursor on its bottom line. A larger terminal shows the 80 x 25 screen at its
 // top-left; a smaller one shows a one-line notice asking for at least
 // 80 x 25 until it is resized. Resizing redraws. The text cursor follows the
 // window model's cursor and visibility. NO_COLOR in the environment gives
@@ -12,7 +13,8 @@
 //
 // Keys: read from the terminal and decoded by KeyDecoder (key_decoder.h)
 // with the terminal's own sequences from terminfo; an Esc alone is known
-// after an escape delay of 25 ms. F1 has two alternatives, for terminals
+// after an escape delay of 25 ms. Decoded keys wait as type-ahead
+// (type_ahead.h): at most 15; further keys are lost, with the bell. F1 has two alternatives, for terminals
 // that keep F1 for their help: Ctrl-F and Alt-1. Ctrl-Left, Ctrl-Right,
 // Ctrl-Home and Ctrl-End, which the Linux console cannot send, have Ctrl-L,
 // Ctrl-R, Ctrl-T and Ctrl-E.
@@ -32,6 +34,7 @@
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/terminal_colors.h"
+#include "platform/type_ahead.h"
 #include "platform/video.h"
 
 namespace folix {
@@ -46,13 +49,15 @@ class TerminalPlatform : public Platform {
   // Takes over the terminal on standard input and output. False, with the
   // reason in `error`, when they are not a terminal or it cannot be used.
   bool Start(std::string* error);
-  // Gives the terminal back as it was (alternate screen left, modes
-  // restored). Harmless when not started or already stopped.
+  // Gives the terminal back as it was (alternate screen left, or the screen
+  // cleared where there is none; modes restored). Harmless when not started
+  // or already stopped.
   void Stop();
 
   void Present() override;
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
+  void DropTypeAhead() override;
   void Bell() override;
   int64_t MonotonicMs() override;
   LocalTime Now() override;
@@ -67,7 +72,8 @@ class TerminalPlatform : public Platform {
   void SetTerminalModes();
   void SetUpColors();
   // Reads what the terminal has sent, waiting at most `timeout_ms` (0: do
-  // not wait); resolves an Esc alone after the escape delay.
+  // not wait); resolves an Esc alone after the escape delay; moves the
+  // decoded keys into the type-ahead.
   void ReadInput(int timeout_ms);
   // Applies a pending resize.
   void HandleResize();
@@ -76,10 +82,12 @@ class TerminalPlatform : public Platform {
   void ShowCursor();
 
   bool started_ = false;
+  bool alternate_screen_ = false;  // the terminal can switch to one
   bool suspended_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
   ColorMode color_mode_ = ColorMode::kMonochrome;
   KeyDecoder decoder_;
+  TypeAheadBuffer type_ahead_;
   int64_t last_input_ms_ = 0;
   bool inband_break_ = false;
   std::array<uint8_t, kScreenBytes> shown_{};

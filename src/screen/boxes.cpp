@@ -143,7 +143,10 @@ void RestoreScreen() {
     return;
   }
   if (SaveDepth == 0) return;
-  std::memcpy(VideoMemory, ScreenSaveStack[SaveDepth]->data(), kScreenBytes);
+  // While the top line is on, row 1 belongs to the clock: the copy's row 1
+  // holds the time it was saved at, the screen the time now.
+  const int from = TopLineInUse ? CellOffset(1, 2) : 0;
+  std::memcpy(VideoMemory + from, ScreenSaveStack[SaveDepth]->data() + from, kScreenBytes - from);
   ScreenSaveStack[SaveDepth].reset();
   --SaveDepth;
 }

@@ -67,8 +67,9 @@ void InitScreenKit();
 // RestoreScreen stays paired; the screen is not copied.
 void SaveScreen();
 
-// Pops the newest copy back onto the screen and frees it. With an empty
-// stack nothing happens.
+// Pops the newest copy back onto the screen and frees it; while the top line
+// is in use screen row 1 keeps what the clock shows now. With an empty stack
+// nothing happens.
 void RestoreScreen();
 
 // The name under which screens remove the box they opened: RestoreScreen.

@@ -213,6 +213,38 @@ void PaintPickRow(int row, int width, bool selected) {
   }
 }
 
+namespace {
+
+// The file picker's box: columns 30 to 45, wider to the right (up to the
+// screen's edge) when a name longer than 8 characters needs it.
+constexpr int kFileBoxLeft = 30;
+constexpr int kFileBoxRight = 45;
+constexpr size_t kNameWidth = 8;
+constexpr int kCountWidth = 6;
+constexpr size_t kMaxNameWidth = kScreenColumns - kFileBoxLeft - 1 - kCountWidth;  // frame in 80
+
+// The DOS name part of a file (upper case), cut where the widest box ends.
+std::string ShownName(const DosDirEntry& f) {
+  return UpperCase(FileNamePart(f.name, kNamePart)).substr(0, kMaxNameWidth);
+}
+
+// A file's line: its name filled to `width` characters and its record count
+// in 6.
+std::string FileLine(const DosDirEntry& f, size_t width) {
+  const std::string ext = UpperCase(FileNamePart(f.name, kExtPart));
+  if (ext == ".DBC") PickerRecordSize = 529;
+  if (ext == ".DBI") PickerRecordSize = 273;
+  if (ext == ".DBT") PickerRecordSize = 62;
+  std::string text = ShownName(f);
+  text.resize(width, ' ');
+  // The records after the header; a file shorter than its header (empty,
+  // cut) holds none rather than minus one.
+  const int64_t records = std::max<int64_t>(f.size / std::max<int64_t>(PickerRecordSize, 1) - 1, 0);
+  return text + IntToStrRight(records, kCountWidth);
+}
+
+}  // namespace
+
 void PickFile(std::string_view pattern, std::string_view preselect, std::string& name,
               bool& none_found) {
   name.clear();
@@ -225,22 +257,15 @@ void PickFile(std::string_view pattern, std::string_view preselect, std::string&
     return;
   }
   const int count = static_cast<int>(std::min<size_t>(files.size(), kMaxPickItems));
+  // Names longer than 8 widen the name column, and the box with it, so that
+  // every count stays in one column inside the box.
+  size_t width = kNameWidth;
+  for (int k = 0; k < count; ++k) width = std::max(width, ShownName(files[static_cast<size_t>(k)]).size());
   int chosen = 1;
   for (int k = 1; k <= count; ++k) {
     const DosDirEntry& f = files[static_cast<size_t>(k - 1)];
     if (UpperCase(f.name) == wanted) chosen = k;
-    const std::string ext = UpperCase(FileNamePart(f.name, kExtPart));
-    if (ext == ".DBC") PickerRecordSize = 529;
-    if (ext == ".DBI") PickerRecordSize = 273;
-    if (ext == ".DBT") PickerRecordSize = 62;
-    std::string text = FileNamePart(f.name, kNamePart);
-    if (text.size() < 8) text.resize(8, ' ');
-    // The records after the header; a file shorter than its header (empty,
-    // cut) holds none rather than minus one.
-    const int64_t records =
-        std::max<int64_t>(f.size / std::max<int64_t>(PickerRecordSize, 1) - 1, 0);
-    text += IntToStrRight(records, 6);
-    PickItems[static_cast<size_t>(k)] = PickItem{text, 0, 0};
+    PickItems[static_cast<size_t>(k)] = PickItem{FileLine(f, width), 0, 0};
   }
   if (PickRedraw) NextPickItem = count + 1;
   int top = (kPickPageSize - count) / 2 + 4;
@@ -249,9 +274,10 @@ void PickFile(std::string_view pattern, std::string_view preselect, std::string&
     top = 4;
     bottom = 23;
   }
-  PickList(30, top, 45, bottom, kDoubleLine, false, chosen, PickRedraw);
+  const int right = std::max(kFileBoxRight, kFileBoxLeft + static_cast<int>(width) + kCountWidth + 1);
+  PickList(kFileBoxLeft, top, right, bottom, kDoubleLine, false, chosen, PickRedraw);
   if (!PickEscaped && chosen >= 1 && chosen <= count) {
-    name = files[static_cast<size_t>(chosen - 1)].name;
+    name = UpperCase(files[static_cast<size_t>(chosen - 1)].name);
   }
   ResetWorkWindow();
 }

@@ -76,10 +76,13 @@ void PaintPickRow(int row, int width, bool selected);
 
 // Lists every file of the working directory matching the DOS wildcard
 // `pattern` ("*.DBC", "*.DB*"), at most 50, sorted by name, one line each:
-// the name part padded to 8 and the record count (size / record size - 1)
-// in 6 columns; preselects the file named `preselect` (spaces removed,
-// compared without regard to case) and opens on its page. Returns the chosen
-// file name as it stands on disk, or an empty name after Esc (PickEscaped
+// the DOS name part (upper case) padded to 8 and the record count (size /
+// record size - 1) in 6 columns; preselects the file named `preselect`
+// (spaces removed, compared without regard to case) and opens on its page.
+// The box spans columns 30-45, and reaches further right when a longer name
+// needs it, so that every line stays inside (names are cut only where the
+// screen ends). Returns the chosen file's DOS name (upper case, found
+// whatever its case on disk), or an empty name after Esc (PickEscaped
 // set). With no match `none_found` is set and nothing is drawn. The box
 // (style 1, no shadow, header "DB Files") is removed by the caller with
 // CloseBox when PickRedraw was set.

@@ -12,6 +12,7 @@
 #include "input/messages.h"
 #include "platform/video.h"
 #include "screen/boxes.h"
+#include "screen/colors.h"
 #include "screen/picklist.h"
 #include "shell/database.h"
 #include "shell/shutdown.h"
@@ -108,8 +109,9 @@ void OpeningScreen(char mode) {
   if (mode == ' ') mode = OpeningMenu();
   ShowTitle();
   if (mode == 'U') mode = ChooseDatabase();
-  if (mode != 'S') return;
-  CreateDatabase();
+  if (mode == 'S') CreateDatabase();
+  // Backed out: the title goes with the picker or the dialogue.
+  if (EscPressed) PaintBackground(BackgroundPattern);
 }
 
 void OpenCommandLineDatabase(std::string_view argument) {

@@ -13,8 +13,9 @@ extern uint8_t OpeningEntry;
 // Mode ' ' shows the menu "Welcome to FOLIX" (Use existing database, Start a
 // new database, Quit); mode 'S' goes straight to creating a new database.
 // Returns with a database open, or with EscPressed set when the user backed
-// out of choosing or creating. Quit, and Esc in the menu, end the program
-// through Shutdown.
+// out of choosing or creating (the background then painted afresh, without
+// the title "Select Starting Database"). Quit, and Esc in the menu, end the
+// program through Shutdown.
 void OpeningScreen(char mode);
 
 // The command-line argument of start-up: "D" (any case) opens the default

@@ -109,6 +109,11 @@ TEST_F(MainMenuE2eTest, ArrowsAndHotDigitsMoveTheBarAndEscNStays) {
   ASSERT_TRUE(session_->WaitUntil([&](const std::string& s) {
     return s.find(kFirstEntry) != std::string::npos && BarRow() == 12;
   })) << session_->Screen();
+  // Keys typed while "Database is empty!" shows are dropped when it ends.
+  ASSERT_TRUE(session_->WaitFor("Database is empty!")) << session_->Screen();
+  ASSERT_TRUE(session_->WaitUntil([](const std::string& s) {
+    return s.find("Database is empty!") == std::string::npos;
+  })) << session_->Screen();
   // Esc asks; N keeps the menu with the same entry.
   session_->Keys({"Escape"});
   ASSERT_TRUE(session_->WaitFor(kEscQuestion)) << session_->Screen();

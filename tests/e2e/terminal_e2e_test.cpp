@@ -240,5 +240,16 @@ TEST_F(TerminalScreenE2eTest, WithoutColourTheMonochromeLook) {
   }
 }
 
+TEST_F(TerminalScreenE2eTest, ATerminalWithoutAnAlternateScreenIsLeftEmpty) {
+  if (!HasTerminfo("vt100")) GTEST_SKIP() << "no terminfo entry vt100";
+  Start({"TERM=vt100"});
+  Quit();
+  // Neither "Shutting Down!" nor the last screen stays; the cursor waits on
+  // the bottom line for the shell.
+  const std::string screen = session_->Screen();
+  EXPECT_EQ(screen.find_first_not_of(" \n"), std::string::npos) << screen;
+  EXPECT_EQ(session_->CursorRow(), 25);
+}
+
 }  // namespace
 }  // namespace folix

@@ -149,6 +149,24 @@ TEST_F(MessagesTest, CodedMessageShowsBeepsWaitsAndRestores) {
   EXPECT_TRUE(seen);
 }
 
+TEST_F(MessagesTest, CodedMessageDropsTheKeysTypedAheadANoticeKeepsThem) {
+  // Keys typed while a message shows, and a key typed after it.
+  h.Keys("<wait 100><ahead>abc</ahead><wait 2000>n");
+  std::string read;
+  h.Run([&] {
+    ShowCodedMessage("RNF");
+    read.push_back(static_cast<char>(ReadKey()));
+  });
+  EXPECT_EQ(read, "n");
+  h.Keys("<wait 100><ahead>abc</ahead>");
+  read.clear();
+  h.Run([&] {
+    ShowNotice("Record inserted!", kAlignCentre, false, NoticeDelay);
+    for (int i = 0; i < 3; ++i) read.push_back(static_cast<char>(ReadKey()));
+  });
+  EXPECT_EQ(read, "abc");
+}
+
 TEST_F(MessagesTest, ErrorDelayIsTheCodedMessageTime) {
   ErrorDelay = 3000;
   h.Run([] { ShowCodedMessage("EMT"); });

@@ -55,9 +55,22 @@ TEST(KeyScriptTest, EventsAndWaits) {
   EXPECT_EQ(steps[5].label, "menu open");
 }
 
+TEST(KeyScriptTest, KeysTypedAheadBecomeOneStep) {
+  const auto steps = ParseKeyScript("a<Ahead>b<F1>c</ahead><wait 5>d");
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].kind, Kind::kByte);
+  EXPECT_EQ(steps[1].kind, Kind::kAhead);
+  EXPECT_EQ(steps[1].label, std::string("b\0;c", 4));
+  EXPECT_EQ(steps[2].kind, Kind::kWait);
+  EXPECT_EQ(steps[3].value, 'd');
+}
+
 TEST(KeyScriptTest, MistakesAreReported) {
   for (const char* bad : {"<Enter", "<Nope>", "<wait x>", "<wait -5>", "<byte 256>",
-                          "\xE2\x82\xAC", "\xC3"}) {
+                          "\xE2\x82\xAC", "\xC3", "<ahead>ab", "ab</ahead>",
+                          "<ahead></ahead>", "<ahead>a<ahead>b</ahead></ahead>",
+                          "<ahead>a<wait 5>b</ahead>", "<ahead><snap></ahead>",
+                          "<ahead><Ctrl-C></ahead>"}) {
     EXPECT_THROW(ParseKeyScript(bad), std::invalid_argument) << bad;
   }
 }

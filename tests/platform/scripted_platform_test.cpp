@@ -151,6 +151,40 @@ TEST_F(ScriptedPlatformTest, SnapshotsAreTakenAtTheNextKeyWait) {
   EXPECT_EQ(labels, (std::vector<std::string>{"first@0:X", "@40:Y"}));
 }
 
+TEST_F(ScriptedPlatformTest, KeysTypedAheadArriveDuringADelay) {
+  p_.AddKeys("a<wait 300><ahead>bcd</ahead>e");
+  EXPECT_EQ(ReadKey(), 'a');
+  Delay(1000);  // they arrive 300 ms into it and wait
+  EXPECT_EQ(p_.StepsLeft(), 1u);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_EQ(ReadKey(), 'c');
+  EXPECT_EQ(ReadKey(), 'd');
+  EXPECT_EQ(ReadKey(), 'e');  // a key that follows is typed when asked for
+  EXPECT_EQ(p_.MonotonicMs(), 1000);
+}
+
+TEST_F(ScriptedPlatformTest, TypeAheadHoldsFifteenKeysAndRingsOnce) {
+  p_.AddKeys("<ahead>abcdefghijklmnopqrst</ahead>u");
+  std::string read;
+  for (int i = 0; i < 16; ++i) read.push_back(static_cast<char>(ReadKey()));
+  EXPECT_EQ(read, "abcdefghijklmnou");
+  EXPECT_EQ(p_.BellCount(), 1);
+}
+
+TEST_F(ScriptedPlatformTest, ClearTypeAheadDropsWhatArrivedButNotWhatFollows) {
+  p_.AddKeys("<ahead>xyz</ahead><wait 100>k");
+  EXPECT_EQ(ReadKey(), 'x');
+  ClearTypeAhead();
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'k');  // typed 100 ms after the others arrived
+  EXPECT_EQ(p_.MonotonicMs(), 100);
+  p_.AddKeys("mn");  // keys typed as they are asked for are no type-ahead
+  ClearTypeAhead();
+  EXPECT_EQ(ReadKey(), 'm');
+  EXPECT_EQ(ReadKey(), 'n');
+}
+
 TEST_F(ScriptedPlatformTest, SoundRingsTheBell) {
   Sound(220);
   NoSound();

@@ -49,6 +49,36 @@ TEST(AddRecords, ProposesOneTwoThreeAndStoresWhatTheFormShows) {
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 
+TEST(AddRecords, TwentyKeysTypedAtOnceKeepFifteenAndRingForTheRest) {
+  Headless h;
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1<snap form>");
+  log.AddKeys("<ahead>ABCDEFGHIJKLMNOPQRST</ahead><snap typed><F1><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain), 0);
+  EXPECT_EQ(NameShown(log.Snap("typed")), "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(log.BellCount(), 1);  // one bell for the five keys lost
+  std::vector<ClientRow> clients = ExportedClients("CLIENTS");
+  ASSERT_EQ(clients.size(), 1u);
+  EXPECT_EQ(clients[0].at("Name"), "ABCDEFGHIJKLMNO");
+}
+
+TEST(AddRecords, TheNextClientTypedAheadDuringRecordInsertedIsStoredToo) {
+  Headless h;
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  // The second client's keys arrive while "Record inserted!" shows.
+  log.AddKeys("1Smith<F1><ahead>Jones<Enter><F1></ahead><snap third><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain), 0);
+  EXPECT_EQ(TimesShown(log, "Record inserted!"), 2);
+  EXPECT_EQ(RefNoShown(log.Snap("third")), "    3");
+  std::vector<ClientRow> clients = ExportedClients("CLIENTS");
+  ASSERT_EQ(clients.size(), 2u);
+  EXPECT_EQ(clients[0].at("Name"), "Smith");
+  EXPECT_EQ(clients[1].at("Name"), "Jones");
+  EXPECT_EQ(clients[1].at("RefNo"), "2");
+}
+
 TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
   Headless h;
   PresentLog log;

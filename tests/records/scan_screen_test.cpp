@@ -147,6 +147,23 @@ TEST(ScanScreen, FindsByANamePrefixAndReportsANameBeyondTheLast) {
   EXPECT_TRUE(log.Snap("nearest").Contains("(A)dd, (M)odify"));
 }
 
+TEST(ScanScreen, KeysTypedOnBehindAFailedSearchAreDroppedAndChangeNothing) {
+  Headless h;
+  PresentLog log;
+  ImportClients("CLIENTS", kFourClients);
+  const std::string data = h.FileBytes("CLIENTS.DBC");
+  // "b" is not found (the nearest, Smithson Ltd, comes on display); the
+  // keys typed on meanwhile would modify it and store it. They are gone
+  // when the message ends: the next key is a browse command again.
+  log.AddKeys("4N<ahead>b<Enter>MXyz<F1></ahead><snap after><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+  EXPECT_EQ(TimesShown(log, "*** Error *** Record not found!"), 1);
+  EXPECT_EQ(NameShown(log.Snap("after")), "Smithson Ltd");
+  EXPECT_TRUE(log.Snap("after").Contains("(A)dd, (M)odify"));
+  EXPECT_FALSE(log.RowShowed(25, "Record modified!"));
+  EXPECT_EQ(h.FileBytes("CLIENTS.DBC"), data);
+}
+
 TEST(ScanScreen, FindsByRefNoAndShowsTheNearestAfterRecordNotFound) {
   Headless h;
   PresentLog log;

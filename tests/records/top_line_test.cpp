@@ -153,6 +153,30 @@ TEST_F(TopLineTest, SwitchingOnTwiceKeepsTheVectorFoundFirst) {
   });
 }
 
+TEST_F(TopLineTest, ClosingABoxKeepsTheClockAtTheTimeNow) {
+  h.Platform().SetLocalTime(At(10, 0, 0));
+  std::string opened, closed, without_top_line;
+  h.Run([&] {
+    ErrorDelay = 0;
+    TopLineOn();
+    Delay(1000);
+    DrawBox(20, 10, 40, 12, kDoubleLine, false);
+    opened = ScreenRowText(1).substr(69, 8);
+    Delay(5000);
+    CloseBox();  // the copy holds the time the box opened at
+    closed = ScreenRowText(1).substr(69, 8);
+    TopLineOff();
+    WriteAt(1, 1, "row one");
+    SaveScreen();
+    WriteAt(1, 1, "changed");
+    RestoreScreen();  // without the top line the whole copy comes back
+    without_top_line = ScreenRowText(1).substr(0, 7);
+  });
+  EXPECT_EQ(opened, "10:00:00");
+  EXPECT_EQ(closed, "10:00:05");  // the last redraw, at 5.93 s
+  EXPECT_EQ(without_top_line, "row one");
+}
+
 TEST_F(TopLineTest, LongCompanyNameEndsBeforeTheDate) {
   h.Run([] {
     ErrorDelay = 0;

@@ -194,17 +194,48 @@ TEST_F(PickFileTest, OneLinePerFileWithItsRecordCount) {
   h_.PutFile("NOTES.TXT", "x");
   RunPicker("<snap shown><Enter>", "*.DBC", "SALES.DBC");
   EXPECT_FALSE(none_);
-  EXPECT_EQ(name_, "sales.dbc");
+  EXPECT_EQ(name_, "SALES.DBC");  // the DOS name, whatever the case on disk
   EXPECT_EQ(BoxHeader, "DB Files");
   const ScreenImage& shown = h_.Snap("shown");
   // Two matches: top (19 - 2) div 2 + 4 = 12, bottom 14; interior x 30-44.
   EXPECT_EQ(RawRow(shown, 12).substr(29, 15), "CLIENTS     10 ");
-  EXPECT_EQ(RawRow(shown, 13).substr(29, 15), "sales        0 ");
+  EXPECT_EQ(RawRow(shown, 13).substr(29, 15), "SALES        0 ");
   EXPECT_EQ(shown.CharAt(29, 11), 0xC9);  // double frame
   EXPECT_TRUE(shown.Contains("DB Files"));
   EXPECT_TRUE(BarOn(shown, 2, 30, 12));
   EXPECT_EQ(shown.AttrAt(30, 12), SlotAttribute(InsideColor));  // no hot C
   EXPECT_EQ(SaveDepth, 1);
+}
+
+TEST_F(PickFileTest, LongAndLowerCaseNamesStayInsideAWiderBox) {
+  MakeDataFile("clients.dbc", 2);
+  MakeDataFile("Customers2024.dbc", 12345);
+  MakeDataFile("shop.DBC", 7);
+  RunPicker("<snap shown><Down><Enter>", "*.DBC", "");
+  const ScreenImage& shown = h_.Snap("shown");
+  // The longest name, 13 characters, widens the name column for every line
+  // and the interior to 20 columns (30-49): the right edge moves from
+  // column 45 to 50 and the counts stay in one column.
+  EXPECT_EQ(RawRow(shown, 12).substr(29, 20), "CLIENTS           2 ");
+  EXPECT_EQ(RawRow(shown, 13).substr(29, 20), "CUSTOMERS2024 12345 ");
+  EXPECT_EQ(RawRow(shown, 14).substr(29, 20), "SHOP              7 ");
+  for (int y = 12; y <= 14; ++y) EXPECT_EQ(shown.CharAt(50, y), 0xBA) << "row " << y;
+  EXPECT_EQ(shown.CharAt(50, 11), 0xBB);
+  EXPECT_EQ(shown.CharAt(50, 15), 0xBC);
+  for (int x = 30; x <= 49; ++x) {  // the bar spans the whole line
+    EXPECT_EQ(shown.AttrAt(x, 12), SlotAttribute(InverseColor)) << "column " << x;
+  }
+  EXPECT_EQ(name_, "CUSTOMERS2024.DBC");
+}
+
+TEST_F(PickFileTest, ANameTooLongForTheScreenIsCutBeforeItsCount) {
+  MakeDataFile(std::string(60, 'x') + ".dbc", 4);
+  RunPicker("<snap shown><Enter>", "*.DBC", "");
+  const ScreenImage& shown = h_.Snap("shown");
+  // Interior 30-79, frame in column 80: 43 characters of the name, the count.
+  EXPECT_EQ(RawRow(shown, 13).substr(29, 50), std::string(43, 'X') + "     4 ");
+  EXPECT_EQ(shown.CharAt(80, 13), 0xBA);
+  EXPECT_EQ(name_, std::string(60, 'X') + ".DBC");
 }
 
 TEST_F(PickFileTest, RecordSizeFollowsTheExtension) {

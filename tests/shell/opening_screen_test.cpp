@@ -151,6 +151,30 @@ TEST_F(OpeningScreenTest, EscInTheFileListReturnsToTheMenu) {
   EXPECT_TRUE(log_.Snap("welcome").Contains("Welcome to FOLIX"));
 }
 
+TEST_F(OpeningScreenTest, KeysTypedOnBehindAnInvalidFileNameCreateNothing) {
+  // The space is refused; the rest, typed on meanwhile, would have created
+  // MYSHOPX. It is dropped: the field keeps "my" and waits for the user.
+  EXPECT_EQ(Run("S<ahead>my shop.x<Enter></ahead><snap after><Esc>Q"), 0);
+  EXPECT_TRUE(Error("Invalid filename character!"));
+  EXPECT_TRUE(log_.Snap("after").Contains("Please enter new database name: my "));
+  for (const char* f : {"MYSHOPX.DBC", "MYSHOP.DBC", "MY.DBC", "SHOPX.DBC"}) {
+    EXPECT_FALSE(h_.HasFile(f)) << f;
+  }
+}
+
+TEST_F(OpeningScreenTest, BackingOutTakesTheTitleAway) {
+  MakeDatabase("CLIENTS", 1);
+  // Esc in the create dialogue, and in the file list: the opening menu comes
+  // back over the background alone.
+  EXPECT_EQ(Run("S<Esc><snap created>U<Esc><snap picked>Q"), 0);
+  for (const char* label : {"created", "picked"}) {
+    const ScreenImage& s = log_.Snap(label);
+    EXPECT_TRUE(s.Contains("Welcome to FOLIX")) << label;
+    EXPECT_FALSE(s.Contains("Select Starting Database")) << label;
+    EXPECT_EQ(RawRow(s, 2), std::string(80, '\xB0')) << label;
+  }
+}
+
 TEST_F(OpeningScreenTest, DatabaseNamedOnTheCommandLineThatCannotBeOpened) {
   EXPECT_EQ(Run("<snap create><Esc><snap welcome>Q", {"nosuch"}), 0);
   EXPECT_TRUE(Error("Cannot open database file!"));

@@ -191,6 +191,11 @@ void TmuxSession::Resize(int width, int height) {
 
 std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", "main"}); }
 
+int TmuxSession::CursorRow() {
+  const std::string y = Tmux({"display-message", "-p", "-t", "main", "#{cursor_y}"});
+  return y.empty() || y[0] < '0' || y[0] > '9' ? -1 : std::stoi(y) + 1;
+}
+
 TermScreen TmuxSession::Cells() { return ParseCapture(Tmux({"capture-pane", "-p", "-e", "-t", "main"})); }
 
 bool TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& done, int timeout_ms) {

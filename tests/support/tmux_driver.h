@@ -74,6 +74,8 @@ class TmuxSession {
   // cells with colours.
   std::string Screen();
   TermScreen Cells();
+  // The row (from 1) the terminal's cursor stands on; -1 when unknown.
+  int CursorRow();
 
   // Waits until `text` stands on the screen, or `done` holds for it; false
   // after `timeout_ms`.

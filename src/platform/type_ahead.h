@@ -1,0 +1,44 @@
+// The keyboard's type-ahead: keys that have arrived and were not yet read.
+//
+// Like the PC's keyboard buffer it holds at most 15 keys; a key that
+// arrives while 15 wait is dropped (the platform sounds the bell for it).
+// A key is one byte, or 0 followed by a scan code (an extended key), and
+// takes one place either way; its place is free again once its first byte
+// has been read.
+#ifndef FOLIX_PLATFORM_TYPE_AHEAD_H_
+#define FOLIX_PLATFORM_TYPE_AHEAD_H_
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace folix {
+
+class TypeAheadBuffer {
+ public:
+  static constexpr int kCapacity = 15;
+
+  // Appends the keys whose bytes `key_bytes` holds, in order, as long as
+  // there is room; returns how many of them were dropped for want of room.
+  // An extended key is a 0 and the byte after it; a 0 at the very end is a
+  // key of its own.
+  int Push(std::string_view key_bytes);
+
+  // The next byte of the oldest key, or -1 when none waits.
+  int TakeByte();
+  bool HasByte() const { return !keys_.empty(); }
+  // Keys that take a place (a key whose first byte was read takes none).
+  int Keys() const;
+
+  // Forgets every key.
+  void Clear();
+
+ private:
+  std::deque<std::string> keys_;  // the bytes of each key not yet read
+  bool front_started_ = false;    // the first byte of the front key was read
+};
+
+}  // namespace folix
+
+#endif  // FOLIX_PLATFORM_TYPE_AHEAD_H_
