@@ -14,6 +14,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
+#include "platform/file_faults.h"
 
 namespace folix {
 
@@ -75,6 +76,7 @@ int RenameDosFile(std::string_view from, std::string_view to) {
   // A target that differs from the source only in case is the same DOS
   // name: renaming onto it changes the spelling.
   if (Exists(target) && target != source) return kIoAccessDenied;
+  if (!TakeRename()) return kIoAccessDenied;
   const std::string final_target = target == source ? std::string(to) : target;
   if (std::rename(source.c_str(), final_target.c_str()) != 0) return IoResultForPath(final_target, errno);
   return kIoOk;

@@ -3,6 +3,7 @@
 
 #include "engine/engine_error.h"
 #include "platform/video.h"
+#include "records/scan_screen.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "shell/engine_reaction.h"
@@ -10,6 +11,7 @@
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
 #include "shell/startup_init.h"
+#include "utility/utility_menu.h"
 
 namespace folix {
 
@@ -22,6 +24,7 @@ int FolixMain(int argc, char** argv) {
   StartRow = static_cast<uint8_t>(WhereY() - 1);
   SaveScreen();
   StartupInit();
+  UtilityCommand = UtilityMenu;
   PaintBackground(BackgroundPattern);
   if (argc > 1 && argv[1] != nullptr) OpenCommandLineDatabase(argv[1]);
   MainMenu();

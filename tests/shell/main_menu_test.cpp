@@ -123,10 +123,11 @@ TEST_F(MainMenuTest, ArrowsHomeEndMoveTheBarAndWrap) {
 TEST_F(MainMenuTest, EnterAndHotDigitsRunAnEntryAndTheMenuComesBackOnIt) {
   // Entry 3 (restart) by the bar and Enter closes the database: the opening
   // screen, where the database is chosen again, and the menu on entry 1.
-  // Then entry 5 by its digit, and Enter on entry 5 again: each time the
-  // menu comes back on the entry run.
-  EXPECT_EQ(Run("<Down><Down><Enter><snap opening>U<Enter><snap three>5<snap five>"
-                "<Enter><snap again>0"),
+  // Then entry 5 by its digit, and Enter on entry 5 again, each time the
+  // utility menu left with Esc: each time the menu comes back on the entry
+  // run.
+  EXPECT_EQ(Run("<Down><Down><Enter><snap opening>U<Enter><snap three>5<Esc><snap five>"
+                "<Enter><Esc><snap again>0"),
             0);
   EXPECT_TRUE(log_.Snap("opening").Contains("Welcome to FOLIX"));
   EXPECT_EQ(Bar(log_.Snap("three")), 1);
@@ -137,8 +138,9 @@ TEST_F(MainMenuTest, EnterAndHotDigitsRunAnEntryAndTheMenuComesBackOnIt) {
 
 TEST_F(MainMenuTest, HotLettersPickTooAndOtherKeysDoNothing) {
   // z is no hot character; U is the first capital of "5 - Utility Menu";
-  // e (upper-cased) that of "0 - Exit program".
-  EXPECT_EQ(Run("z<snap z>U<snap u>e"), 0);
+  // e (upper-cased) that of "0 - Exit program". Esc leaves the utility
+  // menu that U opened.
+  EXPECT_EQ(Run("z<snap z>U<Esc><snap u>e"), 0);
   EXPECT_EQ(Bar(log_.Snap("z")), 1);
   EXPECT_EQ(Bar(log_.Snap("u")), 5);
 }
@@ -162,7 +164,7 @@ TEST_F(MainMenuTest, EscThenAnyKeyButYStaysOnTheSameEntry) {
 TEST_F(MainMenuTest, ListAndScanOnAnEmptyDatabaseSayItIsEmpty) {
   CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
   ASSERT_TRUE(EngineOk);
-  EXPECT_EQ(Run("2<snap list>4<snap scan><Down><Enter>0"), 0);
+  EXPECT_EQ(Run("2<snap list>4<snap scan><Down><Enter><Esc>0"), 0);  // Esc: out of the utility menu
   EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Database is empty!"));
   // The menu stays up on the entry chosen; Down and Enter then run entry 5.
   EXPECT_EQ(Bar(log_.Snap("list")), 2);

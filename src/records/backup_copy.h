@@ -1,0 +1,36 @@
+// A compressed copy of a database: its clients in use, renumbered 1, 2, 3
+// ... in their old order, in a new database with fresh indexes.
+#ifndef FOLIX_RECORDS_BACKUP_COPY_H_
+#define FOLIX_RECORDS_BACKUP_COPY_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "records/database_files.h"
+
+namespace folix {
+
+enum class BackupStatus {
+  kDone,
+  kCreateFailed,  // the copy's data file could not be created ("CRF")
+  kWriteFailed,   // writing the copy failed; the copy was removed
+};
+
+struct BackupOutcome {
+  BackupStatus status = BackupStatus::kDone;
+  int32_t copied = 0;  // clients in the copy
+  int io_result = 0;   // the I/O result of a failed write
+};
+
+// Requires the data file of `source` open and `base` not to name one of its
+// files. Creates database `base` (replacing files of its four names), copies
+// every record in use of `source` into it in record-number order, with no
+// gaps and no freed records, and builds its three indexes as a rebuild does
+// (a later record with a RefNo taken by an earlier one is copied but gets
+// no keys). The copy is closed, everything on disk, when it returns. Only
+// reads `source`.
+BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base);
+
+}  // namespace folix
+
+#endif  // FOLIX_RECORDS_BACKUP_COPY_H_

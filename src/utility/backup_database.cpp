@@ -1,0 +1,91 @@
+// The backup screen of the utility menu.
+#include "utility/backup_database.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/engine_error.h"
+#include "input/field_editor.h"
+#include "input/messages.h"
+#include "records/backup_copy.h"
+#include "records/client_record.h"
+#include "records/database_files.h"
+#include "records/entry_form.h"
+#include "screen/boxes.h"
+#include "screen/colors.h"
+#include "screen/dos_names.h"
+#include "screen/files.h"
+#include "screen/keyboard.h"
+#include "screen/platform.h"
+#include "screen/video.h"
+#include "shell/database.h"
+#include "utility/utility_state.h"
+
+namespace folix {
+
+namespace {
+
+// True when the user answers Y to overwriting the existing database.
+bool MayOverwrite() {
+  ShowHelpLine("Database file exists, do you wish to overwrite (Y/N)? ");
+  const uint8_t key = ReadKeyShown();
+  if (key == keys::kExtended) ReadKey();
+  ShowHelpLine("");
+  return key == 'Y' || key == 'y';
+}
+
+// Asks for the backup name in its box until one is accepted. False after
+// Esc.
+bool AskBackupName() {
+  ClearBoxHeader();
+  MenuColors = false;
+  DrawBox(16, 9, 62, 10, kDoubleLine, false);
+  for (;;) {
+    EngineOk = true;
+    DisplayOnly = false;
+    ClearOnType = true;
+    EscPressed = false;
+    MustEnter = true;
+    EditField(17, 8, "Please enter backup database name: ", "FFFFFFFF", BackupName);
+    if (EscPressed) break;
+    if (SameDosName(BackupName, DatabaseName)) {
+      ShowCodedMessage("BDB");
+      continue;
+    }
+    if (FileExists(DataFileName(BackupName)) && !MayOverwrite()) continue;
+    break;
+  }
+  CloseBox();
+  return !EscPressed;
+}
+
+}  // namespace
+
+void BackupDatabase() {
+  SelectColor("Normal");
+  GotoXY(1, 1);
+  ClrEol();
+  WriteAt(18, 1, "Backup and Compress Current Database: " + DatabaseName);
+  ShowHelpLine("Press ESC to return to Utility Menu");
+  if (!AskBackupName()) return;
+  ClearWorkWindow();
+  WriteAt(20, 12, "Creating Backup Database and Index Files");
+  if (UsedCount(ClientData) <= 0) ShowCodedMessage("EMT");
+  const BackupOutcome outcome = WriteBackupCopy(CurrentDatabaseFiles(), BackupName);
+  CurrentRecNo = RecordCount(ClientData) - 1;
+  switch (outcome.status) {
+    case BackupStatus::kCreateFailed:
+      ShowCodedMessage("CRF");
+      return;
+    case BackupStatus::kWriteFailed:
+      ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.io_result),
+                 kAlignCentre, true, ErrorDelay);
+      return;
+    case BackupStatus::kDone:
+      ShowNotice("Backup database and index files successfully created!", kAlignCentre, false,
+                 ErrorDelay);
+      return;
+  }
+}
+
+}  // namespace folix
