@@ -113,6 +113,34 @@ TEST_F(BackupTest, YesReplacesAllFourFiles) {
   EXPECT_TRUE(Sound("BACK"));
 }
 
+TEST_F(BackupTest, ALaterClientWithATakenRefNoIsCopiedWithoutKeys) {
+  // Record 6 gets RefNo 1 too: it is copied (as record 4) but, as after a
+  // rebuild, only record 1 keeps keys for that RefNo. (Opening CLIENTS
+  // finds its indexes stale and rebuilds them, listing the twin: Enter.)
+  OpenDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+  ClientRecord twin = MakeClient("TWIN OF ONE", 1);
+  WriteRecord(ClientData, 6, &twin);
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  ResetDatabaseFilesState();
+  EXPECT_EQ(Run("<Enter>52back<Enter><Esc>0"), 0);
+  EXPECT_EQ(NamesOf("BACK"), "CLIENT 1;CLIENT 3;CLIENT 4;TWIN OF ONE;");
+  const DatabaseCheck copy = CheckDatabase("BACK");
+  EXPECT_EQ(copy.clients, 4);
+  EXPECT_EQ(copy.index_keys[0], 3);
+  EXPECT_EQ(copy.index_keys[1], 3);
+  EXPECT_EQ(copy.index_keys[2], 3);
+}
+
+TEST_F(BackupTest, AManyPagedCopyPassesTheCheck) {
+  MakeDatabase("CLIENTS", 3000);
+  EXPECT_EQ(Run("52big<Enter><Esc>0"), 0);
+  const DatabaseCheck copy = CheckDatabase("BIG");
+  EXPECT_TRUE(copy.findings.empty());
+  EXPECT_EQ(copy.clients, 3000);
+  EXPECT_EQ(copy.index_keys[2], 3000);
+  EXPECT_TRUE(Sound("BIG"));
+}
+
 TEST_F(BackupTest, ACopyThatCannotBeCreatedIsCrf) {
   ASSERT_EQ(mkdir((h_.Dir() + "/BACK.DBC").c_str(), 0777), 0);
   EXPECT_EQ(Run("52back<Enter><Esc>0"), 0);
