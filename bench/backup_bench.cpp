@@ -22,9 +22,9 @@
 
 #include "bench_clients.h"
 #include "engine/engine_error.h"
-#include "records/backup_copy.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
+#include "store/backup_copy.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
 
 namespace folix::bench {
 namespace {

@@ -1,7 +1,7 @@
 // The injected file faults and their budgets.
-#include "screen/file_faults.h"
+#include "platform/file_faults.h"
 
-#include "screen/state_reset.h"
+#include "base/state_reset.h"
 
 namespace folix {
 

@@ -8,8 +8,8 @@
 // write that would pass the disk space left writes nothing and gives 101 (a
 // full disk); the one rename after the budget gives 5 (access denied) and
 // changes nothing, and the budget is off again (-1) after it.
-#ifndef FOLIX_SCREEN_FILE_FAULTS_H_
-#define FOLIX_SCREEN_FILE_FAULTS_H_
+#ifndef FOLIX_PLATFORM_FILE_FAULTS_H_
+#define FOLIX_PLATFORM_FILE_FAULTS_H_
 
 #include <cstdint>
 
@@ -34,4 +34,4 @@ void ResetFileFaults();
 
 }  // namespace folix
 
-#endif  // FOLIX_SCREEN_FILE_FAULTS_H_
+#endif  // FOLIX_PLATFORM_FILE_FAULTS_H_

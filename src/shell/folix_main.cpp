@@ -6,11 +6,13 @@
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
+#include "shell/database.h"
 #include "shell/engine_reaction.h"
 #include "shell/main_menu.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
 #include "shell/startup_init.h"
+#include "utility/database_commands.h"
 #include "utility/utility_menu.h"
 
 namespace folix {
@@ -25,6 +27,8 @@ int FolixMain(int argc, char** argv) {
   SaveScreen();
   StartupInit();
   UtilityCommand = UtilityMenu;
+  OpenDatabaseCommand = OpenDatabase;
+  CloseDatabaseCommand = CloseDatabase;
   PaintBackground(BackgroundPattern);
   if (argc > 1 && argv[1] != nullptr) OpenCommandLineDatabase(argv[1]);
   MainMenu();

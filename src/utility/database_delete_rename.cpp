@@ -9,13 +9,14 @@
 #include "input/messages.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "screen/dos_names.h"
-#include "screen/files.h"
+#include "platform/dos_names.h"
+#include "platform/files.h"
 #include "screen/keyboard.h"
 #include "screen/picklist.h"
-#include "screen/platform.h"
-#include "screen/video.h"
-#include "shell/database.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "records/current_database.h"
+#include "utility/database_commands.h"
 
 namespace folix {
 
@@ -99,13 +100,13 @@ void RenameDatabase(const std::string& old_base, const std::string& new_name) {
   const std::string current_name = DatabaseName;
   if (current) {
     Flash("Current database file selected!");
-    CloseDatabase();
+    CloseCurrentDatabase();
   }
   ErrorShown = false;
   const RenameOutcome outcome = RenameBaseFiles(old_base, new_name);
   const bool renamed = outcome.result == 0;
   if (renamed) {
-    if (current) OpenDatabase(new_name, false);
+    if (current) OpenCurrentDatabase(new_name, false);
     if (!ErrorShown) Flash("Database " + old_base + " has been renamed to: " + new_name);
     return;
   }
@@ -116,7 +117,7 @@ void RenameDatabase(const std::string& old_base, const std::string& new_name) {
   } else {
     Flash("Rename of " + old_base + " failed half way, check its files!");
   }
-  if (current) OpenDatabase(current_name, false);
+  if (current) OpenCurrentDatabase(current_name, false);
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ void DatabaseDelete() {
     PickRedraw = false;
     if (answer != 'Y') continue;
     WriteChar('Y');
-    if (current) CloseDatabase();
+    if (current) CloseCurrentDatabase();
     EraseDatabaseFiles(base);
     Flash("Database " + base + " has been deleted!");
     CloseBox();

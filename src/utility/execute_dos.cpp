@@ -5,11 +5,11 @@
 
 #include "input/messages.h"
 #include "screen/boxes.h"
-#include "screen/dos_exec.h"
+#include "platform/dos_exec.h"
 #include "screen/keyboard.h"
-#include "screen/strings.h"
-#include "screen/video.h"
-#include "shell/top_line.h"
+#include "base/strings.h"
+#include "platform/video.h"
+#include "records/top_line.h"
 #include "utility/utility_state.h"
 
 namespace folix {

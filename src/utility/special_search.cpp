@@ -9,12 +9,12 @@
 #include "engine/data_file.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "records/database_files.h"
+#include "store/database_files.h"
 #include "records/entry_form.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/strings.h"
-#include "screen/video.h"
+#include "platform/platform.h"
+#include "base/strings.h"
+#include "platform/video.h"
 #include "utility/utility_state.h"
 
 namespace folix {

@@ -17,7 +17,7 @@
 
 #include <string_view>
 
-#include "records/client_record.h"
+#include "store/client_record.h"
 
 namespace folix {
 

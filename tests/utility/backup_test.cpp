@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
-#include "screen/file_faults.h"
-#include "screen/files.h"
-#include "screen/strings.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
+#include "platform/file_faults.h"
+#include "platform/files.h"
+#include "base/strings.h"
 #include "utility/utility_fixture.h"
 
 namespace folix {

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/file_faults.h"
-#include "screen/files.h"
+#include "platform/file_faults.h"
+#include "platform/files.h"
 #include "utility/utility_fixture.h"
 
 namespace folix {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "screen/dos_env.h"
+#include "platform/dos_env.h"
 #include "utility/defaults.h"
 #include "utility/utility_fixture.h"
 

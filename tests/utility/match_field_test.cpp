@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "records/client_record.h"
+#include "store/client_record.h"
 #include "support/client_fixture.h"
 
 namespace folix {

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
-#include "screen/strings.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
+#include "base/strings.h"
 #include "utility/utility_fixture.h"
 
 namespace folix {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "records/database_check.h"
+#include "store/database_check.h"
 #include "screen/colors.h"
 #include "shell/folix_main.h"
 #include "support/client_fixture.h"

@@ -1,5 +1,5 @@
 // Writing the compressed copy of a database.
-#include "records/backup_copy.h"
+#include "store/backup_copy.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/index_update.h"
-#include "records/client_record.h"
+#include "store/client_record.h"
 
 namespace folix {
 

@@ -1,12 +1,12 @@
 // A compressed copy of a database: its clients in use, renumbered 1, 2, 3
 // ... in their old order, in a new database with fresh indexes.
-#ifndef FOLIX_RECORDS_BACKUP_COPY_H_
-#define FOLIX_RECORDS_BACKUP_COPY_H_
+#ifndef FOLIX_STORE_BACKUP_COPY_H_
+#define FOLIX_STORE_BACKUP_COPY_H_
 
 #include <cstdint>
 #include <string_view>
 
-#include "records/database_files.h"
+#include "store/database_files.h"
 
 namespace folix {
 
@@ -33,4 +33,4 @@ BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base
 
 }  // namespace folix
 
-#endif  // FOLIX_RECORDS_BACKUP_COPY_H_
+#endif  // FOLIX_STORE_BACKUP_COPY_H_
