@@ -96,6 +96,7 @@ int ExecCommand(std::string_view tail, int* exit_code, const HandOverTexts& text
   Platform& platform = ThePlatform();
   platform.SuspendScreen();
   std::fflush(nullptr);
+  if (texts.clear_first) platform.ClearHandedOver();
   if (!texts.before.empty()) platform.WriteHandedOver(texts.before);
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, interpreter.c_str(), nullptr, &attr, argv.data(), environ);

@@ -21,11 +21,12 @@ namespace folix {
 std::string CommandInterpreter();
 
 // What the user sees on the handed-over terminal around the child, written
-// there as it stands (UTF-8, "\r\n" line ends): `before` just before the
-// child starts; `key_prompt`, when not empty, after a child that ran, and
+// there as it stands (UTF-8, "\r\n" line ends): with `clear_first` the
+// terminal is cleared first; `before` just before the child starts; `key_prompt`, when not empty, after a child that ran, and
 // then one key is waited for there, so that the child's output can be read
 // before the program's screen comes back.
 struct HandOverTexts {
+  bool clear_first = false;
   std::string before;
   std::string key_prompt;
 };

@@ -83,8 +83,9 @@ class ScriptedPlatform : public Platform {
   int PresentCount() const { return presents_; }
   int SuspendCount() const { return suspends_; }
   bool ScreenSuspended() const { return suspended_; }
-  // What was written on the handed-over terminal, and how many keys were
-  // waited for there (each takes the next key byte of the script).
+  // What was written on the handed-over terminal since it was last
+  // cleared, and how many keys were waited for there (each takes the next
+  // key byte of the script).
   const std::string& HandedOverText() const { return handed_over_text_; }
   int HandedOverKeys() const { return handed_over_keys_; }
 
@@ -103,6 +104,7 @@ class ScriptedPlatform : public Platform {
   void ResumeScreen() override;
   void WriteHandedOver(std::string_view text) override { handed_over_text_ += text; }
   void WaitKeyHandedOver() override;
+  void ClearHandedOver() override { handed_over_text_.clear(); }
   [[noreturn]] void Exit(int code) override;
 
  private:

@@ -360,6 +360,15 @@ void TerminalPlatform::WriteHandedOver(std::string_view text) {
   }
 }
 
+void TerminalPlatform::ClearHandedOver() {
+  if (!started_) return;
+  char* clear = tigetstr(const_cast<char*>("clear"));
+  if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
+  std::fflush(stdout);
+  putp(clear);
+  std::fflush(stdout);
+}
+
 // Reads one key in raw mode; the rest of a key's sequence (arrows, function
 // keys) is read with it, so that none of it is left for the program.
 void TerminalPlatform::WaitKeyHandedOver() {

@@ -68,6 +68,7 @@ class TerminalPlatform : public Platform {
   void ResumeScreen() override;
   void WriteHandedOver(std::string_view text) override;
   void WaitKeyHandedOver() override;
+  void ClearHandedOver() override;
   [[noreturn]] void Exit(int code) override;
 
  private:

@@ -25,11 +25,11 @@ void ExecuteDos() {
     WriteAt(1, 1, kBanner);
     GotoXY(1, 1);
     SetCursor(true);
-    error = ExecCommand(" ", nullptr, {std::string(kBanner) + "\r\n", ""});
+    error = ExecCommand(" ", nullptr, {true, std::string(kBanner) + "\r\n", ""});
     SetCursor(false);
   } else {
     error = ExecCommand("/C" + DosCommand, nullptr,
-                        {"", "\r\nPress any key to return to FOLIX... "});
+                        {true, "", "\r\nPress any key to return to FOLIX... "});
   }
   if (top_line) TopLineOn();
   if (error != 0) {
