@@ -78,7 +78,13 @@ int RenameDosFile(std::string_view from, std::string_view to) {
   if (Exists(target) && target != source) return kIoAccessDenied;
   if (!TakeRename()) return kIoAccessDenied;
   const std::string final_target = target == source ? std::string(to) : target;
-  if (std::rename(source.c_str(), final_target.c_str()) != 0) return IoResultForPath(final_target, errno);
+  // Refused by the system too when the target appeared meanwhile (where the
+  // file system can tell; else a plain rename).
+  int rc = target == source ? -1 : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, final_target.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (target == source || errno == EINVAL || errno == ENOSYS)) {
+    rc = std::rename(source.c_str(), final_target.c_str());
+  }
+  if (rc != 0) return errno == EEXIST ? kIoAccessDenied : IoResultForPath(final_target, errno);
   return kIoOk;
 }
 
