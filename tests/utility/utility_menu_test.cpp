@@ -86,6 +86,25 @@ TEST_F(UtilityMenuTest, ChangeQuestionOffersTheLastAnswerUntilTheMenuIsLeft) {
   EXPECT_EQ(log_.Snap("fresh").CharAt(answer_column, 11), ' ');
 }
 
+TEST_F(UtilityMenuTest, RebuildRunsFromTheMenuAndTheMenuComesBack) {
+  MakeDatabase("CLIENTS", 4);
+  EXPECT_EQ(Run("5R<snap back><Esc>0"), 0);
+  EXPECT_TRUE(log_.RowShowed(13, "Rebuilding Client Index Files"));
+  EXPECT_TRUE(log_.RowShowed(25, "Index files successfully created!"));
+  EXPECT_EQ(UtilityBar(log_.Snap("back")), 5);
+  EXPECT_TRUE(Sound("CLIENTS"));
+  EXPECT_EQ(CheckDatabase("CLIENTS").index_keys[2], 4);
+}
+
+TEST_F(UtilityMenuTest, EntriesStillToBeBuiltReturnToTheMenu) {
+  // Adding another database, the colour menu and undelete: the menu comes
+  // back on the entry each time.
+  EXPECT_EQ(Run("51<snap one>3C<Esc><snap three>7<snap seven><Esc>0"), 0);
+  EXPECT_EQ(UtilityBar(log_.Snap("one")), 1);
+  EXPECT_EQ(UtilityBar(log_.Snap("three")), 3);
+  EXPECT_EQ(UtilityBar(log_.Snap("seven")), 7);
+}
+
 TEST_F(UtilityMenuTest, TheScanScreensUOpensTheMenuAndComesBack) {
   MakeDatabase("CLIENTS", 3);
   EXPECT_EQ(Run("4N<Ctrl-Home><snap shown>U<snap util><Esc><snap scan><Esc>0"), 0);
