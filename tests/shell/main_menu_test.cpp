@@ -13,6 +13,7 @@
 #include "shell/shutdown.h"
 #include "store/database_files.h"
 #include "support/headless.h"
+#include "support/menu_bar.h"
 #include "support/present_log.h"
 
 namespace folix {
@@ -44,23 +45,12 @@ class MainMenuTest : public ::testing::Test {
     return h_.RunMain(FolixMain, {"D"});
   }
 
-  // The text of main menu entry k (1-6) in a snapshot, and whether the bar
-  // is on it.
+  // The text of main menu entry k (1-6) in a snapshot.
   static std::string Entry(const ScreenImage& screen, int k) {
     return RawRow(screen, 8 + k).substr(7, 64);
   }
-  static bool BarOn(const ScreenImage& screen, int k) {
-    return screen.AttrAt(8, 8 + k) == SlotAttribute(InverseColor) &&
-           screen.AttrAt(71, 8 + k) == SlotAttribute(InverseColor);
-  }
-  // The only entry the bar is on, 0 when none or several.
-  static int Bar(const ScreenImage& screen) {
-    int found = 0;
-    for (int k = 1; k <= 6; ++k) {
-      if (BarOn(screen, k)) found = found == 0 ? k : -1;
-    }
-    return found < 0 ? 0 : found;
-  }
+  // The entry (1-6) the bar is on, 0 when none or several.
+  static int Bar(const ScreenImage& screen) { return MenuBar(screen, 8, 71, 8, 6); }
 
   Headless h_;
   PresentLog log_;

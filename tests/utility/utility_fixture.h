@@ -9,10 +9,10 @@
 #include <string>
 
 #include "store/database_check.h"
-#include "screen/colors.h"
 #include "shell/folix_main.h"
 #include "support/client_fixture.h"
 #include "support/headless.h"
+#include "support/menu_bar.h"
 #include "support/present_log.h"
 
 namespace folix {
@@ -26,19 +26,9 @@ class UtilityTest : public ::testing::Test {
     return h_.RunMain(FolixMain, {"D"});
   }
 
-  // True when the bar of the utility menu stands on entry k (1-8).
-  static bool UtilityBarOn(const ScreenImage& screen, int k) {
-    return screen.AttrAt(15, 7 + k) == SlotAttribute(InverseColor) &&
-           screen.AttrAt(64, 7 + k) == SlotAttribute(InverseColor);
-  }
-  // The entry the bar stands on, 0 when none or several.
-  static int UtilityBar(const ScreenImage& screen) {
-    int found = 0;
-    for (int k = 1; k <= 8; ++k) {
-      if (UtilityBarOn(screen, k)) found = found == 0 ? k : -1;
-    }
-    return found < 0 ? 0 : found;
-  }
+  // The entry (1-8) the bar of the utility menu stands on, 0 when none or
+  // several.
+  static int UtilityBar(const ScreenImage& screen) { return MenuBar(screen, 15, 64, 7, 8); }
 
   // True when database `base` passes the check.
   static bool Sound(const std::string& base) {
