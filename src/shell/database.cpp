@@ -4,10 +4,8 @@
 #include "base/state_reset.h"
 #include "engine/engine_error.h"
 #include "input/messages.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "records/overwrite_question.h"
 #include "records/top_line.h"
-#include "screen/keyboard.h"
 #include "shell/database_repair.h"
 #include "store/database_files.h"
 #include "utility/utility_state.h"
@@ -30,20 +28,10 @@ void OpenExisting(const std::string& name) {
   EngineOk = true;
 }
 
-// Asks before a new database replaces an existing one; true to go on.
-bool MayOverwrite(const std::string& name) {
-  if (!FileExists(DataFileName(name))) return true;
-  ShowHelpLine("Database file exists, do you wish to overwrite (Y/N)? ");
-  uint8_t key = ReadKeyShown();
-  if (key == keys::kExtended) ReadKey();  // an extended key is no answer
-  ShowHelpLine("");
-  return key == 'Y' || key == 'y';
-}
-
 // Creates the four empty files of a new database; the NoteChange that
 // follows flushes them at once.
 void CreateNew(const std::string& name) {
-  if (!MayOverwrite(name)) {
+  if (!MayOverwriteDatabase(name)) {
     EngineOk = false;
     return;
   }

@@ -19,20 +19,12 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "records/current_database.h"
+#include "records/overwrite_question.h"
 #include "utility/utility_state.h"
 
 namespace folix {
 
 namespace {
-
-// True when the user answers Y to overwriting the existing database.
-bool MayOverwrite() {
-  ShowHelpLine("Database file exists, do you wish to overwrite (Y/N)? ");
-  const uint8_t key = ReadKeyShown();
-  if (key == keys::kExtended) ReadKey();
-  ShowHelpLine("");
-  return key == 'Y' || key == 'y';
-}
 
 // Asks for the backup name in its box until one is accepted. False after
 // Esc.
@@ -52,7 +44,7 @@ bool AskBackupName() {
       ShowCodedMessage("BDB");
       continue;
     }
-    if (FileExists(DataFileName(BackupName)) && !MayOverwrite()) continue;
+    if (!MayOverwriteDatabase(BackupName)) continue;
     break;
   }
   CloseBox();
