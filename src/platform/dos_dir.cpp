@@ -76,7 +76,7 @@ int RenameDosFile(std::string_view from, std::string_view to) {
   // A target that differs from the source only in case is the same DOS
   // name: renaming onto it changes the spelling.
   if (Exists(target) && target != source) return kIoAccessDenied;
-  if (!TakeRename()) return kIoAccessDenied;
+  if (!TakeRename(source)) return kIoAccessDenied;
   const std::string final_target = target == source ? std::string(to) : target;
   // Refused by the system too when the target appeared meanwhile (where the
   // file system can tell; else a plain rename).

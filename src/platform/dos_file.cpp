@@ -150,7 +150,7 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   if (count <= 0) return Done(f, kIoOk);
   const size_t want = static_cast<size_t>(count) * f.record_size;
-  if (!TakeDiskSpace(static_cast<int64_t>(want))) return Done(f, kIoShortWrite);
+  if (!TakeDiskSpace(static_cast<int64_t>(want), f.path)) return Done(f, kIoShortWrite);
   const off_t offset = static_cast<off_t>(f.position) * f.record_size;
   size_t put = 0;
   const char* in = static_cast<const char*>(buffer);

@@ -12,22 +12,27 @@
 #define FOLIX_PLATFORM_FILE_FAULTS_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace folix {
 
 struct FileFaults {
   int64_t disk_space_left = -1;  // bytes that record writes may still write
   int renames_left = -1;         // renames that succeed before one fails
+  std::string only_base;         // when set, the faults touch only the files
+                                 // of this base name (any case, any
+                                 // extension); every file when empty
 };
 extern FileFaults InjectedFileFaults;
 
-// True when a record write of `bytes` fits the disk space left (and takes
-// it); false when the injected full disk refuses it.
-bool TakeDiskSpace(int64_t bytes);
+// True when a record write of `bytes` to the file `name` fits the disk
+// space left (and takes it); false when the injected full disk refuses it.
+bool TakeDiskSpace(int64_t bytes, std::string_view name);
 
-// True when a rename may go ahead (and counts it); false when the injected
-// fault refuses it.
-bool TakeRename();
+// True when renaming the file `name` may go ahead (and counts it); false
+// when the injected fault refuses it.
+bool TakeRename(std::string_view name);
 
 // Every budget back to -1: no faults (for tests).
 void ResetFileFaults();

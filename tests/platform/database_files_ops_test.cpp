@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,21 @@ TEST_F(BaseFilesTest, AFullDiskRefusesTheWriteThatDoesNotFit) {
   EXPECT_EQ(WriteRecords(f, bytes, 1, &written), kIoOk);
   EXPECT_EQ(CloseFile(f), kIoOk);
   EXPECT_EQ(h_.FileBytes("DATA.BIN").size(), 30u);
+}
+
+TEST_F(BaseFilesTest, FaultsCanBeKeptToTheFilesOfOneBase) {
+  InjectedFileFaults.disk_space_left = 0;
+  InjectedFileFaults.only_base = "copy";
+  const char bytes[10] = {};
+  for (const char* name : {"KEEP.DBC", "COPY.DBC", "sub/COPY.IXR"}) {
+    std::filesystem::create_directories(h_.Dir() + "/sub");
+    DosFile f;
+    AssignFile(f, name);
+    ASSERT_EQ(RewriteFile(f, 10), kIoOk) << name;
+    EXPECT_EQ(WriteRecords(f, bytes, 1, nullptr), std::string(name) == "KEEP.DBC" ? kIoOk : kIoShortWrite)
+        << name;
+    CloseFile(f);
+  }
 }
 
 }  // namespace
