@@ -36,8 +36,8 @@ void ShowTitle(const std::string& title, const char* help) {
   ShowHelpLine(help);
 }
 
-// The base name of a file as it stands on disk: its name up to the last
-// dot, uncut, so that it names exactly the files FilesOfBase finds.
+// The base name of a picked file: its name up to the last dot, uncut, so
+// that it names exactly the files FilesOfBase finds (whatever their case).
 std::string BaseOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
 
 // True when `base` is the current database.

@@ -149,7 +149,7 @@ TEST_F(DeleteRenameTest, NamesInAnotherCaseOnDiskAreFound) {
     ASSERT_EQ(std::rename((h_.Dir() + "/OTHER" + ext).c_str(), (h_.Dir() + "/" + lower).c_str()), 0);
   }
   EXPECT_EQ(Run("54R<Down><Enter>moved<Enter><Esc><Esc>0"), 0);
-  EXPECT_TRUE(log_.RowShowed(25, "Database other has been renamed to: MOVED"));
+  EXPECT_TRUE(log_.RowShowed(25, "Database OTHER has been renamed to: MOVED"));
   EXPECT_TRUE(FindFiles("other.*").empty());
   EXPECT_EQ(FindFiles("MOVED.*").size(), 6u);
   EXPECT_TRUE(Sound("MOVED"));
