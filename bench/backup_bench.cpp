@@ -107,7 +107,7 @@ int Run(const Options& o) {
     const auto start = std::chrono::steady_clock::now();
     const BackupOutcome outcome = WriteBackupCopy(CurrentDatabaseFiles(), name);
     const auto stop = std::chrono::steady_clock::now();
-    if (outcome.status != BackupStatus::kDone || outcome.copied != in_use) {
+    if (!outcome.status.Done() || outcome.copied != in_use) {
       std::fprintf(stderr, "backup_bench: the copy failed or is incomplete\n");
       code = 1;
       break;

@@ -7,7 +7,9 @@
 
 #include "engine/engine_error.h"
 #include "engine/index_update.h"
+#include "platform/dos_dir.h"
 #include "store/client_record.h"
+#include "store/store_guard.h"
 
 namespace folix {
 
@@ -65,6 +67,14 @@ void FillIndex(IndexTree& index, std::vector<CopyKey>& keys) {
   for (CopyKey& k : keys) InsertKey(index, k.rec_no, k.key);
 }
 
+// Erases the four files of database `base` (those that are there).
+void RemoveCopy(std::string_view base) {
+  for (const std::string& name : {DataFileName(base), RefIndexFileName(base), DateIndexFileName(base),
+                                  NameIndexFileName(base)}) {
+    EraseDosFile(name);
+  }
+}
+
 }  // namespace
 
 BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base) {
@@ -72,30 +82,39 @@ BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base
   RecordFile data;
   IndexTree ref_index, date_index, name_index;
   const DatabaseFiles copy{data, ref_index, date_index, name_index};
-  EngineOk = true;
-  CreateDataFile(data, DataFileName(base), kClientRecordSize);
-  if (!EngineOk) {
-    outcome.status = BackupStatus::kCreateFailed;
-    return outcome;
+  outcome.status = CreateDatabaseFiles(copy, base);
+  if (outcome.status.refused) return outcome;
+  if (outcome.status.Done()) {
+    outcome.status = Guarded(copy, [&]() -> StoreStatus {
+      CopyKeys keys;
+      ClientRecord record;
+      const int32_t total = RecordCount(source.data);
+      for (int32_t n = 1; n < total; ++n) {
+        ReadRecord(source.data, n, &record);
+        if (record.Link() != 0) continue;  // deleted
+        int32_t copy_no = 0;
+        NewRecord(data, copy_no, &record);
+        keys.Add(record, copy_no);
+        ++outcome.copied;
+      }
+      keys.DropDuplicateRefNos();
+      FillIndex(ref_index, keys.ref);
+      FillIndex(name_index, keys.name);
+      FillIndex(date_index, keys.date);
+      EngineOk = true;
+      CloseIndexFile(ref_index);
+      CloseIndexFile(date_index);
+      CloseIndexFile(name_index);
+      CloseDataFile(data);
+      return StoreOutcome::kDone;
+    });
   }
-  CreateIndexFiles(copy, base);
-  CopyKeys keys;
-  ClientRecord record;
-  const int32_t total = RecordCount(source.data);
-  for (int32_t n = 1; n < total; ++n) {
-    ReadRecord(source.data, n, &record);
-    if (record.Link() != 0) continue;  // deleted
-    int32_t copy_no = 0;
-    NewRecord(data, copy_no, &record);
-    keys.Add(record, copy_no);
-    ++outcome.copied;
-  }
-  keys.DropDuplicateRefNos();
-  FillIndex(ref_index, keys.ref);
-  FillIndex(name_index, keys.name);
-  FillIndex(date_index, keys.date);
   EngineOk = true;
-  CloseDatabaseFiles(copy);
+  if (!outcome.status.Done()) {
+    ForgetDatabaseFiles(copy);
+    RemoveCopy(base);
+    outcome.copied = 0;
+  }
   return outcome;
 }
 

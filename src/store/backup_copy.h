@@ -7,19 +7,17 @@
 #include <string_view>
 
 #include "store/database_files.h"
+#include "store/store_status.h"
 
 namespace folix {
 
-enum class BackupStatus {
-  kDone,
-  kCreateFailed,  // the copy's data file could not be created ("CRF")
-  kWriteFailed,   // writing the copy failed; the copy was removed
-};
-
+// What WriteBackupCopy did.
 struct BackupOutcome {
-  BackupStatus status = BackupStatus::kDone;
-  int32_t copied = 0;  // clients in the copy
-  int io_result = 0;   // the I/O result of a failed write
+  // kDone; kIoError with `refused` when the copy's data file could not be
+  // created (nothing was created); kIoError or kDamaged when writing the
+  // copy, or reading the source, failed part way: the copy was removed.
+  StoreStatus status;
+  int32_t copied = 0;  // clients in the copy (0 unless done)
 };
 
 // Requires the data file of `source` open and `base` not to name one of its
@@ -28,7 +26,8 @@ struct BackupOutcome {
 // gaps and no freed records, and builds its three indexes as a rebuild does
 // (a later record with a RefNo taken by an earlier one is copied but gets
 // no keys). The copy is closed, everything on disk, when it returns. Only
-// reads `source`.
+// reads `source`: a failure on either side comes back in the status, never
+// through the engine's fatal way, and leaves no half-written copy.
 BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base);
 
 }  // namespace folix

@@ -63,20 +63,17 @@ void BackupDatabase() {
   ClearWorkWindow();
   WriteAt(20, 12, "Creating Backup Database and Index Files");
   if (UsedCount(ClientData) <= 0) ShowCodedMessage("EMT");
+  FlushDatabaseFiles(CurrentDatabaseFiles());  // the backup then writes none of its files
   const BackupOutcome outcome = WriteBackupCopy(CurrentDatabaseFiles(), BackupName);
   CurrentRecNo = RecordCount(ClientData) - 1;
-  switch (outcome.status) {
-    case BackupStatus::kCreateFailed:
-      ShowCodedMessage("CRF");
-      return;
-    case BackupStatus::kWriteFailed:
-      ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.io_result),
-                 kAlignCentre, true, ErrorDelay);
-      return;
-    case BackupStatus::kDone:
-      ShowNotice("Backup database and index files successfully created!", kAlignCentre, false,
-                 ErrorDelay);
-      return;
+  if (outcome.status.refused) {
+    ShowCodedMessage("CRF");
+  } else if (!outcome.status.Done()) {
+    ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.status.code),
+               kAlignCentre, true, ErrorDelay);
+  } else {
+    ShowNotice("Backup database and index files successfully created!", kAlignCentre, false,
+               ErrorDelay);
   }
 }
 

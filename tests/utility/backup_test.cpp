@@ -153,6 +153,7 @@ TEST_F(BackupTest, AFullDiskLeavesNoHalfCopyAndTheDatabaseUntouched) {
   const std::string before = ClientsBytes();
   // Room for the copy's header and two clients, not for the rest.
   InjectedFileFaults.disk_space_left = 3 * kClientRecordSize;
+  InjectedFileFaults.only_base = "BACK";
   EXPECT_EQ(Run("52back<Enter><snap after><Esc>0"), 0);
   EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Backup not written: Disk write error"));
   EXPECT_FALSE(log_.RowShowed(25, "Backup database and index files successfully created!"));
@@ -160,6 +161,17 @@ TEST_F(BackupTest, AFullDiskLeavesNoHalfCopyAndTheDatabaseUntouched) {
   for (const char* ext : {".DBC", ".IXR", ".IXD", ".IXN"}) EXPECT_FALSE(h_.HasFile(std::string("BACK") + ext)) << ext;
   ResetFileFaults();
   EXPECT_EQ(ClientsBytes(), before);
+  EXPECT_TRUE(Sound("CLIENTS"));
+}
+
+TEST_F(BackupTest, AnIndexThatCannotBeWrittenLeavesNoHalfCopy) {
+  // The data file of the copy is created, its RefNo index cannot be.
+  ASSERT_EQ(mkdir((h_.Dir() + "/BACK.IXR").c_str(), 0777), 0);
+  EXPECT_EQ(Run("52back<Enter><snap after><Esc>0"), 0);
+  EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Backup not written: File access denied"));
+  EXPECT_TRUE(log_.Snap("after").Contains("Utility Menu for CLIENTS"));
+  EXPECT_FALSE(h_.HasFile("BACK.DBC"));
+  EXPECT_FALSE(h_.HasFile("BACK.IXN"));
   EXPECT_TRUE(Sound("CLIENTS"));
 }
 
