@@ -1,0 +1,102 @@
+// The walk of a list: an index from the lower bound, or the chain of freed
+// records.
+#include "listing/list_walk.h"
+
+#include <string>
+
+#include "engine/data_file.h"
+#include "engine/engine_error.h"
+#include "engine/index_search.h"
+#include "listing/list_settings.h"
+#include "store/database_files.h"
+#include "base/strings.h"
+
+namespace folix {
+
+namespace {
+
+// Records of the chain visited so far; a chain longer than the file has
+// records comes back on itself.
+int32_t ChainSteps = 0;
+
+// True when `n` is a client record of the data file.
+bool IsDataRecord(int32_t n) { return n > 0 && n < RecordCount(ClientData); }
+
+// Reads record `n` as the walk's current record.
+void ReadWalkRecord(int32_t n) {
+  ReadRecord(ClientData, n, &CurrentRecord);
+  CurrentRecNo = n;
+}
+
+// The first entry not below `lower`, or the next entry, of `index`; entries
+// for records outside the data file are passed over.
+void SeekIndex(IndexTree& index, const std::string& lower, int step) {
+  int32_t ref = 0;
+  std::string key = lower;
+  if (step == kSeekFirst) {
+    FindAtLeast(index, ref, key);
+  } else {
+    StepNext(index, ref, key);
+  }
+  while (EngineOk && !IsDataRecord(ref)) StepNext(index, ref, key);
+  if (EngineOk) ReadWalkRecord(ref);
+}
+
+// The head of the chain of freed records, or the link of the record read
+// last.
+void SeekChain(int step) {
+  int32_t n = ClientData.FirstFree;
+  if (step == kSeekFirst) {
+    ChainSteps = 0;
+  } else {
+    n = CurrentRecord.Link();
+    if (n == CurrentRecNo) n = 0;
+  }
+  ++ChainSteps;
+  if (!IsDataRecord(n) || ChainSteps >= RecordCount(ClientData)) {
+    EngineOk = false;
+    return;
+  }
+  ReadWalkRecord(n);
+}
+
+// The bounds of a name compare against the name's first characters,
+// upper-cased.
+bool NameInRange(std::string_view name) {
+  if (NameRangeAll) return true;
+  if (UpperCase(name.substr(0, MinName.size())) < MinName) return false;
+  return IsBlank(MaxName) || UpperCase(name.substr(0, MaxName.size())) <= MaxName;
+}
+
+bool DateInRange(std::string_view date) {
+  if (DateRangeAny) return true;
+  if (date < std::string_view(MinDate)) return false;
+  return IsBlank(MaxDate) || date <= std::string_view(MaxDate);
+}
+
+}  // namespace
+
+void SeekInRange(uint8_t sort, int step) {
+  EngineOk = true;
+  switch (sort) {
+    case kSortByName: SeekIndex(NameIndex, MinName, step); break;
+    case kSortByRefNo: SeekIndex(RefIndex, MinRefNo, step); break;
+    case kSortByDate: SeekIndex(DateIndex, MinDate, step); break;
+    default: SeekChain(step); break;
+  }
+  EngineOk = EngineOk && InRange(CurrentRecord, sort);
+}
+
+bool InRange(const ClientRecord& record, int key) {
+  switch (key) {
+    case kSortByName: return NameInRange(record.Name.View());
+    case kSortByRefNo: {
+      const std::string_view ref_no = record.RefNo.View();
+      return !(ref_no < std::string_view(MinRefNo)) && !(ref_no > std::string_view(MaxRefNo));
+    }
+    case kSortByDate: return DateInRange(record.EntryDate.View());
+    default: return true;
+  }
+}
+
+}  // namespace folix
