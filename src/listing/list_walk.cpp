@@ -3,6 +3,7 @@
 #include "listing/list_walk.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
@@ -15,9 +16,9 @@ namespace folix {
 
 namespace {
 
-// Records of the chain visited so far; a chain longer than the file has
-// records comes back on itself.
-int32_t ChainSteps = 0;
+// The records of the chain visited so far: a link back to one of them
+// would go round for ever.
+std::vector<bool> ChainVisited;
 
 // True when `n` is a client record of the data file.
 bool IsDataRecord(int32_t n) { return n > 0 && n < RecordCount(ClientData); }
@@ -47,16 +48,16 @@ void SeekIndex(IndexTree& index, const std::string& lower, int step) {
 void SeekChain(int step) {
   int32_t n = ClientData.FirstFree;
   if (step == kSeekFirst) {
-    ChainSteps = 0;
+    ChainVisited.assign(static_cast<size_t>(RecordCount(ClientData) > 0 ? RecordCount(ClientData) : 0),
+                        false);
   } else {
     n = CurrentRecord.Link();
-    if (n == CurrentRecNo) n = 0;
   }
-  ++ChainSteps;
-  if (!IsDataRecord(n) || ChainSteps >= RecordCount(ClientData)) {
+  if (!IsDataRecord(n) || static_cast<size_t>(n) >= ChainVisited.size() || ChainVisited[n]) {
     EngineOk = false;
     return;
   }
+  ChainVisited[n] = true;
   ReadWalkRecord(n);
 }
 
