@@ -7,9 +7,10 @@
 #include "listing/list_record.h"
 #include "listing/list_settings.h"
 #include "listing/list_walk.h"
-#include "store/client_record.h"
-#include "screen/keyboard.h"
+#include "platform/platform.h"
 #include "platform/video.h"
+#include "screen/keyboard.h"
+#include "store/client_record.h"
 
 namespace folix {
 
@@ -19,6 +20,7 @@ namespace {
 void ShowRunNotice() {
   if (ScreenOutput) return;
   ShowNotice(ListOutputIsPrinter() ? "Printing!" : "Listing to file!", kAlignCentre, false, 0);
+  ThePlatform().Present();  // the notice stands while the lines go out
 }
 
 // Walks the records and writes those within all ranges; the number

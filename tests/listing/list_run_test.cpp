@@ -11,7 +11,7 @@
 
 #include "listing/list_fixture.h"
 #include "records/forms_test_util.h"
-#include "screen/dos_env.h"
+#include "platform/dos_env.h"
 #include "shell/folix_main.h"
 #include "support/client_fixture.h"
 #include "support/headless.h"
