@@ -70,10 +70,11 @@ bool ChooseStartFormat() {
 
 // The position editor: the pair `pos` at (col, row) after `label`, then,
 // for a text item, the text itself. Up in the text goes back to the pair.
+// The date and text items (`output_item`) show their help line first.
 ItemExit EditPosition(int col, int row, std::string_view label, ListPosition* pos,
-                      std::string* text) {
+                      std::string* text, bool output_item) {
   if (EscPressed) return ItemExit::kEsc;
-  if (text != nullptr && !DisplayOnly) {
+  if (output_item && !DisplayOnly) {
     ShowHelpLine("Type Row/Col, ENTER = type text, F1 = define field positions, ESC = exit");
   }
   for (;;) {
@@ -135,13 +136,13 @@ bool TextScreenPass(ListFormat* work) {
   while (item <= kListTexts) {
     ItemExit exit;
     if (item == 0) {
-      exit = EditPosition(2, 4, "Date( Row,Col ) : ", &work->positions[kDatePair], nullptr);
+      exit = EditPosition(2, 4, "Date( Row,Col ) : ", &work->positions[kDatePair], nullptr, true);
       if (!DisplayOnly) ShowHelpLine("SPACE BAR = change date format, F1 = define field positions, ESC = exit");
       if (exit == ItemExit::kNext || exit == ItemExit::kUp) exit = ChooseDateStyle(&work->date_style);
       if (exit == ItemExit::kUp) continue;  // Up stays on the date
     } else {
       exit = EditPosition(2, 2 * item + 4, "Text" + std::to_string(item) + "( Row,Col ): ",
-                          &work->positions[kFirstTextPair + item - 1], &work->texts[item - 1]);
+                          &work->positions[kFirstTextPair + item - 1], &work->texts[item - 1], true);
     }
     if (exit == ItemExit::kEsc) return false;
     item = exit == ItemExit::kUp ? item - 1 : item + 1;
@@ -187,7 +188,7 @@ PositionsEnd PositionsScreenPass(ListFormat* work) {
                              : "Press F1 when done, ESC to exit");
     }
     const FieldItem& f = kFieldItems[item];
-    const ItemExit exit = EditPosition(f.col, f.row, f.label, &work->positions[item], nullptr);
+    const ItemExit exit = EditPosition(f.col, f.row, f.label, &work->positions[item], nullptr, false);
     if (exit == ItemExit::kEsc) return PositionsEnd::kEsc;
     if (exit == ItemExit::kUp && item == 0) return PositionsEnd::kBackToText;
     item = exit == ItemExit::kUp ? item - 1 : item + 1;
