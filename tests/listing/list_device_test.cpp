@@ -99,9 +99,7 @@ TEST_P(ListPrinterFault, ShowsPrtEndsTheRunAndAsksTheQuestionAgain) {
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, "Printer not online please check!"), 2);
   EXPECT_EQ(TimesOnRow(log, 24, kReadyQuestion), 2);
-  for (const ScreenImage& screen : log.Presented()) {
-    EXPECT_EQ(RawRow(screen, 25).find("Records listed"), std::string::npos);
-  }
+  EXPECT_FALSE(log.RowShowed(25, "Records listed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -143,9 +143,7 @@ TEST(ListRun, AUserFormatWithNothingPlacedShowsDefAfterTheFirstRecord) {
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, "No output list format defined!"), 1);
   EXPECT_EQ(h.FileBytes("OUT.LST"), "");
-  for (const ScreenImage& screen : log.Presented()) {
-    EXPECT_EQ(RawRow(screen, 25).find("Records listed"), std::string::npos);
-  }
+  EXPECT_FALSE(log.RowShowed(25, "Records listed"));
 }
 
 TEST(ListRun, AnExistingFileIsOverwrittenFirstThenTreatedAsAnsweredLast) {
@@ -176,9 +174,7 @@ TEST(ListRun, AFullDiskEndsTheRunWithWlfAndNoCount) {
   log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter>O<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, "Writing list file, disk may be full!"), 1);
-  for (const ScreenImage& screen : log.Presented()) {
-    EXPECT_EQ(RawRow(screen, 25).find("Records listed"), std::string::npos);
-  }
+  EXPECT_FALSE(log.RowShowed(25, "Records listed"));
 }
 
 TEST(ListRun, AFileThatCannotBeOpenedShowsOpl) {
@@ -226,9 +222,7 @@ TEST(ListRun, EscAtThePauseEndsTheRunWithoutTheCount) {
   log.AddKeys("2<Enter><Esc><snap back><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_TRUE(log.Snap("back").Contains("To change a list parameter"));
-  for (const ScreenImage& screen : log.Presented()) {
-    EXPECT_EQ(RawRow(screen, 25).find("Records listed"), std::string::npos);
-  }
+  EXPECT_FALSE(log.RowShowed(25, "Records listed"));
 }
 
 }  // namespace
