@@ -171,7 +171,8 @@ TEST(ListRun, AFullDiskEndsTheRunWithWlfAndNoCount) {
   PresentLog log;
   MakeThirtyClients();
   ASSERT_EQ(symlink("/dev/full", (h.Dir() + "/OUT.LST").c_str()), 0);
-  log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter>O<Esc>0");
+  // /dev/full is no regular file: no overwrite question.
+  log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, "Writing list file, disk may be full!"), 1);
   EXPECT_FALSE(log.RowShowed(25, "Records listed"));
