@@ -4,18 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/dates.h"
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_format.h"
-#include "store/client_record.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
-#include "base/dates.h"
-#include "platform/files.h"
 #include "screen/keyboard.h"
-#include "platform/platform.h"
-#include "base/strings.h"
-#include "platform/video.h"
+#include "store/client_record.h"
 
 namespace folix {
 

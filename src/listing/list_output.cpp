@@ -2,20 +2,20 @@
 // paging, closing with a status.
 #include "listing/list_output.h"
 
+#include "base/cp437.h"
+#include "base/state_reset.h"
+#include "base/strings.h"
 #include "engine/engine_error.h"
 #include "input/messages.h"
-#include "listing/list_settings.h"
 #include "input/printer_state.h"
-#include "screen/boxes.h"
-#include "base/cp437.h"
+#include "listing/list_settings.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
 #include "platform/files.h"
-#include "screen/keyboard.h"
 #include "platform/platform.h"
-#include "base/state_reset.h"
-#include "base/strings.h"
 #include "platform/video.h"
+#include "screen/boxes.h"
+#include "screen/keyboard.h"
 
 namespace folix {
 

@@ -3,21 +3,21 @@
 
 #include <string>
 
+#include "base/dates.h"
 #include "input/field_editor.h"
 #include "input/field_masks.h"
 #include "input/messages.h"
+#include "input/printer_state.h"
 #include "listing/list_format_dialog.h"
 #include "listing/list_output.h"
 #include "listing/list_run.h"
 #include "listing/list_settings.h"
 #include "listing/option_picker.h"
-#include "input/printer_state.h"
 #include "listing/range_dialogs.h"
-#include "screen/boxes.h"
-#include "base/dates.h"
-#include "screen/keyboard.h"
 #include "platform/platform.h"
 #include "platform/video.h"
+#include "screen/boxes.h"
+#include "screen/keyboard.h"
 
 namespace folix {
 

@@ -1,13 +1,13 @@
 // A client record as list lines.
 #include "listing/list_record.h"
 
+#include "base/dates.h"
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_format.h"
 #include "listing/list_output.h"
 #include "listing/list_settings.h"
-#include "base/dates.h"
-#include "base/strings.h"
 
 namespace folix {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "listing/list_settings.h"
 #include "store/database_files.h"
-#include "base/strings.h"
 
 namespace folix {
 

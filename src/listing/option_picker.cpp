@@ -3,15 +3,15 @@
 
 #include <string>
 
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"
-#include "platform/platform.h"
-#include "base/strings.h"
-#include "platform/video.h"
 
 namespace folix {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
 #include "screen/boxes.h"
-#include "base/strings.h"
 
 namespace folix {
 

@@ -10,10 +10,10 @@
 #include "listing/list_fixture.h"
 #include "listing/list_parameters.h"
 #include "listing/list_settings.h"
-#include "store/database_files.h"
-#include "records/forms_test_util.h"
 #include "platform/dos_env.h"
+#include "records/forms_test_util.h"
 #include "shell/folix_main.h"
+#include "store/database_files.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "listing/list_fixture.h"
-#include "records/forms_test_util.h"
 #include "platform/dos_env.h"
+#include "records/forms_test_util.h"
 #include "shell/folix_main.h"
 #include "support/client_fixture.h"
 #include "support/headless.h"
