@@ -171,6 +171,21 @@ TEST(ListDeleted, AChainThatComesBackOnItselfEndsAtTheFirstRecordSeenAgain) {
   EXPECT_EQ(h.FileBytes("OUT.LST"), LinesOfRecords({29, 25, 7, 20, 3}));
 }
 
+TEST(ListDeleted, TheSortPickerOffersDeletedAndEnterOnItOpensNoRangeDialog) {
+  Headless h;
+  MakeThirtyClients();
+  // From Deleted, Space goes round all four; Enter on Deleted again: no
+  // range dialog, the prompt at once.
+  h.Keys("0<Space><snap name><Space><Space><Space><snap deleted><Enter><snap prompt><Esc>");
+  ASSERT_EQ(h.Run(ListDeleted), 0);
+  EXPECT_TRUE(h.Snap("name").Contains("0 - Sort field:                 Name"));
+  EXPECT_TRUE(h.Snap("deleted").Contains("0 - Sort field:                 Deleted"));
+  EXPECT_EQ(h.Snap("deleted").RowText(25), "Use SPACE BAR to display next option");
+  const ScreenImage& prompt = h.Snap("prompt");
+  EXPECT_FALSE(prompt.Contains("Set "));
+  EXPECT_EQ(prompt.RowText(25), "Press ENTER to start list, ESC to exit list");
+}
+
 TEST(ListDeleted, NoDeletedRecordShowsNrr) {
   Headless h;
   PresentLog log;
