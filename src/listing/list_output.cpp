@@ -223,7 +223,13 @@ bool ListOutputFailed() { return Output.failed; }
 
 bool ListOutputIsPrinter() { return Output.printer; }
 
-void ShowListOutputFault() { ShowCodedMessage(Output.printer ? "PRT" : "WLF"); }
+void ShowListOutputFault() {
+  if (Output.printer) {
+    ShowCodedMessage("PRT");
+  } else {
+    ShowCodedMessage("WLF");
+  }
+}
 
 bool CloseListOutput() {
   if (Output.open) {
