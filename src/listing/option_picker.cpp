@@ -3,58 +3,67 @@
 
 #include <string>
 
-#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "platform/platform.h"
-#include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"
+#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace folix {
 
 namespace {
 
+// One entry of a picker: its name and the key letters that pick it.
 struct PickerEntry {
   const char* name;
-  const char* keys;  // the key letters that pick it
+  const char* letters;
 };
 
-struct PickerTable {
-  PickerEntry entries[4];
-  uint8_t size;
-};
+constexpr PickerEntry kDateFormats[] = {{"MM-DD-YY", "M"}, {"DD-MM-YY", "D"}, {"YY-MM-DD", "Y"}};
+constexpr PickerEntry kDevices[] = {{"Screen ", "S"}, {"Printer", "P"}, {"File   ", "F"}};
+constexpr PickerEntry kSortFields[] = {
+    {"Name   ", "N"}, {"RefNo  ", "R"}, {"Date   ", "DE"}, {"Deleted", ""}};
+constexpr PickerEntry kRefNoFills[] = {{"Spaces", "S"}, {"Zeros ", "Z"}};
+constexpr PickerEntry kFormats[] = {
+    {"Line  ", "L"}, {"Label1", "1"}, {"Label2", "2"}, {"DefFmt", "D"}};
 
-const PickerTable kTables[] = {
-    {{{"MM-DD-YY", "M"}, {"DD-MM-YY", "D"}, {"YY-MM-DD", "Y"}}, 3},
-    {{{"Screen ", "S"}, {"Printer", "P"}, {"File   ", "F"}}, 3},
-    {{{"Name   ", "N"}, {"RefNo  ", "R"}, {"Date   ", "DE"}, {"Deleted", ""}}, 4},
-    {{{"Spaces", "S"}, {"Zeros ", "Z"}}, 2},
-    {{{"Line  ", "L"}, {"Label1", "1"}, {"Label2", "2"}, {"DefFmt", "D"}}, 4},
-};
-
-constexpr int kHintColumn = 37;
-
-// Entries the space bar cycles through.
-uint8_t EntryCount(int kind) {
-  if (kind == kPickSort) return AllowDeleted ? 4 : 3;
-  return kTables[kind].size;
+// The entries of `kind`; null for an unknown kind.
+const PickerEntry* EntriesOf(int kind) {
+  switch (kind) {
+    case kPickDateFormat: return kDateFormats;
+    case kPickDevice: return kDevices;
+    case kPickSort: return kSortFields;
+    case kPickRefNoFill: return kRefNoFills;
+    case kPickFormat: return kFormats;
+    default: return nullptr;
+  }
 }
 
-// Draws the entry of `value` at the value column, with what goes with it.
-void DrawEntry(int kind, int value_column, int row, uint8_t value) {
-  GotoXY(value_column, row);
+// The entry of `entries` (of `count`) that `key` picks, or -1.
+int EntryOfKey(const PickerEntry* entries, int count, uint8_t key) {
+  for (int i = 0; i < count; ++i) {
+    for (const char* c = entries[i].letters; *c != '\0'; ++c) {
+      if (static_cast<uint8_t>(*c) == key) return i;
+    }
+  }
+  return -1;
+}
+
+// Draws the value `value` of a picker of `kind` at `value_col` of `row`.
+void DrawValue(int value_col, int row, int kind, const PickerEntry* entries, int value) {
+  GotoXY(value_col, row);
   ClrEol();
   SelectColor("Rev");
-  WriteText(kTables[kind].entries[value].name);
+  WriteText(entries[value].name);
   if (kind == kPickDevice) {
     SelectColor("Norm");
     WriteText(value == kDeviceFile ? " " + ShownFileName : std::string(12, ' '));
   }
   if (kind == kPickSort) {
-    GotoXY(kHintColumn, MessageRow);
+    GotoXY(37, MessageRow);
     SelectColor("Norm");
     if (ShowRangeHint && value < kSortDeleted) {
       WriteText(", ENTER to enter range");
@@ -62,47 +71,51 @@ void DrawEntry(int kind, int value_column, int row, uint8_t value) {
       ClrEol();
     }
   }
-  GotoXY(value_column, row);
+  GotoXY(value_col, row);
   SelectColor("Norm");
 }
 
-// The value a key letter picks, or -1.
-int ValueOfKey(int kind, uint8_t key, uint8_t count) {
-  for (uint8_t v = 0; v < count; ++v) {
-    for (const char* k = kTables[kind].entries[v].keys; *k != '\0'; ++k) {
-      if (static_cast<uint8_t>(*k) == key) return v;
-    }
-  }
-  return -1;
-}
+uint8_t Upper(uint8_t key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 }  // namespace
 
+int PickerEntryCount(int kind) {
+  switch (kind) {
+    case kPickDateFormat:
+    case kPickDevice: return 3;
+    case kPickSort: return AllowDeleted ? 4 : 3;
+    case kPickRefNoFill: return 2;
+    case kPickFormat: return 4;
+    default: return 0;
+  }
+}
+
 uint8_t OptionPicker(int col, int row, uint8_t current, std::string_view label, int kind) {
-  if (kind < kPickDateFormat || kind > kPickFormat) kind = kPickDateFormat;
-  const uint8_t count = EntryCount(kind);
-  uint8_t value = current < kTables[kind].size ? current : 0;
+  const PickerEntry* entries = EntriesOf(kind);
+  const int count = PickerEntryCount(kind);
+  if (entries == nullptr) return current;
+  int value = current < count ? current : 0;
   SelectColor("Norm");
   GotoXY(col, row);
   WriteText(label);
-  const int value_column = col + static_cast<int>(label.size());
+  const int value_col = col + static_cast<int>(label.size());
   ShowHelpLine("Use SPACE BAR to display next option");
   PickerExitKey = ' ';
-  bool up = false, down = false;
+  bool up = false;
+  bool down = false;
   for (;;) {
-    DrawEntry(kind, value_column, row, value);
+    DrawValue(value_col, row, kind, entries, value);
     if (DisplayOnly) break;
-    const uint8_t key = static_cast<uint8_t>(UpperCase(std::string(1, static_cast<char>(ReadKeyShown())))[0]);
+    uint8_t key = Upper(ReadKeyShown());
     PickerExitKey = key;
     if (key == keys::kExtended) {
       const uint8_t scan = ReadKey();
       up = scan == keys::kUp;
       down = scan == keys::kDown;
     } else if (key == ' ') {
-      value = static_cast<uint8_t>((value + 1) % count);
-    } else {
-      const int picked = ValueOfKey(kind, key, count);
-      if (picked >= 0) value = static_cast<uint8_t>(picked);
+      value = (value + 1) % count;
+    } else if (const int picked = EntryOfKey(entries, count, key); picked >= 0) {
+      value = picked;
     }
     if (key == keys::kEnter || key == keys::kEsc || up || down) break;
   }
@@ -115,7 +128,7 @@ uint8_t OptionPicker(int col, int row, uint8_t current, std::string_view label, 
   }
   SelectColor("Norm");
   ShowHelpLine("");
-  return value;
+  return static_cast<uint8_t>(value);
 }
 
 }  // namespace folix

@@ -1,6 +1,21 @@
 // The option picker: a one-line control whose value the user cycles with
-// the space bar or picks by its key letter, used by the list parameter
-// screen and the program defaults screen.
+// the space bar, used by the list parameter screen and the defaults screen.
+//
+// The picker writes its label and the name of the current entry (in the
+// inverse colour) behind it; the space bar steps to the next entry, a key
+// letter of the kind picks an entry directly, Enter, Esc, Up and Down end
+// it. The kinds and their entries (value: name, key letters):
+//
+//   0 date format    0 "MM-DD-YY" M, 1 "DD-MM-YY" D, 2 "YY-MM-DD" Y
+//   1 output device  0 "Screen " S, 1 "Printer" P, 2 "File   " F
+//   2 sort field     0 "Name   " N, 1 "RefNo  " R, 2 "Date   " D E,
+//                    3 "Deleted" (offered only with AllowDeleted)
+//   3 RefNo fill     0 "Spaces" S, 1 "Zeros " Z
+//   4 output format  0 "Line  " L, 1 "Label1" 1, 2 "Label2" 2, 3 "DefFmt" D
+//
+// The switches and results it shares with its callers (AllowDeleted,
+// ShowRangeHint, PickerExitKey, ShownFileName, SelectedParameter) are the
+// list settings of listing/list_settings.h.
 #ifndef FOLIX_LISTING_OPTION_PICKER_H_
 #define FOLIX_LISTING_OPTION_PICKER_H_
 
@@ -9,14 +24,7 @@
 
 namespace folix {
 
-// What a picker chooses, with its entries (value: name, key letters):
-//   kPickDateFormat  0 "MM-DD-YY" M, 1 "DD-MM-YY" D, 2 "YY-MM-DD" Y
-//   kPickDevice      0 "Screen " S, 1 "Printer" P, 2 "File   " F (followed
-//                    by ShownFileName)
-//   kPickSort        0 "Name   " N, 1 "RefNo  " R, 2 "Date   " D or E,
-//                    3 "Deleted" (offered only with AllowDeleted)
-//   kPickRefNoFill   0 "Spaces" S, 1 "Zeros " Z
-//   kPickFormat      0 "Line  " L, 1 "Label1" 1, 2 "Label2" 2, 3 "DefFmt" D
+// The picker kinds.
 enum PickerKind : int {
   kPickDateFormat = 0,
   kPickDevice = 1,
@@ -25,16 +33,22 @@ enum PickerKind : int {
   kPickFormat = 4,
 };
 
-// Writes `label` at (col, row) of the work window and the entry of
-// `current` after it in the inverse colour, with the help line "Use SPACE
-// BAR to display next option" (the sort picker adds ", ENTER to enter
-// range" while ShowRangeHint is set and the value is no "Deleted"). With
-// DisplayOnly set it only draws. Otherwise Space shows the next entry, a
-// key letter its entry, until Enter, Esc, Up or Down. Returns the value
-// shown at the end (also after Esc), sets PickerExitKey (Enter, Esc, 0 for
-// an arrow, a blank when only drawn) and moves SelectedParameter one back
-// for Up, one on for Down, to a blank otherwise. A value the kind does not
-// have counts as its first entry.
+// The number of entries the picker of `kind` cycles through (the sort
+// field's "Deleted" counted only with AllowDeleted); 0 for an unknown kind.
+int PickerEntryCount(int kind);
+
+// Runs the picker at (col, row) of the work window with `label` in front
+// and `current` as the starting value (a value outside the kind's entries
+// starts at 0). Shows "Use SPACE BAR to display next option" on the message
+// line while it runs. The device picker writes " " + ShownFileName behind
+// "File   " (12 blanks behind the other entries); the sort picker continues
+// the message line with ", ENTER to enter range" when ShowRangeHint is set
+// and the value is not "Deleted". With DisplayOnly (field_editor.h) it only
+// draws and returns. Ends on Enter, Esc, Up or Down, with PickerExitKey
+// that key (0 for an arrow, a blank in display-only mode); Up decrements
+// SelectedParameter, Down increments it, any other ending makes it a blank.
+// Clears the message line and returns the value shown, also after Esc; the
+// normal colour is current.
 uint8_t OptionPicker(int col, int row, uint8_t current, std::string_view label, int kind);
 
 }  // namespace folix
