@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_clients.h"
+#include "../bench_clients.h"
 #include "engine/engine.h"
 #include "listing/list_run.h"
 #include "listing/list_settings.h"
