@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/engine_error.h"
+#include "engine/index_update.h"
 #include "listing/list_fixture.h"
 #include "listing/list_parameters.h"
+#include "listing/list_run.h"
 #include "listing/list_settings.h"
 #include "platform/dos_env.h"
 #include "records/forms_test_util.h"
@@ -184,6 +186,22 @@ TEST(ListDeleted, TheSortPickerOffersDeletedAndEnterOnItOpensNoRangeDialog) {
   const ScreenImage& prompt = h.Snap("prompt");
   EXPECT_FALSE(prompt.Contains("Set "));
   EXPECT_EQ(prompt.RowText(25), "Press ENTER to start list, ESC to exit list");
+}
+
+TEST(ListWalk, AnIndexEntryForARecordOutsideTheDataFileIsPassedOver) {
+  Headless h;
+  MakeThirtyClients();
+  h.Keys("x");
+  ASSERT_EQ(h.Run([] {
+    OpenDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+    int32_t ref = 500;  // the file has records 1 to 30
+    std::string key = "AAAAAAAA";
+    InsertKey(NameIndex, ref, key);
+    SortField = kSortByName;
+    RunList("OUT.LST");
+    CloseDatabaseFiles(CurrentDatabaseFiles());
+  }), 0);
+  EXPECT_EQ(h.FileBytes("OUT.LST"), Fixture("line_by_name.lst"));
 }
 
 TEST(ListDeleted, NoDeletedRecordShowsNrr) {
