@@ -20,12 +20,10 @@
 namespace folix {
 
 TextFile ListFile;
-bool ScreenOutput = false;
-uint8_t ScreenRowsUsed = 0;
+bool ScreenOutput;
+uint8_t ScreenRowsUsed;
 
 namespace {
-
-const bool registered = RegisterStateReset(ResetListOutputState);
 
 // Collected printer and file bytes reach the device in writes of about
 // this size.
@@ -41,6 +39,8 @@ struct OutputState {
   std::string pending;    // bytes not yet written
 };
 OutputState Output;
+
+const bool started = StartState(ResetListOutputState);  // the start values
 
 // Writes the collected bytes; a failure marks the output failed.
 void WritePending() {

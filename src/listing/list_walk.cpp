@@ -11,6 +11,7 @@
 #include "engine/index_search.h"
 #include "listing/list_settings.h"
 #include "store/database_files.h"
+#include "store/sort_order.h"
 
 namespace folix {
 
@@ -61,6 +62,13 @@ void SeekChain(int step) {
   ReadWalkRecord(n);
 }
 
+// The lower bound of the range of `order`'s key, where its walk starts.
+const std::string& LowerBoundOf(SortOrder order) {
+  if (order == SortOrder::kName) return MinName;
+  if (order == SortOrder::kRefNo) return MinRefNo;
+  return MinDate;
+}
+
 // The bounds of a name compare against the name's first characters,
 // upper-cased.
 bool NameInRange(std::string_view name) {
@@ -79,25 +87,26 @@ bool DateInRange(std::string_view date) {
 
 void SeekInRange(uint8_t sort, int step) {
   EngineOk = true;
-  switch (sort) {
-    case kSortByName: SeekIndex(NameIndex, MinName, step); break;
-    case kSortByRefNo: SeekIndex(RefIndex, MinRefNo, step); break;
-    case kSortByDate: SeekIndex(DateIndex, MinDate, step); break;
-    default: SeekChain(step); break;
+  const SortOrder order = SortOrderOf(sort);
+  if (order == SortOrder::kDeleted) {
+    SeekChain(step);
+  } else {
+    SeekIndex(*SortIndexOf(CurrentDatabaseFiles(), order), LowerBoundOf(order), step);
   }
   EngineOk = EngineOk && InRange(CurrentRecord, sort);
 }
 
 bool InRange(const ClientRecord& record, int key) {
-  switch (key) {
-    case kSortByName: return NameInRange(record.Name.View());
-    case kSortByRefNo: {
+  switch (SortOrderOf(key)) {
+    case SortOrder::kName: return NameInRange(record.Name.View());
+    case SortOrder::kRefNo: {
       const std::string_view ref_no = record.RefNo.View();
       return !(ref_no < std::string_view(MinRefNo)) && !(ref_no > std::string_view(MaxRefNo));
     }
-    case kSortByDate: return DateInRange(record.EntryDate.View());
-    default: return true;
+    case SortOrder::kDate: return DateInRange(record.EntryDate.View());
+    case SortOrder::kDeleted: return true;
   }
+  return true;
 }
 
 }  // namespace folix
