@@ -128,7 +128,7 @@ TEST(ManualPagesTest, RenderWithoutWarnings) {
   if (!Have("man")) GTEST_SKIP() << "man is missing";
   for (const std::string page : {"folix.1", "folixdb.1"}) {
     const ToolResult r =
-        Shell("MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -l '" + kSource + "/doc/" + page + "'");
+        Shell("MANWIDTH=80 man --warnings=w -l '" + kSource + "/doc/" + page + "'");
     EXPECT_EQ(r.exit_code, 0) << page << ": " << r.err;
     EXPECT_EQ(r.err, "") << page;
     EXPECT_NE(r.out.find("NAME"), std::string::npos) << page;
