@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "install/install_paths.h"
-#include "screen/dos_dir.h"
-#include "screen/dos_env.h"
+#include "platform/dos_dir.h"
+#include "platform/dos_env.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
