@@ -64,6 +64,12 @@ void ShowRefusal(int x, const std::string& text) {
   InstallOutcome.push_back(text);
 }
 
+// Ctrl-C at a question: the installation is aborted as with Esc.
+void BreakInstall() {
+  ClrScr();
+  AbortInstall();
+}
+
 // Asks for the screen type; Esc ends the program at once.
 void AskScreenType() {
   ClrScr();
@@ -107,7 +113,7 @@ void AskDestination() {
 // DestDir as it fits one row of the confirmation box: its end, after
 // "...", when it is longer.
 std::string ShownDestDir() {
-  constexpr size_t kRoom = 72;
+  constexpr size_t kRoom = 71;
   if (DestDir.size() <= kRoom) return DestDir;
   return "..." + DestDir.substr(DestDir.size() - (kRoom - 3));
 }
@@ -149,6 +155,7 @@ int InstallMain(int argc, char** argv) {
   SourceDir = FileNamePart(argc > 0 && argv[0] != nullptr ? argv[0] : "", kDirPart);
   NormalizeDir(SourceDir);
   SetCursor(true);
+  SetBreakVector(BreakInstall);
 
   AskScreenType();
   SetDefaultColors(ScreenType);

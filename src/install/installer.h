@@ -9,7 +9,8 @@
 // The whole 80 x 25 screen is its own: there is no top line.
 //
 // The path is linear; every refusal or error ends the program. Esc at the
-// first question ends it with nothing changed; Esc later, a destination
+// first question ends it with nothing changed; Ctrl-C at any question, Esc
+// later, a destination
 // that is the distribution folder itself, a folder that can be neither
 // created nor entered, a missing distribution file and a copy that fails
 // part way end in "Aborting Install!" with the start directory restored. A

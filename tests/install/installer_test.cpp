@@ -142,8 +142,30 @@ TEST_F(InstallerTest, LongDestinationFitsTheField) {
   std::string dest = h_.Dir() + "/";
   dest += std::string(static_cast<size_t>(kDirLength) - dest.size(), 'd');
   ASSERT_EQ(dest.size(), 67u);
-  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
+  // Typing the last position accepts the field.
+  EXPECT_EQ(Install("c<Ctrl-U>" + dest + "<snap confirm><Enter>"), 0);
+  EXPECT_TRUE(h_.Snap("confirm").Contains("Destination directory is:"));
   ExpectInstalled(dest, kColourSet);
+}
+
+// A destination whose full path is longer than the confirmation row shows
+// its end after "...".
+TEST_F(InstallerTest, LongFullPathShowsItsEnd) {
+  const std::string deep = home_ + "/" + std::string(40, 'h');
+  fs::create_directory(deep);
+  SetEnv("HOME", deep);
+  const std::string dest = deep + "/" + std::string(40, 'd');
+  EXPECT_EQ(Install(TypeDest("c", "~/" + std::string(40, 'd')) + "<snap confirm><Enter>"), 0);
+  const std::string row = h_.Snap("confirm").RowText(18);
+  EXPECT_EQ(row, "   \xE2\x95\x91 ..." + dest.substr(dest.size() - 68) + " \xE2\x95\x91");
+  ExpectInstalled(dest, kColourSet);
+}
+
+// Ctrl-C at a question aborts the installation like Esc.
+TEST_F(InstallerTest, CtrlCAtAQuestionAborts) {
+  EXPECT_EQ(Install("c<Ctrl-C>"), 0);
+  ExpectAborted({});
+  EXPECT_FALSE(fs::exists(home_ + "/FOLIX"));
 }
 
 // Typed forms of one destination, each expanded before it is compared and
