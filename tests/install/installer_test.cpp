@@ -3,8 +3,8 @@
 // typed in, every refusal and failure, and Esc at each question.
 #include "install/installer.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_error.h"
 #include "install/install_paths.h"
 #include "platform/dos_dir.h"
 #include "platform/dos_env.h"
@@ -307,6 +308,17 @@ TEST_F(InstallerTest, BlankDestinationIsNotAccepted) {
   EXPECT_EQ(Install("c<Ctrl-U><Enter><snap refused><Esc>"), 0);
   EXPECT_TRUE(h_.Snap("refused").Contains("INPUT DIRECTORY NAME"));
   ExpectAborted({});
+}
+
+// Too little memory for the engine: its error box before the first
+// question, and nothing installed.
+TEST_F(InstallerTest, EngineMemoryShortStopsBeforeTheFirstQuestion) {
+  EngineAllocationRefused = true;
+  EXPECT_EQ(Install("<snap box>x"), 0);
+  EXPECT_TRUE(h_.Snap("box").Contains("Index Engine Error"));
+  EXPECT_TRUE(h_.Snap("box").Contains("Error 1005"));
+  EXPECT_FALSE(h_.Snap("box").Contains("Is your screen"));
+  EXPECT_FALSE(fs::exists(home_ + "/FOLIX"));
 }
 
 TEST(NormalizeDirTest, MakesFullPaths) {
