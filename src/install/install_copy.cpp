@@ -22,6 +22,7 @@ std::string CopyFailureText(const CopyResult& r, const std::string& source, cons
   std::string what;
   switch (r.failed) {
     case CopyStep::kOpenSource: what = "Cannot open " + source; break;
+    case CopyStep::kSameFile: return "Cannot copy " + source + " onto itself as " + dest;
     case CopyStep::kCreateTarget: what = "Cannot create " + dest; break;
     case CopyStep::kRead: what = "Error reading " + source; break;
     default: what = "Error writing " + dest; break;
@@ -51,7 +52,10 @@ void CopyFileData(const std::string& source, const std::string& dest) {
   const CopyResult r = CopyWholeFile(source, dest, kCopyBufferBytes);
   if (r.ok()) return;
   FatalStop(CopyFailureText(r, source, dest));
-  if (r.failed != CopyStep::kOpenSource && r.failed != CopyStep::kCreateTarget) EraseDosFile(dest);
+  // Only a copy that began writing leaves a partial file behind.
+  const bool partial = r.failed == CopyStep::kRead || r.failed == CopyStep::kWrite ||
+                       r.failed == CopyStep::kFinish;
+  if (partial) EraseDosFile(dest);
   AbortInstall();
 }
 

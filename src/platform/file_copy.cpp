@@ -70,6 +70,12 @@ CopyResult CopyWholeFile(std::string_view from, std::string_view to, size_t buff
     CloseQuietly(in);
     return Failed(CopyStep::kOpenSource, source, err);
   }
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && existing.st_dev == st.st_dev &&
+      existing.st_ino == st.st_ino) {
+    CloseQuietly(in);
+    return CopyResult{CopyStep::kSameFile, kIoAccessDenied};
+  }
   const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) {
     err = errno;

@@ -19,6 +19,7 @@ namespace folix {
 enum class CopyStep {
   kNone,          // the copy is complete
   kOpenSource,    // the source could not be opened for reading
+  kSameFile,      // the destination is the source itself (a link to it)
   kCreateTarget,  // the destination could not be created
   kRead,          // reading the source failed
   kWrite,         // writing failed (a full disk gives I/O result 101)
@@ -32,7 +33,8 @@ struct CopyResult {
 };
 
 // Copies the file `from` to `to` (created anew; an existing file is
-// overwritten) through a buffer of `buffer_bytes` (at least 1), reading
+// overwritten, unless it is the source itself under another name, which is
+// refused untouched) through a buffer of `buffer_bytes` (at least 1), reading
 // until a read returns less than a full buffer. Everything written is
 // committed to the disk before the file is closed. The copy then gets the
 // source's modification time and permission bits; a file system that keeps

@@ -281,6 +281,19 @@ TEST_F(InstallerTest, DestinationFileThatCannotBeCreatedAborts) {
   EXPECT_FALSE(fs::exists(dest + "/Colors.def"));
 }
 
+// A destination file that is a link to the distribution's own file is
+// refused, and the distribution stays whole.
+TEST_F(InstallerTest, DestinationFileLinkedToTheSourceIsRefused) {
+  const std::string dest = h_.Dir() + "/dest";
+  fs::create_directory(dest);
+  ASSERT_EQ(link((dist_ + "/README").c_str(), (dest + "/README").c_str()), 0);
+  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
+  const std::string text = "Cannot copy " + dist_ + "/README onto itself as " + dest + "/README";
+  ExpectAborted({text});
+  EXPECT_EQ(ReadWholeFile(dist_ + "/README"), Content("README"));
+  EXPECT_EQ(ReadWholeFile(dest + "/README"), Content("README"));
+}
+
 TEST_F(InstallerTest, EscAtTheScreenTypeChangesNothing) {
   EXPECT_EQ(Install("<Esc>"), 0);
   EXPECT_TRUE(h_.Exited());

@@ -86,6 +86,19 @@ TEST(FileCopyTest, SaysWhereItFailed) {
   EXPECT_FALSE(fs::exists("to"));
 }
 
+// A destination that is the source under another name (a hard or a
+// symbolic link) is refused before anything is truncated.
+TEST(FileCopyTest, RefusesToCopyAFileOntoItself) {
+  ScopedTempDir dir;
+  WriteWholeFile("from", "precious");
+  ASSERT_EQ(link("from", "hard"), 0);
+  ASSERT_EQ(symlink("from", "soft"), 0);
+  for (const char* to : {"from", "FROM", "hard", "soft"}) {
+    EXPECT_EQ(CopyWholeFile("from", to, 4).failed, CopyStep::kSameFile) << to;
+    EXPECT_EQ(ReadWholeFile("from"), "precious") << to;
+  }
+}
+
 TEST(FileCopyTest, RealPathSeesThroughLinks) {
   ScopedTempDir dir;
   fs::create_directory("real");
