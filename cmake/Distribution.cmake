@@ -32,7 +32,8 @@ install(TARGETS folix folixdb RUNTIME DESTINATION ${FOLIX_LIB_DIR})
 install(PROGRAMS $<TARGET_FILE:folix_installer> DESTINATION ${FOLIX_LIB_DIR} RENAME install)
 install(FILES ${FOLIX_DIST_DOCS} DESTINATION ${FOLIX_LIB_DIR})
 install(FILES ${FOLIX_DIST_DOCS} DESTINATION share/doc/folix)
-install(FILES ${FOLIX_DOC_DIR}/folix.1 ${FOLIX_DOC_DIR}/folixdb.1 DESTINATION share/man/man1)
+install(FILES ${FOLIX_DOC_DIR}/folix.1 ${FOLIX_DOC_DIR}/folixdb.1 ${FOLIX_DOC_DIR}/folix-install.1
+        DESTINATION share/man/man1)
 # P/bin/NAME -> ../lib/folix/TARGET, made where the files are installed
 # (DESTDIR included, as the package build uses it).
 foreach(link folix:folix folixdb:folixdb folix-install:install)

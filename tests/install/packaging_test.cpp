@@ -50,6 +50,7 @@ const std::vector<std::string> kInstalled = {
     "lib/folix/install",
     "share/doc/folix/FOLIX.DOC",
     "share/doc/folix/README",
+    "share/man/man1/folix-install.1",
     "share/man/man1/folix.1",
     "share/man/man1/folixdb.1",
 };
@@ -126,7 +127,7 @@ TEST(InstallTest, DebianPackageHoldsTheSameTree) {
 
 TEST(ManualPagesTest, RenderWithoutWarnings) {
   if (!Have("man")) GTEST_SKIP() << "man is missing";
-  for (const std::string page : {"folix.1", "folixdb.1"}) {
+  for (const std::string page : {"folix.1", "folixdb.1", "folix-install.1"}) {
     const ToolResult r =
         Shell("MANWIDTH=80 man --warnings=w -l '" + kSource + "/doc/" + page + "'");
     EXPECT_EQ(r.exit_code, 0) << page << ": " << r.err;
