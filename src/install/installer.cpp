@@ -1,8 +1,10 @@
 // The installer's main sequence and its two ways to end early.
 #include "install/installer.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "base/cp437.h"
 #include "base/state_reset.h"
 #include "base/strings.h"
 #include "engine/engine_error.h"
@@ -45,6 +47,24 @@ uint8_t ReadOneOf(std::string_view wanted) {
     }
     key = static_cast<uint8_t>(std::toupper(key));
     if (wanted.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+// `utf8` (a path as the system spells it) as the screen shows it: code
+// page 437, with "?" for a character the screen cannot show.
+std::string ScreenForm(std::string_view utf8) {
+  std::string out;
+  for (;;) {
+    std::string part;
+    size_t bad = 0;
+    const bool whole = Utf8ToCp437(utf8, &part, &bad);
+    out += part;
+    if (whole) return out;
+    out += '?';
+    char32_t cp = 0;
+    size_t used = 1;
+    DecodeUtf8(utf8.substr(bad), &cp, &used);
+    utf8.remove_prefix(bad + std::max<size_t>(used, 1));
   }
 }
 
@@ -92,21 +112,24 @@ void ShowBanners() {
 }
 
 // Asks for the destination (the prompt above a field of kDirLength
-// characters); Esc aborts. Leaves DestDir normalised.
+// characters); Esc aborts. The field holds the path as typed, in code page
+// 437; the system's paths are UTF-8. A default the screen cannot show
+// exactly is offered in its short form. Leaves DestDir normalised.
 void AskDestination() {
   BoxHeader = "INPUT DIRECTORY NAME";
   DrawBox(5, 13, 78, 15, kDoubleLine, false);
   WriteAt(6, 13, "Please enter directory in which to install FOLIX: ");
-  DestDir = DefaultDestDir();
+  std::string typed;
+  if (!Utf8ToCp437(DefaultDestDir(), &typed)) typed = "~/FOLIX";
   MustEnter = true;
   EscPressed = false;
-  EditField(6, 14, "", RepeatChar('C', kDirLength), DestDir);
+  EditField(6, 14, "", RepeatChar('C', kDirLength), typed);
   MustEnter = false;
   if (EscPressed) {
     ClrScr();
     AbortInstall();
   }
-  DestDir = TrimRightChar(' ', DestDir);
+  DestDir = Cp437ToUtf8(TrimRightChar(' ', typed));
   NormalizeDir(DestDir);
 }
 
@@ -114,8 +137,9 @@ void AskDestination() {
 // "...", when it is longer.
 std::string ShownDestDir() {
   constexpr size_t kRoom = 71;
-  if (DestDir.size() <= kRoom) return DestDir;
-  return "..." + DestDir.substr(DestDir.size() - (kRoom - 3));
+  const std::string shown = ScreenForm(DestDir);
+  if (shown.size() <= kRoom) return shown;
+  return "..." + shown.substr(shown.size() - (kRoom - 3));
 }
 
 // Shows the destination and waits for Enter (go on) or Esc (abort).
@@ -195,9 +219,10 @@ void AbortInstall() {
 void FatalStop(const std::string& text) {
   Window(1, 1, kScreenColumns, kScreenRows);
   SetTextAttr(0x07);
+  const std::string shown = ScreenForm(text);
   for (int x = 1; x <= kScreenColumns; ++x) {
     const size_t i = static_cast<size_t>(x - 1);
-    PokeCell(x, kScreenRows, i < text.size() ? static_cast<uint8_t>(text[i]) : ' ', 0x07);
+    PokeCell(x, kScreenRows, i < shown.size() ? static_cast<uint8_t>(shown[i]) : ' ', 0x07);
   }
   GotoXY(1, kScreenRows);
   InstallOutcome.push_back(text);

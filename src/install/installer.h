@@ -34,7 +34,9 @@ inline constexpr const char* kInstallFiles[] = {"folix", "folixdb", "README", "F
 extern std::string StartDir;
 // The directory of the installer's own program, normalised.
 extern std::string SourceDir;
-// The destination directory, normalised once the user accepted it.
+// The destination directory, normalised once the user accepted it. Paths
+// are kept as the system spells them (UTF-8); the screen shows them in
+// code page 437.
 extern std::string DestDir;
 // 'M' or 'C', from the first question.
 extern char ScreenType;
@@ -53,9 +55,10 @@ int InstallMain(int argc, char** argv);
 // directory made current again, the cursor shown, exit code 0.
 [[noreturn]] void AbortInstall();
 
-// Writes `text` on the bottom line in light grey on black, over the whole
-// screen's window, the rest of the line cleared; texts longer than the line
-// are cut there. The whole text is kept in InstallOutcome.
+// Writes `text` (UTF-8, it may name paths) on the bottom line in light grey
+// on black, over the whole screen's window, the rest of the line cleared;
+// texts longer than the line are cut there. The whole text is kept in
+// InstallOutcome.
 void FatalStop(const std::string& text);
 
 // Everything above back to its start (for tests).

@@ -138,6 +138,35 @@ TEST_F(InstallerTest, ExtendedKeysDoNotAnswerTheScreenType) {
   ExpectInstalled(dest, kColourSet);
 }
 
+// Paths are UTF-8 on the system and code page 437 on the screen: a home
+// folder with accents is offered as it is and reached, a typed accent makes
+// a UTF-8 name, and a home the screen cannot show is offered as "~/FOLIX".
+TEST_F(InstallerTest, PathsWithAccents) {
+  const std::string jose = h_.Dir() + "/jos\xC3\xA9";
+  fs::create_directory(jose);
+  SetEnv("HOME", jose);
+  EXPECT_EQ(Install("c<snap field><Enter><Enter>"), 0);
+  EXPECT_TRUE(h_.Snap("field").Contains(jose + "/FOLIX"));
+  ExpectInstalled(jose + "/FOLIX", kColourSet);
+}
+
+TEST_F(InstallerTest, TypedAccentMakesAUtf8Name) {
+  const std::string dest = home_ + "/Client\xC3\xA8le";
+  EXPECT_EQ(Install(TypeDest("c", "~/Client\xC3\xA8le") + "<snap confirm><Enter>"), 0);
+  EXPECT_TRUE(h_.Snap("confirm").Contains(dest));
+  ExpectInstalled(dest, kColourSet);
+}
+
+TEST_F(InstallerTest, HomeTheScreenCannotShowIsOfferedShort) {
+  const std::string home = h_.Dir() + "/\xE6\x9D\x8E";  // a CJK character
+  fs::create_directory(home);
+  SetEnv("HOME", home);
+  EXPECT_EQ(Install("c<snap field><Enter><snap confirm><Enter>"), 0);
+  EXPECT_TRUE(h_.Snap("field").Contains("~/FOLIX"));
+  EXPECT_TRUE(h_.Snap("confirm").Contains("/?/FOLIX"));
+  ExpectInstalled(home + "/FOLIX", kColourSet);
+}
+
 // The field takes 67 characters.
 TEST_F(InstallerTest, LongDestinationFitsTheField) {
   std::string dest = h_.Dir() + "/";
