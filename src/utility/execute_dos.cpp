@@ -9,7 +9,9 @@
 #include "screen/keyboard.h"
 #include "base/strings.h"
 #include "platform/video.h"
+#include "records/current_database.h"
 #include "records/top_line.h"
+#include "store/database_files.h"
 #include "utility/utility_state.h"
 
 namespace folix {
@@ -18,6 +20,9 @@ void ExecuteDos() {
   const bool top_line = TopLineInUse;
   if (top_line) TopLineOff();
   ClrScr();
+  // The child may copy or read the current database: it finds it on disk
+  // as the program holds it.
+  if (DatabaseIsOpen()) FlushDatabaseFiles(CurrentDatabaseFiles());
   int error = 0;
   const bool shell = IsBlank(DosCommand);
   if (shell) {

@@ -66,6 +66,18 @@ TEST_F(ExecuteDosTest, ABlankCommandStartsTheShellAfterItsNoticeAndAsksNoKey) {
   EXPECT_FALSE(log_.RowShowed(25, "Press any key to return to FOLIX..."));
 }
 
+TEST_F(ExecuteDosTest, TheChildFindsTheCurrentDatabaseWrittenToDisk) {
+  // A client added just before leaves its keys in the page buffer; the
+  // command copies the database files as they are on disk.
+  PutScript("copy.sh", "for e in DBC IXR IXD IXN; do cp CLIENTS.$e COPY.$e; done");
+  SetDosCommand("./copy.sh");
+  EXPECT_EQ(Run("1NEWCLIENT<Down>4000<F1><Esc>58x<Esc>0"), 0);
+  ASSERT_TRUE(h_.HasFile("COPY.DBC"));
+  const DatabaseCheck check = CheckDatabase("COPY");
+  EXPECT_EQ(check.clients, 2);
+  EXPECT_TRUE(Sound("COPY"));
+}
+
 TEST_F(ExecuteDosTest, AMissingInterpreterIsDosError2) {
   SetDosCommand("echo ran >out.txt");
   SetEnv("COMSPEC", h_.Dir() + "/no-such-shell");
