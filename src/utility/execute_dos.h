@@ -7,7 +7,9 @@ namespace folix {
 // Hands the terminal to the command interpreter (COMSPEC, else SHELL, else
 // /bin/sh) with the top line and its clock off, and takes it back whole
 // afterwards, the top line on again when it was. The current database is
-// flushed first, so that the child finds its files complete on disk. With
+// flushed first, so that the child finds its files complete on disk, and
+// opened again from its files after a child that ran, so that what the
+// child changed in them is kept (the special search keeps its position). With
 // a blank DosCommand the interpreter runs as an interactive shell after
 // "Type EXIT to return to FOLIX."; otherwise it runs DosCommand (`-c`) and, once it has ended,
 // "Press any key to return to FOLIX... " waits for a key on the terminal

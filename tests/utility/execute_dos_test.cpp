@@ -78,6 +78,18 @@ TEST_F(ExecuteDosTest, TheChildFindsTheCurrentDatabaseWrittenToDisk) {
   EXPECT_TRUE(Sound("COPY"));
 }
 
+TEST_F(ExecuteDosTest, WhatTheChildDidToTheCurrentDatabaseIsKept) {
+  // The command adds a client with folixdb; a client added afterwards in
+  // the program takes the next record, and the database stays sound.
+  h_.PutFile("new.csv", "Name,RefNo\nIMPORTED,50\n");
+  PutScript("add.sh", std::string("\"") + FOLIX_BUILD_DIR + "/folixdb\" import CLIENTS new.csv");
+  SetDosCommand("./add.sh");
+  EXPECT_EQ(Run("58x<Esc>1NEWCLIENT<Down>4000<F1><Esc>0"), 0);
+  const DatabaseCheck check = CheckDatabase("CLIENTS");
+  EXPECT_EQ(check.clients, 3);
+  EXPECT_TRUE(Sound("CLIENTS"));
+}
+
 TEST_F(ExecuteDosTest, AMissingInterpreterIsDosError2) {
   SetDosCommand("echo ran >out.txt");
   SetEnv("COMSPEC", h_.Dir() + "/no-such-shell");
