@@ -30,6 +30,7 @@ int RunCheck(const Args& args) {
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kCheckHelp, error);
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
   DatabaseCheck check = CheckDatabase(base);
+  if (check.in_use) return Fail(kExitFiles, InUseMessage(base));
   if (check.findings.empty()) {
     std::cout << base << ": all holds: " << check.clients << " clients in use, "
               << check.freed << " freed records; the RefNo, date and name indexes hold "

@@ -34,7 +34,9 @@ int RunCreate(const Args& args) {
                                "); --force replaces it with an empty one");
   }
   DatabaseFiles files = CurrentDatabaseFiles();
+  if (DatabaseInUse(base)) return Fail(kExitFiles, InUseMessage(base));
   CreateDatabaseFiles(files, base);
+  if (!EngineOk && EngineError == kIoSharingViolation) return Fail(kExitFiles, InUseMessage(base));
   if (!EngineOk) return Fail(kExitFiles, "cannot create " + DataFileName(base));
   FlushAndClose();
   std::cout << "Created database " << base << ": " << DataFileName(base) << ", "

@@ -100,6 +100,7 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
   }
   if (!DatabaseExists(base)) {
     CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+    if (!EngineOk && EngineError == kIoSharingViolation) return Fail(kExitFiles, InUseMessage(base));
     if (!EngineOk) return Fail(kExitFiles, "cannot create " + DataFileName(base));
     std::cout << "Created database " << base << "\n";
   } else if (!OpenForWork(base)) {

@@ -22,7 +22,9 @@ int RunRebuild(const Args& args) {
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kRebuildHelp, error);
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
   DatabaseFiles files = CurrentDatabaseFiles();
-  OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
+  OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
+               OpenMode{FileLock::kExclusive, false});
+  if (!EngineOk && EngineError == kIoSharingViolation) return Fail(kExitFiles, InUseMessage(base));
   if (!EngineOk) {
     return Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(EngineError));
   }

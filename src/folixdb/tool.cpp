@@ -103,14 +103,17 @@ bool RepairStale(std::string_view base) {
 
 }  // namespace
 
-bool OpenForWork(std::string_view base) {
+std::string InUseMessage(std::string_view base) {
+  return "database " + std::string(base) + " is in use by another program (" +
+         DataFileName(base) + "); nothing done";
+}
+
+namespace {
+
+// What OpenForWork does once the files are open: rebuilds indexes that could
+// not be opened and repairs what is stale, each with a note.
+void RepairOpened(std::string_view base, const OpenOutcome& outcome) {
   DatabaseFiles files = CurrentDatabaseFiles();
-  OpenOutcome outcome = OpenDatabaseFiles(files, base);
-  if (!outcome.data_opened) {
-    Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " +
-                         EngineErrorText(EngineError));
-    return false;
-  }
   bool changed = false;
   if (!outcome.AllOpened()) {
     if (!outcome.ref_opened) Warn("cannot open " + RefIndexFileName(base));
@@ -122,6 +125,74 @@ bool OpenForWork(std::string_view base) {
   }
   changed = RepairStale(base) || changed;
   if (changed) FlushDatabaseFiles(files);
+}
+
+}  // namespace
+
+bool OpenForWork(std::string_view base) {
+  OpenOutcome outcome = OpenDatabaseFiles(CurrentDatabaseFiles(), base);
+  if (outcome.in_use) {
+    Fail(kExitFiles, InUseMessage(base));
+    return false;
+  }
+  if (!outcome.data_opened) {
+    Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " +
+                         EngineErrorText(EngineError));
+    return false;
+  }
+  RepairOpened(base, outcome);
+  return true;
+}
+
+namespace {
+
+// True when the freshly opened database needs no repair.
+bool OpenedSound(const OpenOutcome& outcome) {
+  if (!outcome.AllOpened()) return false;
+  DatabaseFiles files = CurrentDatabaseFiles();
+  DataSurvey survey = SurveyDataFile(files.data);
+  return FreeChainMatches(files.data, survey) &&
+         IndexMatches(files.ref_index, survey.ref_entries) &&
+         IndexMatches(files.date_index, survey.date_entries) &&
+         IndexMatches(files.name_index, survey.name_entries);
+}
+
+// Opens for reading; false, with the message printed, when it cannot.
+bool OpenReadingOnly(std::string_view base, OpenOutcome* outcome) {
+  *outcome = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), base);
+  if (outcome->in_use) {
+    Fail(kExitFiles, InUseMessage(base));
+    return false;
+  }
+  if (!outcome->data_opened) {
+    Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(EngineError));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenForReading(std::string_view base, bool* sound) {
+  OpenOutcome outcome;
+  if (!OpenReadingOnly(base, &outcome)) return false;
+  *sound = OpenedSound(outcome);
+  if (*sound) return true;
+  // Repairing needs the database to itself, and files it may write.
+  DatabaseFiles files = CurrentDatabaseFiles();
+  CloseDatabaseFiles(files);
+  const OpenOutcome trial = OpenDatabaseFiles(files, base);
+  if (trial.data_opened) {
+    RepairOpened(base, trial);
+    *sound = true;
+    return true;
+  }
+  const std::string why = trial.in_use
+                              ? std::string("another program reads it")
+                              : "its files cannot be written: " + EngineErrorText(EngineError);
+  if (!OpenReadingOnly(base, &outcome)) return false;
+  Warn(DataFileName(base) + " was not closed properly and cannot be repaired now (" + why +
+       "); reading the data file as it stands");
   return true;
 }
 

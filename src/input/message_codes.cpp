@@ -44,6 +44,7 @@ const MessageCode kMessageCodes[] = {
     {"DAE", "Database file already exists!"},
     {"OPL", "Opening list file!"},
     {"WLF", "Writing list file, disk may be full!"},
+    {"DIU", "Database is in use by another program!"},
 };
 
 const int kMessageCodeCount = sizeof(kMessageCodes) / sizeof(kMessageCodes[0]);

@@ -24,7 +24,7 @@ const bool registered = RegisterStateReset(ResetDatabaseState);
 void OpenExisting(const std::string& name) {
   OpenOutcome outcome = OpenDatabaseFiles(CurrentDatabaseFiles(), name);
   if (!outcome.data_opened) {
-    ShowCodedMessage("OPF");
+    ShowCodedMessage(outcome.in_use ? "DIU" : "OPF");
     EngineOk = false;
     return;
   }
@@ -49,6 +49,11 @@ bool MayOverwrite(const std::string& name) {
 // Creates the four empty files of a new database; the NoteChange that
 // follows flushes them at once.
 void CreateNew(const std::string& name) {
+  if (DatabaseInUse(name)) {
+    ShowCodedMessage("DIU");
+    EngineOk = false;
+    return;
+  }
   if (!MayOverwrite(name)) {
     EngineOk = false;
     return;
@@ -56,7 +61,7 @@ void CreateNew(const std::string& name) {
   CreateDatabaseFiles(CurrentDatabaseFiles(), name);
   if (!EngineOk) {
     // The data file could not be created; nothing else was touched.
-    ShowCodedMessage("CRF");
+    ShowCodedMessage(EngineError == kIoSharingViolation ? "DIU" : "CRF");
     EngineOk = false;
     return;
   }

@@ -205,7 +205,7 @@ void CheckOneIndex(IndexTree& index, const std::string& name, int key_length,
                    bool duplicates, const std::vector<Entry>* want,
                    Findings& findings, int32_t* key_count) {
   if (!HeaderHolds(name, PageSizeFor(key_length), findings)) return;
-  OpenIndexFile(index, name, key_length, duplicates);
+  OpenIndexFile(index, name, key_length, duplicates, OpenMode{FileLock::kNone, true});
   if (!EngineOk) {
     findings.Add("missing file", name + ": cannot be opened (" + EngineErrorText(EngineError) + ")");
     return;
@@ -227,11 +227,19 @@ DatabaseCheck CheckDatabase(std::string_view base) {
   DatabaseCheck result;
   Findings findings;
   const std::string data_name = DataFileName(base);
+  // The shared lock for the whole check, taken before any byte is read.
+  DosFile guard;
+  AssignFile(guard, data_name);
+  if (ResetFile(guard, 1, OpenMode{FileLock::kShared, true}) == kIoSharingViolation) {
+    result.in_use = true;
+    return result;
+  }
+  const OpenMode reading{FileLock::kNone, true};
   RecordFile data;
   Expected expected;
   bool data_ok = HeaderHolds(data_name, kClientRecordSize, findings);
   if (data_ok) {
-    OpenDataFile(data, data_name, kClientRecordSize);
+    OpenDataFile(data, data_name, kClientRecordSize, reading);
     data_ok = EngineOk;
     if (!data_ok) findings.Add("missing file", data_name + ": cannot be opened");
   }

@@ -20,14 +20,17 @@
 namespace folix {
 
 struct DatabaseCheck {
+  bool in_use = false;  // another program writes the database: not checked
   std::vector<std::string> findings;  // empty when everything holds
   int32_t clients = 0;                // records in use
   int32_t freed = 0;                  // records on the chain of freed records
   int32_t index_keys[3] = {0, 0, 0};  // entries of the RefNo, date, name index
 };
 
-// Verifies database `base` of the working directory. Opens the files itself
-// and closes them again without writing anything; the database must not be
+// Verifies database `base` of the working directory. Opens the files itself,
+// for reading only and holding a shared lock on the data file (refused with
+// `in_use` while another program has the database open for work), and
+// closes them again without writing anything; the database must not be
 // open in the program-wide handles. Only an I/O failure while reading ends
 // in the engine's fatal path.
 DatabaseCheck CheckDatabase(std::string_view base);

@@ -48,13 +48,31 @@ bool IndexFileFits(const std::string& name, int key_length) {
 // Opens an index of the database; false, with the index closed, when it
 // cannot be opened or is no index of its key length.
 bool OpenClientIndex(IndexTree& index, const std::string& name, int key_length,
-                     bool duplicates) {
+                     bool duplicates, bool read_only) {
   if (!IndexFileFits(name, key_length)) {
     EngineOk = false;
     return false;
   }
-  OpenIndexFile(index, name, key_length, duplicates);
+  OpenIndexFile(index, name, key_length, duplicates, OpenMode{FileLock::kNone, read_only});
   return EngineOk;
+}
+
+// Opens the four files, the data file holding `lock`.
+OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLock lock,
+                      bool read_only) {
+  OpenOutcome outcome;
+  OpenDataFile(files.data, DataFileName(base), kClientRecordSize, OpenMode{lock, read_only});
+  outcome.data_opened = EngineOk;
+  outcome.in_use = !EngineOk && EngineError == kIoSharingViolation;
+  if (!EngineOk) return outcome;
+  outcome.ref_opened = OpenClientIndex(files.ref_index, RefIndexFileName(base),
+                                       kRefNoKeyLength, false, read_only);
+  outcome.date_opened = OpenClientIndex(files.date_index, DateIndexFileName(base),
+                                        kDateKeyLength, true, read_only);
+  outcome.name_opened = OpenClientIndex(files.name_index, NameIndexFileName(base),
+                                        kNameKeyLength, true, read_only);
+  EngineOk = true;
+  return outcome;
 }
 
 }  // namespace
@@ -70,19 +88,15 @@ std::string NameIndexFileName(std::string_view base) { return std::string(base) 
 
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base) {
-  OpenOutcome outcome;
-  OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
-  outcome.data_opened = EngineOk;
-  if (!EngineOk) return outcome;
-  outcome.ref_opened =
-      OpenClientIndex(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
-  outcome.date_opened =
-      OpenClientIndex(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
-  outcome.name_opened =
-      OpenClientIndex(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
-  EngineOk = true;
-  return outcome;
+  return OpenFiles(files, base, FileLock::kExclusive, false);
 }
+
+OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
+                                        std::string_view base) {
+  return OpenFiles(files, base, FileLock::kShared, true);
+}
+
+bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }
 
 void CreateIndexFiles(const DatabaseFiles& files, std::string_view base) {
   CloseIndexFile(files.ref_index);
@@ -94,7 +108,7 @@ void CreateIndexFiles(const DatabaseFiles& files, std::string_view base) {
 }
 
 void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
-  CreateDataFile(files.data, DataFileName(base), kClientRecordSize);
+  CreateDataFile(files.data, DataFileName(base), kClientRecordSize, FileLock::kExclusive);
   if (!EngineOk) return;
   CreateIndexFiles(files, base);
 }

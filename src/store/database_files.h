@@ -8,6 +8,13 @@
 // the same time (the backup) holds its own handles and a `DatabaseFiles`
 // over them.
 //
+// One writer per database: while a database is open for work its data file
+// holds an exclusive kernel lock (dos_file.h), so a second program (another
+// FOLIX, folixdb) cannot open, create over, delete, rename, back up over or
+// merge into it; a database opened for reading holds a shared lock, refused
+// only while a writer holds it. The kernel releases the lock when the
+// process ends however it ends, so a killed program leaves no stale lock.
+//
 // The calls here report through `EngineOk` and their results; what the user
 // is told is the screens' business. Any I/O failure after a successful open
 // ends in the engine's fatal error path.
@@ -48,6 +55,7 @@ std::string NameIndexFileName(std::string_view base);
 // What opening an existing database found.
 struct OpenOutcome {
   bool data_opened = false;  // false: the data file could not be opened
+  bool in_use = false;       // it could not: another program has it open
   bool ref_opened = false;   // each index: false when it could not be opened
   bool date_opened = false;
   bool name_opened = false;
@@ -63,12 +71,29 @@ struct OpenOutcome {
 // index file shorter than one page, or whose header names another page
 // size, counts as one that could not be opened (it is no index of this
 // database, and opening it would end the program).
+// The data file holds the exclusive lock while open; a database in use by
+// another program is not opened (in_use, EngineError 32).
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 
+// As OpenDatabaseFiles, but for reading only and holding a shared lock: a
+// database on a read-only mount, or with read-only files, can be read, and
+// several readers may read at once while no writer has it. Nothing is ever
+// written to the files through these handles; they must not be changed.
+OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
+                                        std::string_view base);
+
+// True when another program holds database `base` open (a lock on its data
+// file); false for a missing database and for one this program holds. What
+// a utility asks before it deletes, renames, creates, backs up over or
+// merges into a database.
+bool DatabaseInUse(std::string_view base);
+
 // Creates the four files of database `base`, replacing any of those names,
-// and writes their headers. A data file that cannot be created leaves
-// EngineOk false and nothing open; an index that cannot be created is fatal.
+// and writes their headers; the data file holds the exclusive lock while
+// open. A data file that cannot be created leaves EngineOk false and
+// nothing open (EngineError 32, with no file touched, when another program
+// has the database open); an index that cannot be created is fatal.
 void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
 
 // Creates the three index files of database `base` anew, empty (closing
