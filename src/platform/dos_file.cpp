@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/safe_files.h"
 
 namespace folix {
 
@@ -266,6 +267,15 @@ int CommitFile(DosFile& f) {
       return Done(f, IoResultFromErrno(errno));
     }
   }
+  return Done(f, kIoOk);
+}
+
+int RenameOpenFile(DosFile& f, std::string_view name) {
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  const int result = ReplaceFile(f.path, name);
+  if (result != kIoOk) return Done(f, result);
+  f.name = std::string(name.substr(0, kMaxBoundName));
+  f.path = ResolveDosName(f.name);
   return Done(f, kIoOk);
 }
 

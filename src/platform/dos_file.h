@@ -136,6 +136,12 @@ int FileSizeRecords(DosFile& f, int64_t* records);
 // Makes everything written reach the disk (fsync); the file stays open.
 int CommitFile(DosFile& f);
 
+// Renames the open file `f` over the file `name` and commits the directory
+// (ReplaceFile of safe_files.h: 5, with nothing renamed, when `name` is not
+// a regular file), then binds `f` to `name`; the file stays open, its lock
+// held. Not open: 6.
+int RenameOpenFile(DosFile& f, std::string_view name);
+
 // Closes the file. Closing a file that is not open gives 6.
 int CloseFile(DosFile& f);
 

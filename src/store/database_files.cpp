@@ -11,6 +11,7 @@
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
 #include "platform/dos_names.h"
+#include "platform/safe_files.h"
 #include "store/client_record.h"
 
 namespace folix {
@@ -98,13 +99,34 @@ OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
 
 bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }
 
-void CreateIndexFiles(const DatabaseFiles& files, std::string_view base) {
+void CreateIndexFiles(const DatabaseFiles& files, std::string_view base, bool temporary) {
   CloseIndexFile(files.ref_index);
   CloseIndexFile(files.date_index);
   CloseIndexFile(files.name_index);
-  CreateIndexFile(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
-  CreateIndexFile(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
-  CreateIndexFile(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
+  auto named = [temporary](const std::string& name) {
+    return temporary ? TemporaryNameFor(name) : name;
+  };
+  CreateIndexFile(files.ref_index, named(RefIndexFileName(base)), kRefNoKeyLength, false);
+  CreateIndexFile(files.date_index, named(DateIndexFileName(base)), kDateKeyLength, true);
+  CreateIndexFile(files.name_index, named(NameIndexFileName(base)), kNameKeyLength, true);
+}
+
+void InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base) {
+  IndexTree* indexes[3] = {&files.ref_index, &files.date_index, &files.name_index};
+  const std::string names[3] = {RefIndexFileName(base), DateIndexFileName(base),
+                                NameIndexFileName(base)};
+  for (IndexTree* index : indexes) FlushIndexFile(*index);
+  // All three places are looked at before the first is replaced.
+  for (int i = 0; i < 3; ++i) {
+    EngineError = static_cast<uint16_t>(MayReplaceFile(names[i]));
+    if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
+    CheckIo(*indexes[i], 0);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EngineError = static_cast<uint16_t>(RenameOpenFile(indexes[i]->file, names[i]));
+    if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
+    CheckIo(*indexes[i], 0);
+  }
 }
 
 void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {

@@ -98,7 +98,19 @@ void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
 
 // Creates the three index files of database `base` anew, empty (closing
 // those of the handles that are open first, their pending pages written).
-void CreateIndexFiles(const DatabaseFiles& files, std::string_view base);
+// With `temporary` they are created under their temporary names
+// (safe_files.h), beside the index files they are to replace.
+void CreateIndexFiles(const DatabaseFiles& files, std::string_view base,
+                      bool temporary = false);
+
+// Makes the three indexes built under their temporary names the index files
+// of database `base`: writes them to disk whole, then renames each over its
+// index file and commits the directory, the handles staying open. So a
+// failure before this leaves the old index files as they were, and a crash
+// during it a mix of complete old and new files, never a cut one (either
+// way the next opening finds what does not match and rebuilds). A failure
+// (an index name taken by a link, a FIFO or a directory) is fatal.
+void InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base);
 
 // Writes everything the engine holds for the four files to disk and commits
 // them, the files staying open: the data file, then the RefNo, name and date

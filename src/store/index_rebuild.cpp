@@ -20,7 +20,7 @@ RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
                                  std::string_view base) {
   RebuildOutcome outcome;
   EngineOk = true;
-  CreateIndexFiles(files, base);
+  CreateIndexFiles(files, base, /*temporary=*/true);
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
   for (int32_t n = 1; n < total; ++n) {
@@ -39,6 +39,7 @@ RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
     AddKey(files.date_index, keys.date, n);
     ++outcome.indexed;
   }
+  InstallRebuiltIndexes(files, base);
   EngineOk = true;
   return outcome;
 }
