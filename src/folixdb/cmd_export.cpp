@@ -65,7 +65,7 @@ int ExportByRecord() {
   ClientRecord record;
   for (int32_t n = 1; n < RecordCount(ClientData); ++n) {
     ReadRecord(ClientData, n, &record);
-    if (record.Link() == 0) WriteClient(record);
+    if (IsClientInUse(record)) WriteClient(record);
   }
   return kExitDone;
 }
@@ -99,7 +99,7 @@ int ExportByIndex(IndexTree& index) {
   for (StepNext(index, ref, key); EngineOk; StepNext(index, ref, key)) {
     if (ref >= 1 && ref < RecordCount(ClientData)) {
       ReadRecord(ClientData, ref, &record);
-      if (record.Link() == 0) {
+      if (IsClientInUse(record)) {
         WriteClient(record);
         continue;
       }

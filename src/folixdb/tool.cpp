@@ -1,6 +1,9 @@
 // What every folixdb command shares (see tool.h).
 #include "folixdb/tool.h"
 
+#include <errno.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,11 +17,23 @@
 namespace folix {
 namespace {
 
+// What a failed write met, in words: a full disk and a file size limit both
+// come to the engine as a short write (101).
+std::string SystemReason(int err) {
+  switch (err) {
+    case ENOSPC: return " (disk full)";
+    case EDQUOT: return " (disk quota exceeded)";
+    case EFBIG: return " (file too large: the file size limit, ulimit -f, is reached)";
+    default: return "";
+  }
+}
+
 // The engine's report of a fatal error, as the error box would show it.
 void PrintFatalReport(const FatalReport& report) {
   std::cout.flush();
   std::string line = "folixdb: Error " + std::to_string(report.code);
   if (!report.text.empty()) line += ": " + report.text;
+  if (report.code == kIoShortWrite) line += SystemReason(LastSystemError());
   line += " (file " + Cp437ToUtf8(report.file_name) + ", record " +
           std::to_string(report.record) + ")";
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -35,6 +50,9 @@ bool IsFileNameChar(char c) {
 }  // namespace
 
 void StartToolEngine() {
+  // A write past the file size limit fails with EFBIG and is reported,
+  // instead of the signal ending the tool without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   InitEngine();
   FatalReportHook = PrintFatalReport;
   ShutdownHook = ExitAfterFatal;
@@ -71,7 +89,7 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
 }
 
 bool DatabaseExists(std::string_view base) {
-  return FileExists(DataFileName(base));
+  return NameExists(DataFileName(base));
 }
 
 namespace {
@@ -84,12 +102,22 @@ bool RepairStale(std::string_view base) {
   DatabaseFiles files = CurrentDatabaseFiles();
   DataSurvey survey = SurveyDataFile(files.data);
   bool repaired = false;
-  if (!FreeChainMatches(files.data, survey)) {
-    RepairFreeChain(files.data, survey);
-    Warn("the chain of freed records of " + DataFileName(base) +
-         " was stale (the database was not closed properly); repaired");
-    repaired = true;
+  const std::string name = DataFileName(base);
+  const DataRepairs done = RepairDataFile(files.data, survey);
+  if (done.tail_cut) {
+    Warn(name + " ended with what was never written (a partial record or records of "
+                "zero bytes); cut to its last record written");
   }
+  if (done.root_cleared) Warn("the header of " + name + " named a root page; cleared");
+  if (done.never_written_freed > 0) {
+    Warn(std::to_string(done.never_written_freed) + " records of " + name +
+         " were never written (all zero bytes, no client); freed");
+  }
+  if (done.chain_repaired && done.never_written_freed == 0) {
+    Warn("the chain of freed records of " + name +
+         " was stale (the database was not closed properly); repaired");
+  }
+  repaired = done.Any();
   if (!IndexMatches(files.ref_index, survey.ref_entries) ||
       !IndexMatches(files.date_index, survey.date_entries) ||
       !IndexMatches(files.name_index, survey.name_entries)) {
@@ -102,6 +130,15 @@ bool RepairStale(std::string_view base) {
 }
 
 }  // namespace
+
+std::string CannotOpenMessage(std::string_view base, const OpenOutcome& outcome) {
+  if (outcome.too_short) {
+    return DataFileName(base) + " is shorter than one record of " +
+           std::to_string(kClientRecordSize) +
+           " bytes: it holds no database (folixdb create --force replaces it)";
+  }
+  return "cannot open " + DataFileName(base) + ": " + EngineErrorText(EngineError);
+}
 
 std::string InUseMessage(std::string_view base) {
   return "database " + std::string(base) + " is in use by another program (" +
@@ -136,8 +173,7 @@ bool OpenForWork(std::string_view base) {
     return false;
   }
   if (!outcome.data_opened) {
-    Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " +
-                         EngineErrorText(EngineError));
+    Fail(kExitFiles, CannotOpenMessage(base, outcome));
     return false;
   }
   RepairOpened(base, outcome);
@@ -151,7 +187,7 @@ bool OpenedSound(const OpenOutcome& outcome) {
   if (!outcome.AllOpened()) return false;
   DatabaseFiles files = CurrentDatabaseFiles();
   DataSurvey survey = SurveyDataFile(files.data);
-  return FreeChainMatches(files.data, survey) &&
+  return DataFileSound(files.data, survey) &&
          IndexMatches(files.ref_index, survey.ref_entries) &&
          IndexMatches(files.date_index, survey.date_entries) &&
          IndexMatches(files.name_index, survey.name_entries);
@@ -165,7 +201,7 @@ bool OpenReadingOnly(std::string_view base, OpenOutcome* outcome) {
     return false;
   }
   if (!outcome->data_opened) {
-    Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(EngineError));
+    Fail(kExitFiles, CannotOpenMessage(base, *outcome));
     return false;
   }
   return true;

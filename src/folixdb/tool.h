@@ -39,7 +39,9 @@ void Warn(const std::string& message);
 bool ParseDatabaseName(std::string_view arg, std::string* base,
                        std::string* error);
 
-// True when the data file of database `base` exists.
+// True when anything stands under the data file name of database `base`:
+// a file that cannot be read, a link or a FIFO counts, so that nothing is
+// ever created over it.
 bool DatabaseExists(std::string_view base);
 
 // Opens the four files of database `base` in the program-wide handles. As
@@ -59,6 +61,9 @@ bool OpenForWork(std::string_view base);
 // can be written); otherwise a note says why not and `*sound` is false: the
 // data file is read as it stands and the indexes must not be trusted.
 bool OpenForReading(std::string_view base, bool* sound);
+
+// Why the data file of `base` could not be opened, for standard error.
+std::string CannotOpenMessage(std::string_view base, const OpenOutcome& outcome);
 
 // The message of a database another program has open.
 std::string InUseMessage(std::string_view base);

@@ -18,6 +18,15 @@ namespace folix {
 
 namespace {
 
+int last_system_error = 0;
+
+// Keeps the errno of a failed system call in the file and for
+// LastSystemError.
+void NoteSystemError(DosFile& f, int err) {
+  f.sys_error = err;
+  last_system_error = err;
+}
+
 // Leaves `result` in the file and returns it.
 int Done(DosFile& f, int result) {
   f.io_result = result;
@@ -81,7 +90,7 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags, FileLock lock, bool t
   if (f.path.empty()) return Done(f, kIoFileNotFound);
   const int fd = open(f.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
   if (fd < 0) {
-    f.sys_error = errno;
+    NoteSystemError(f, errno);
     // A symbolic link in the last place is refused like any other non-file.
     if (errno == ELOOP) return Done(f, kIoAccessDenied);
     return Done(f, IoResultForPath(f.path, errno));
@@ -95,7 +104,7 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags, FileLock lock, bool t
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   int result = TakeLock(fd, lock);
   if (result == kIoOk && truncate && ftruncate(fd, 0) != 0) {
-    f.sys_error = errno;
+    NoteSystemError(f, errno);
     result = IoResultFromErrno(errno);
   }
   if (result != kIoOk) {
@@ -113,6 +122,8 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags, FileLock lock, bool t
 }
 
 }  // namespace
+
+int LastSystemError() { return last_system_error; }
 
 int IoResultForPath(const std::string& path, int err) {
   if (err != ENOENT) return IoResultFromErrno(err);
@@ -204,7 +215,7 @@ int ReadRecords(DosFile& f, void* buffer, int count, int* transferred) {
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
-      f.sys_error = err;
+      NoteSystemError(f, err);
       const int whole = static_cast<int>(got / f.record_size);
       f.position += whole;
       if (transferred != nullptr) *transferred = whole;
@@ -232,7 +243,7 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred) {
     const ssize_t n = pwrite(f.fd, in + put, want - put, offset + static_cast<off_t>(put));
     if (n < 0) {
       if (errno == EINTR) continue;
-      f.sys_error = errno;
+      NoteSystemError(f, errno);
       result = IoResultFromErrno(errno);
       break;
     }
@@ -258,12 +269,31 @@ int FileSizeRecords(DosFile& f, int64_t* records) {
   return Done(f, kIoOk);
 }
 
+int FileSizeBytes(DosFile& f, int64_t* bytes) {
+  if (bytes != nullptr) *bytes = 0;
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return Done(f, IoResultFromErrno(errno));
+  if (bytes != nullptr) *bytes = static_cast<int64_t>(st.st_size);
+  return Done(f, kIoOk);
+}
+
+int TruncateRecords(DosFile& f, int64_t records) {
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  if (records < 0) return Done(f, IoResultFromErrno(EINVAL));
+  if (ftruncate(f.fd, static_cast<off_t>(records) * f.record_size) != 0) {
+    NoteSystemError(f, errno);
+    return Done(f, IoResultFromErrno(errno));
+  }
+  return Done(f, kIoOk);
+}
+
 int CommitFile(DosFile& f) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   if (fsync(f.fd) != 0) {
     // A file system that cannot sync this kind of file has nothing to lose.
     if (errno != EINVAL && errno != EROFS) {
-      f.sys_error = errno;
+      NoteSystemError(f, errno);
       return Done(f, IoResultFromErrno(errno));
     }
   }

@@ -52,6 +52,11 @@ inline constexpr int kIoShortWrite = 101;
 inline constexpr int kIoOtherBase = 300;
 inline constexpr int kIoOtherLast = 999;
 
+// The errno of the last system call on a record file that failed (0 when
+// none did), for reports that tell more than the I/O result: a full disk
+// (ENOSPC) and a file size limit (EFBIG) are both 101.
+int LastSystemError();
+
 // Maps a POSIX errno value to the I/O result above.
 int IoResultFromErrno(int err);
 
@@ -132,6 +137,13 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred);
 
 // The file's size in whole records (a partial last record is not counted).
 int FileSizeRecords(DosFile& f, int64_t* records);
+
+// The file's size in bytes, a partial last record included.
+int FileSizeBytes(DosFile& f, int64_t* bytes);
+
+// Cuts the file to its first `records` whole records (ftruncate); what lay
+// beyond, a partial record included, is gone. Not open: 6.
+int TruncateRecords(DosFile& f, int64_t records);
 
 // Makes everything written reach the disk (fsync); the file stays open.
 int CommitFile(DosFile& f);

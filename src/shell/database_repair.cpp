@@ -24,10 +24,7 @@ bool IndexesMatch(const DataSurvey& survey) {
 void RepairStaleDatabase(bool indexes_missing) {
   DataSurvey survey = SurveyDataFile(ClientData);
   bool repaired = false;
-  if (!FreeChainMatches(ClientData, survey)) {
-    RepairFreeChain(ClientData, survey);
-    repaired = true;
-  }
+  if (RepairDataFile(ClientData, survey).Any()) repaired = true;
   bool rebuild = indexes_missing;
   if (!rebuild && !IndexesMatch(survey)) {
     rebuild = true;

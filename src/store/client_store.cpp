@@ -109,7 +109,7 @@ StoreOutcome DeleteClient(const DatabaseFiles& files, int32_t rec_no,
   if (!InFile(files.data, rec_no)) return StoreOutcome::kNotInUse;
   ClientRecord stored;
   ReadRecord(files.data, rec_no, &stored);
-  if (stored.Link() != 0) return StoreOutcome::kNotInUse;
+  if (!IsClientInUse(stored)) return StoreOutcome::kNotInUse;
   ClientKeys keys = KeysOf(stored);
   int32_t owner = 0;
   if (RefNoInUse(files.ref_index, keys.ref_no, &owner) && owner == rec_no) {
@@ -134,7 +134,7 @@ bool FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
     return false;
   }
   ReadRecord(files.data, owner, record);
-  if (record->Link() != 0) return false;
+  if (!IsClientInUse(*record)) return false;
   *rec_no = owner;
   return true;
 }

@@ -140,6 +140,12 @@ void CheckData(RecordFile& data, const std::string& name, Findings& findings,
   ClientRecord r;
   for (int32_t n = 1; n < RecordCount(data); ++n) {
     ReadRecord(data, n, &r);
+    if (IsNeverWritten(r) && !on_chain[static_cast<size_t>(n)]) {
+      findings.Add("never written", name + ": record " + std::to_string(n) +
+                                        " is all zero bytes, never written: no client "
+                                        "(the repair frees it)");
+      continue;
+    }
     bool in_use = r.Link() == 0;
     if (in_use && on_chain[static_cast<size_t>(n)]) {
       findings.Add("in use and freed", name + ": record " + std::to_string(n) +
@@ -242,6 +248,11 @@ DatabaseCheck CheckDatabase(std::string_view base) {
     OpenDataFile(data, data_name, kClientRecordSize, reading);
     data_ok = EngineOk;
     if (!data_ok) findings.Add("missing file", data_name + ": cannot be opened");
+  }
+  if (data_ok && data.RootPage != 0) {
+    findings.Add("root page", data_name + ": the header names root page " +
+                                  std::to_string(data.RootPage) +
+                                  ", which a data file never has (the repair clears it)");
   }
   if (data_ok) {
     CheckData(data, data_name, findings, expected, result);

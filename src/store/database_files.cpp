@@ -26,6 +26,18 @@ namespace {
 const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 
 
+// True when `name` is a regular file shorter than `size` bytes: no file of
+// records of that size (opening it would end the program on a short read).
+bool IsShortFile(const std::string& name, uint32_t size) {
+  const int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool short_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          st.st_size < static_cast<off_t>(size);
+  close(fd);
+  return short_file;
+}
+
 // False when the file `name` exists but cannot be an index of `key_length`:
 // shorter than one page, or a header naming another page size. Opening such
 // a file would end the program on the engine's error screen; the client
@@ -33,7 +45,7 @@ const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 // cannot be read counts as sound here (opening it reports the refusal).
 bool IndexFileFits(const std::string& name, int key_length) {
   // The open must not wait on a FIFO of that name; only a regular file fits.
-  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return true;
   struct stat st;
   FileHeader header{};
@@ -62,6 +74,13 @@ bool OpenClientIndex(IndexTree& index, const std::string& name, int key_length,
 OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLock lock,
                       bool read_only) {
   OpenOutcome outcome;
+  if (IsShortFile(DataFileName(base), kClientRecordSize)) {
+    ClearRecordFile(files.data);
+    outcome.too_short = true;
+    EngineError = kIoShortRead;
+    EngineOk = false;
+    return outcome;
+  }
   OpenDataFile(files.data, DataFileName(base), kClientRecordSize, OpenMode{lock, read_only});
   outcome.data_opened = EngineOk;
   outcome.in_use = !EngineOk && EngineError == kIoSharingViolation;

@@ -56,6 +56,7 @@ std::string NameIndexFileName(std::string_view base);
 struct OpenOutcome {
   bool data_opened = false;  // false: the data file could not be opened
   bool in_use = false;       // it could not: another program has it open
+  bool too_short = false;    // it could not: shorter than one record
   bool ref_opened = false;   // each index: false when it could not be opened
   bool date_opened = false;
   bool name_opened = false;
@@ -72,7 +73,9 @@ struct OpenOutcome {
 // size, counts as one that could not be opened (it is no index of this
 // database, and opening it would end the program).
 // The data file holds the exclusive lock while open; a database in use by
-// another program is not opened (in_use, EngineError 32).
+// another program is not opened (in_use, EngineError 32), nor is a data file
+// shorter than one record (too_short, EngineError 100), which holds no
+// database.
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 

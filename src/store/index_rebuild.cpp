@@ -25,7 +25,7 @@ RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
   const int32_t total = RecordCount(files.data);
   for (int32_t n = 1; n < total; ++n) {
     ReadRecord(files.data, n, &record);
-    if (record.Link() != 0) continue;  // deleted
+    if (!IsClientInUse(record)) continue;  // deleted, or never written
     ClientKeys keys = KeysOf(record);
     int32_t ref = n;
     std::string key = keys.ref_no;

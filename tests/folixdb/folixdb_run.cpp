@@ -23,10 +23,8 @@ std::string ShellQuoted(const std::string& arg) {
 
 }  // namespace
 
-namespace {
-
-ToolRun RunWithPrefix(const std::string& prefix, const std::vector<std::string>& args,
-                      const std::string& input) {
+ToolRun RunFolixdbWith(const std::string& prefix, const std::vector<std::string>& args,
+                       const std::string& input) {
   WriteWholeFile(".folixdb_in", input);
   std::string command = prefix + ShellQuoted(std::string(FOLIX_BUILD_DIR) + "/folixdb");
   for (const std::string& a : args) command += " " + ShellQuoted(a);
@@ -42,18 +40,17 @@ ToolRun RunWithPrefix(const std::string& prefix, const std::vector<std::string>&
   return run;
 }
 
-}  // namespace
-
 ToolRun RunFolixdb(const std::vector<std::string>& args, const std::string& input) {
-  return RunWithPrefix("", args, input);
+  return RunFolixdbWith("", args, input);
 }
 
-ToolRun RunFolixdbUnprivileged(const std::vector<std::string>& args, bool* possible) {
+ToolRun RunFolixdbUnprivileged(const std::vector<std::string>& args, bool* possible,
+                               const std::string& input) {
   *possible = true;
-  if (geteuid() != 0) return RunWithPrefix("", args, "");
+  if (geteuid() != 0) return RunFolixdbWith("", args, input);
   *possible = std::system("command -v setpriv >/dev/null 2>&1") == 0;
   if (!*possible) return ToolRun{};
-  return RunWithPrefix("setpriv --reuid=65534 --regid=65534 --clear-groups ", args, "");
+  return RunFolixdbWith("setpriv --reuid=65534 --regid=65534 --clear-groups ", args, input);
 }
 
 }  // namespace folix::testing
