@@ -152,6 +152,8 @@ void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
   CreateDataFile(files.data, DataFileName(base), kClientRecordSize, FileLock::kExclusive);
   if (!EngineOk) return;
   CreateIndexFiles(files, base);
+  // The four new names survive a crash once the files are flushed.
+  SyncDirectoryOf(DataFileName(base));
 }
 
 void FlushDatabaseFiles(const DatabaseFiles& files) {

@@ -93,7 +93,7 @@ OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
 bool DatabaseInUse(std::string_view base);
 
 // Creates the four files of database `base`, replacing any of those names,
-// and writes their headers; the data file holds the exclusive lock while
+// writes their headers and commits the directory; the data file holds the exclusive lock while
 // open. A data file that cannot be created leaves EngineOk false and
 // nothing open (EngineError 32, with no file touched, when another program
 // has the database open); an index that cannot be created is fatal.
