@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/file_faults.h"
 #include "platform/safe_files.h"
 
 namespace folix {
@@ -211,7 +212,7 @@ int ReadRecords(DosFile& f, void* buffer, int count, int* transferred) {
   size_t got = 0;
   char* out = static_cast<char*>(buffer);
   while (got < want) {
-    const ssize_t n = pread(f.fd, out + got, want - got, offset + static_cast<off_t>(got));
+    const ssize_t n = FaultablePread(f.fd, out + got, want - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -240,7 +241,7 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred) {
   const char* in = static_cast<const char*>(buffer);
   int result = kIoOk;
   while (put < want) {
-    const ssize_t n = pwrite(f.fd, in + put, want - put, offset + static_cast<off_t>(put));
+    const ssize_t n = FaultablePwrite(f.fd, in + put, want - put, offset + static_cast<off_t>(put));
     if (n < 0) {
       if (errno == EINTR) continue;
       NoteSystemError(f, errno);
@@ -290,7 +291,7 @@ int TruncateRecords(DosFile& f, int64_t records) {
 
 int CommitFile(DosFile& f) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
-  if (fsync(f.fd) != 0) {
+  if (FaultableFsync(f.fd) != 0) {
     // A file system that cannot sync this kind of file has nothing to lose.
     if (errno != EINVAL && errno != EROFS) {
       NoteSystemError(f, errno);

@@ -8,6 +8,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
+#include "platform/file_faults.h"
 
 namespace folix {
 namespace {
@@ -31,13 +32,13 @@ int MayReplace(const std::string& path) {
 int WriteAllAndSync(int fd, std::string_view bytes) {
   size_t put = 0;
   while (put < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
+    const ssize_t n = FaultableWrite(fd, bytes.data() + put, bytes.size() - put);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return IoResultFromErrno(errno);
     if (n == 0) return kIoShortWrite;
     put += static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return IoResultFromErrno(errno);
+  if (FaultableFsync(fd) != 0 && errno != EINVAL && errno != EROFS) return IoResultFromErrno(errno);
   return kIoOk;
 }
 
@@ -55,7 +56,7 @@ int SyncDirectoryOf(std::string_view path) {
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return IoResultFromErrno(errno);
   int result = kIoOk;
-  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) result = IoResultFromErrno(errno);
+  if (FaultableFsync(fd) != 0 && errno != EINVAL && errno != EROFS) result = IoResultFromErrno(errno);
   close(fd);
   return result;
 }
