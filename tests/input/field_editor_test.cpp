@@ -167,6 +167,8 @@ const EditCase kTextCases[] = {
     {"MustEnterRefusedDownIsWithdrawn", "CCC", "", "must", "<Down>x<Up>", "x  ", "x  ",
      "accepted up changed", "MUS"},
     {"MustEnterEscStillLeaves", "CCC", "", "must", "<Esc>", "", "   ", "esc", ""},
+    {"MustEnterWithoutMaskLettersWaitsForAKey", "", "", "must", "<Enter><Esc>", "", "", "esc",
+     "MUS"},
     // Mask letters.
     {"AlphaRefuses", "AAA", "", "", "1a<Enter>", "a  ", "a  ", "accepted changed", "ALP"},
     {"IntTakesSigns", "III", "", "", "x-5<Enter>", "-5 ", "-5 ", "accepted changed", "INT"},
