@@ -314,10 +314,16 @@ TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
   uint32_t next = 1;  // the RefNo of the first client of the next round
   std::set<uint32_t> before;
   int killed = 0;
-  for (int round = 0; round < rounds && next < 60000; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    const uint32_t count = 400;
+    if (next + count > kMaxRefNo) {  // the RefNos are used up: a new database
+      ASSERT_EQ(RunFolixdb({"create", kBase, "--force"}).exit_code, 0);
+      before.clear();
+      next = 1;
+    }
     std::string csv = "Name,RefNo\n";
-    const uint32_t first = next, count = 400;
+    const uint32_t first = next;
     for (uint32_t i = 0; i < count; ++i) {
       csv += "Client " + std::to_string(first + i) + "," + std::to_string(first + i) + "\n";
     }
