@@ -10,6 +10,7 @@
 #include "base/state_reset.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
+#include "platform/dos_dir.h"
 #include "platform/dos_names.h"
 #include "platform/safe_files.h"
 #include "store/client_record.h"
@@ -135,10 +136,13 @@ void InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base) {
   const std::string names[3] = {RefIndexFileName(base), DateIndexFileName(base),
                                 NameIndexFileName(base)};
   for (IndexTree* index : indexes) FlushIndexFile(*index);
-  // All three places are looked at before the first is replaced.
+  // All three places are looked at before the first is replaced; when one
+  // cannot be, the new files go (their handles stay open) and the old stay.
   for (int i = 0; i < 3; ++i) {
     EngineError = static_cast<uint16_t>(MayReplaceFile(names[i]));
-    if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
+    if (EngineError == 0) continue;
+    for (IndexTree* index : indexes) EraseDosFile(index->file.name);
+    indexes[i]->file.name = names[i];  // the report names it
     CheckIo(*indexes[i], 0);
   }
   for (int i = 0; i < 3; ++i) {

@@ -68,6 +68,9 @@ TEST_F(OutsiderFiles, ARebuildThatCannotFinishLeavesTheOldIndexes) {
   EXPECT_NE(run.err.find("DB.IXN"), std::string::npos) << run.err;
   EXPECT_EQ(ReadWholeFile("DB.IXR"), ixr);
   EXPECT_EQ(ReadWholeFile("DB.IXD"), ixd);
+  for (const char* name : {"DB.IXR.tmp", "DB.IXD.tmp", "DB.IXN.tmp"}) {
+    EXPECT_NE(access(name, F_OK), 0) << name;
+  }
 }
 
 // A rebuild builds the new index files whole before they replace the old.
