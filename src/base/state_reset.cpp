@@ -32,6 +32,11 @@ bool RegisterStateReset(StateResetFn fn) {
   return true;
 }
 
+bool StartState(StateResetFn fn) {
+  if (fn != nullptr) fn();
+  return RegisterStateReset(fn);
+}
+
 bool RegisterEarlyStateReset(StateResetFn fn) {
   AddOnce(EarlyRegistry(), fn);
   return true;

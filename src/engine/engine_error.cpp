@@ -28,6 +28,8 @@ namespace {
 
 const bool registered = RegisterStateReset(ResetEngineState);
 
+int failure_scopes = 0;  // EngineFailureScope objects alive
+
 struct CodeText {
   int code;
   const char* text;
@@ -127,13 +129,20 @@ void FailEngine(const RecordFile& file, uint16_t code, int32_t n) {
   FatalEngineError(file.file.name, n);
 }
 
+EngineFailureScope::EngineFailureScope() { ++failure_scopes; }
+
+EngineFailureScope::~EngineFailureScope() { --failure_scopes; }
+
+bool EngineFailureReturns() { return failure_scopes > 0; }
+
 void FatalEngineError(std::string_view name, int32_t n) {
-  if (FatalInProgress) ExitProgram(0);
   FatalReport report;
   report.code = EngineError;
   report.text = EngineErrorText(EngineError);
   report.file_name = std::string(name.substr(0, kMaxFileName));
   report.record = n;
+  if (EngineFailureReturns()) throw EngineFailure{report};
+  if (FatalInProgress) ExitProgram(0);
   if (FatalReportHook != nullptr) FatalReportHook(report);
   if (ShutdownHook != nullptr) {
     FatalInProgress = true;

@@ -72,6 +72,28 @@ struct FatalReport {
 using FatalReporter = void (*)(const FatalReport& report);
 extern FatalReporter FatalReportHook;
 
+// A fatal error handed back to a caller that survives it (see
+// EngineFailureScope). EngineError holds report.code.
+struct EngineFailure {
+  FatalReport report;
+};
+
+// While at least one scope is alive, a fatal error shows nothing, runs no
+// hook and ends nothing: it throws EngineFailure, which the caller that
+// opened the scope catches (the store turns it into a status). The files
+// involved are then in whatever state the failing call left them; the
+// caller closes them without writing. Scopes nest.
+class EngineFailureScope {
+ public:
+  EngineFailureScope();
+  ~EngineFailureScope();
+  EngineFailureScope(const EngineFailureScope&) = delete;
+  EngineFailureScope& operator=(const EngineFailureScope&) = delete;
+};
+
+// True while an EngineFailureScope is alive.
+bool EngineFailureReturns();
+
 // Runs once at program start, before any other engine operation: sets the
 // state above to its start values and reserves the page buffer (22 slots,
 // LruOrder 1..22) and the work buffer, all cleared. When they cannot be
@@ -95,8 +117,9 @@ void CheckIo(const RecordFile& file, int32_t n);
 // and record `n`. Never returns.
 [[noreturn]] void FailEngine(const RecordFile& file, uint16_t code, int32_t n);
 
-// The fatal error (see the file comment): report, hook, exit code 0.
-// `name` is cut to 66 characters. Never returns.
+// The fatal error (see the file comment): report, hook, exit code 0; inside
+// an EngineFailureScope it throws EngineFailure instead. `name` is cut to 66
+// characters. Never returns.
 [[noreturn]] void FatalEngineError(std::string_view name, int32_t n);
 
 // The engine's text for `code`: its own texts for 1000 and up, else

@@ -36,6 +36,7 @@ int RunCheck(const Args& args) {
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
   DatabaseCheck check = CheckDatabase(base);
   if (check.in_use) return Fail(kExitFiles, InUseMessage(base));
+  if (!check.status.Done()) return Fail(kExitFiles, base + ": the check stopped: " + FailureText(check.status));
   if (check.findings.empty()) {
     std::cout << base << ": all holds: " << check.clients << " clients in use, "
               << check.freed << " freed records; the RefNo, date and name indexes hold "

@@ -35,10 +35,14 @@ int RunCreate(const Args& args) {
   }
   DatabaseFiles files = CurrentDatabaseFiles();
   if (DatabaseInUse(base)) return Fail(kExitFiles, InUseMessage(base));
-  CreateDatabaseFiles(files, base);
-  if (!EngineOk && EngineError == kIoSharingViolation) return Fail(kExitFiles, InUseMessage(base));
-  if (!EngineOk) return Fail(kExitFiles, "cannot create " + DataFileName(base));
-  FlushAndClose();
+  const StoreStatus created = CreateDatabaseFiles(files, base);
+  if (created.refused && created.code == kIoSharingViolation) {
+    return Fail(kExitFiles, InUseMessage(base));
+  }
+  if (created.refused) return Fail(kExitFiles, "cannot create " + DataFileName(base));
+  if (!created.Done()) return Fail(kExitFiles, FailureText(created));
+  const StoreStatus closed = FlushAndClose();
+  if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << "Created database " << base << ": " << DataFileName(base) << ", "
             << RefIndexFileName(base) << ", " << DateIndexFileName(base) << ", "
             << NameIndexFileName(base) << "\n";

@@ -29,13 +29,17 @@ int RunDelete(const Args& args) {
   DatabaseFiles files = CurrentDatabaseFiles();
   ClientRecord record;
   int32_t rec_no = 0;
-  if (!FindClientByRefNo(files, ref_no, &record, &rec_no)) {
+  const StoreStatus found = FindClientByRefNo(files, ref_no, &record, &rec_no);
+  if (found.Failed()) return Fail(kExitFiles, FailureText(found));
+  if (!found.Done()) {
     CloseDatabaseFiles(files);
     return Fail(kExitData, base + " has no client with RefNo " + std::to_string(ref_no));
   }
-  StoreOutcome outcome = DeleteClient(files, rec_no, &record);
-  FlushAndClose();
-  if (outcome != StoreOutcome::kDone) {
+  const StoreStatus deleted = DeleteClient(files, rec_no, &record);
+  if (deleted.Failed()) return Fail(kExitFiles, FailureText(deleted));
+  const StoreStatus closed = FlushAndClose();
+  if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
+  if (!deleted.Done()) {
     return Fail(kExitData, "record " + std::to_string(rec_no) + " is no client in use");
   }
   std::string name = record.Name.Text();

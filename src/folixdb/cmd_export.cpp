@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "engine/engine_error.h"
-#include "engine/index_search.h"
+#include "store/client_walk.h"
 #include "folixdb/commands.h"
 #include "store/client_csv.h"
 #include "store/csv.h"
@@ -50,34 +50,15 @@ bool ParseOrder(const std::string& text, Order* order) {
   return true;
 }
 
-IndexTree& IndexOf(Order order) {
-  switch (order) {
-    case Order::kName: return NameIndex;
-    case Order::kRefNo: return RefIndex;
-    default: return DateIndex;
-  }
-}
-
 void WriteClient(const ClientRecord& record) { std::cout << CsvRow(RecordToRow(record)); }
 
-// Every record in use, by record number.
-int ExportByRecord() {
-  ClientRecord record;
-  for (int32_t n = 1; n < RecordCount(ClientData); ++n) {
-    ReadRecord(ClientData, n, &record);
-    if (IsClientInUse(record)) WriteClient(record);
-  }
-  return kExitDone;
-}
-
 // Every client in the order of `entries` (a survey of the data file).
-int ExportBySurvey(const std::vector<SurveyEntry>& entries) {
+void ExportBySurvey(const std::vector<SurveyEntry>& entries) {
   ClientRecord record;
   for (const SurveyEntry& e : entries) {
     ReadRecord(ClientData, e.rec_no, &record);
     WriteClient(record);
   }
-  return kExitDone;
 }
 
 // The survey entries of the index `order` walks.
@@ -89,25 +70,28 @@ const std::vector<SurveyEntry>& EntriesOf(const DataSurvey& survey, Order order)
   }
 }
 
-// Every client the index reaches, in its order.
-int ExportByIndex(IndexTree& index) {
+// Writes every client in `order`; kExitData when the index pointed to
+// records that are no clients in use, kExitFiles when a file failed.
+int ExportIn(Order order) {
   int skipped = 0;
-  ClientRecord record;
-  int32_t ref = 0;
-  std::string key;
-  ResetCursor(index);
-  for (StepNext(index, ref, key); EngineOk; StepNext(index, ref, key)) {
-    if (ref >= 1 && ref < RecordCount(ClientData)) {
-      ReadRecord(ClientData, ref, &record);
-      if (IsClientInUse(record)) {
-        WriteClient(record);
-        continue;
-      }
-    }
+  const ClientVisit write = [](const ClientRecord& record, int32_t) {
+    WriteClient(record);
+    return true;
+  };
+  const StrayEntry skip = [&skipped](int32_t ref) {
     ++skipped;
     Warn("the index points to record " + std::to_string(ref) +
          ", which is no client in use; skipped");
+  };
+  const DatabaseFiles files = CurrentDatabaseFiles();
+  StoreStatus status;
+  switch (order) {
+    case Order::kRecord: status = WalkClientsByRecord(files, write); break;
+    case Order::kName: status = WalkClients(files, SortOrder::kName, write, skip); break;
+    case Order::kRefNo: status = WalkClients(files, SortOrder::kRefNo, write, skip); break;
+    case Order::kDate: status = WalkClients(files, SortOrder::kDate, write, skip); break;
   }
+  if (!status.Done()) return Fail(kExitFiles, FailureText(status));
   return skipped > 0 ? kExitData : kExitDone;
 }
 
@@ -140,15 +124,14 @@ int RunExport(const Args& args) {
   if (!OpenForReading(base, &sound)) return kExitFiles;
   std::cout << CsvRow(HeaderRow());
   int code = kExitDone;
-  if (order == Order::kRecord) {
-    code = ExportByRecord();
-  } else if (sound) {
-    code = ExportByIndex(IndexOf(order));
+  if (order == Order::kRecord || sound) {
+    code = ExportIn(order);
   } else {
-    code = ExportBySurvey(EntriesOf(SurveyDataFile(ClientData), order));
+    ExportBySurvey(EntriesOf(SurveyDataFile(ClientData), order));
   }
   std::cout.flush();
-  CloseDatabaseFiles(CurrentDatabaseFiles());
+  const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
+  if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   if (!std::cout) return Fail(kExitFiles, "writing the output failed");
   return code;
 }

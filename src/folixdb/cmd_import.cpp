@@ -53,6 +53,7 @@ namespace {
 struct ImportCounts {
   int stored = 0;
   int refused = 0;
+  StoreStatus failure;  // a file that failed ended the import (files closed)
 };
 
 std::string OutcomeText(StoreOutcome outcome, const ClientRecord& record) {
@@ -78,12 +79,16 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
     std::string reason = error;
     if (reason.empty() && RowToRecord(map, row, &record, &reason)) {
       int32_t rec_no = 0;
-      StoreOutcome outcome = InsertClient(files, &record, &rec_no);
-      if (outcome == StoreOutcome::kDone) {
+      const StoreStatus status = InsertClient(files, &record, &rec_no);
+      if (status.Done()) {
         ++counts.stored;
         continue;
       }
-      reason = OutcomeText(outcome, record);
+      if (status.Failed()) {
+        counts.failure = status;
+        return counts;
+      }
+      reason = OutcomeText(status, record);
     }
     ++counts.refused;
     Warn("line " + std::to_string(line) + ": " + reason + "; not stored");
@@ -105,16 +110,24 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
     return Fail(kExitData, source + " line 1: " + error + "; nothing stored");
   }
   if (!DatabaseExists(base)) {
-    CreateDatabaseFiles(CurrentDatabaseFiles(), base);
-    if (!EngineOk && EngineError == kIoSharingViolation) return Fail(kExitFiles, InUseMessage(base));
-    if (!EngineOk) return Fail(kExitFiles, "cannot create " + DataFileName(base));
+    const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+    if (created.refused && created.code == kIoSharingViolation) {
+      return Fail(kExitFiles, InUseMessage(base));
+    }
+    if (created.refused) return Fail(kExitFiles, "cannot create " + DataFileName(base));
+    if (!created.Done()) return Fail(kExitFiles, FailureText(created));
     std::cout << "Created database " << base << "\n";
   } else if (!OpenForWork(base)) {
     return kExitFiles;
   }
   ImportCounts counts = ImportRows(reader, map);
+  if (counts.failure.Failed()) {
+    return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
+                                std::to_string(counts.stored) + " clients");
+  }
   if (in.bad()) Warn("reading " + source + " failed; the rows before were stored");
-  FlushAndClose();
+  const StoreStatus closed = FlushAndClose();
+  if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": " << counts.stored << " clients stored, " << counts.refused
             << " rows refused\n";
   return counts.refused > 0 || in.bad() ? kExitData : kExitDone;

@@ -22,15 +22,19 @@ int RunRebuild(const Args& args) {
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kRebuildHelp, error);
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
   DatabaseFiles files = CurrentDatabaseFiles();
-  OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
-               OpenMode{FileLock::kExclusive, false});
-  if (!EngineOk && EngineError == kIoSharingViolation) return Fail(kExitFiles, InUseMessage(base));
-  if (!EngineOk) {
-    return Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(EngineError));
+  const StoreStatus opened = OpenDataFileOf(files, base);
+  if (opened.refused && opened.code == kIoSharingViolation) {
+    return Fail(kExitFiles, InUseMessage(base));
   }
+  if (opened.refused) {
+    return Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(opened.code));
+  }
+  if (!opened.Done()) return Fail(kExitFiles, FailureText(opened));
   RebuildOutcome outcome = RebuildIndexFiles(files, base);
+  if (!outcome.status.Done()) return Fail(kExitFiles, FailureText(outcome.status));
   ReportRebuildDuplicates(outcome.duplicates);
-  FlushAndClose();
+  const StoreStatus closed = FlushAndClose();
+  if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": index files rebuilt: " << outcome.indexed << " clients indexed";
   if (!outcome.duplicates.empty()) {
     std::cout << ", " << outcome.duplicates.size() << " left out for duplicate RefNos";

@@ -1,8 +1,6 @@
 // What every folixdb command shares (see tool.h).
 #include "folixdb/tool.h"
 
-#include <errno.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,30 +8,21 @@
 
 #include "base/cp437.h"
 #include "engine/engine_error.h"
+#include "platform/dos_file.h"
 #include "platform/files.h"
-#include "store/database_survey.h"
 #include "store/index_rebuild.h"
+#include "store/database_survey.h"
+#include "store/open_and_repair.h"
 
 namespace folix {
 namespace {
-
-// What a failed write met, in words: a full disk and a file size limit both
-// come to the engine as a short write (101).
-std::string SystemReason(int err) {
-  switch (err) {
-    case ENOSPC: return " (disk full)";
-    case EDQUOT: return " (disk quota exceeded)";
-    case EFBIG: return " (file too large: the file size limit, ulimit -f, is reached)";
-    default: return "";
-  }
-}
 
 // The engine's report of a fatal error, as the error box would show it.
 void PrintFatalReport(const FatalReport& report) {
   std::cout.flush();
   std::string line = "folixdb: Error " + std::to_string(report.code);
   if (!report.text.empty()) line += ": " + report.text;
-  if (report.code == kIoShortWrite) line += SystemReason(LastSystemError());
+  if (report.code == kIoShortWrite) line += WriteFailureReason();
   line += " (file " + Cp437ToUtf8(report.file_name) + ", record " +
           std::to_string(report.record) + ")";
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -92,52 +81,17 @@ bool DatabaseExists(std::string_view base) {
   return NameExists(DataFileName(base));
 }
 
-namespace {
-
-// As FOLIX does on opening: a chain of freed records that does not describe
-// the freed records is repaired, indexes that do not hold exactly the keys
-// of the clients in use are rebuilt (a database that was not closed in
-// order). True when something was changed.
-bool RepairStale(std::string_view base) {
-  DatabaseFiles files = CurrentDatabaseFiles();
-  DataSurvey survey = SurveyDataFile(files.data);
-  bool repaired = false;
-  const std::string name = DataFileName(base);
-  const DataRepairs done = RepairDataFile(files.data, survey);
-  if (done.tail_cut) {
-    Warn(name + " ended with what was never written (a partial record or records of "
-                "zero bytes); cut to its last record written");
-  }
-  if (done.root_cleared) Warn("the header of " + name + " named a root page; cleared");
-  if (done.never_written_freed > 0) {
-    Warn(std::to_string(done.never_written_freed) + " records of " + name +
-         " were never written (all zero bytes, no client); freed");
-  }
-  if (done.chain_repaired && done.never_written_freed == 0) {
-    Warn("the chain of freed records of " + name +
-         " was stale (the database was not closed properly); repaired");
-  }
-  repaired = done.Any();
-  if (!IndexMatches(files.ref_index, survey.ref_entries) ||
-      !IndexMatches(files.date_index, survey.date_entries) ||
-      !IndexMatches(files.name_index, survey.name_entries)) {
-    Warn("the index files do not match " + DataFileName(base) +
-         " (the database was not closed properly); rebuilding them");
-    ReportRebuildDuplicates(RebuildIndexFiles(files, base).duplicates);
-    repaired = true;
-  }
-  return repaired;
-}
-
-}  // namespace
-
 std::string CannotOpenMessage(std::string_view base, const OpenOutcome& outcome) {
+  if (outcome.in_use) return InUseMessage(base);
   if (outcome.too_short) {
     return DataFileName(base) + " is shorter than one record of " +
            std::to_string(kClientRecordSize) +
            " bytes: it holds no database (folixdb create --force replaces it)";
   }
-  return "cannot open " + DataFileName(base) + ": " + EngineErrorText(EngineError);
+  if (outcome.status.refused) {
+    return "cannot open " + DataFileName(base) + ": " + EngineErrorText(outcome.status.code);
+  }
+  return FailureText(outcome.status);
 }
 
 std::string InUseMessage(std::string_view base) {
@@ -147,36 +101,65 @@ std::string InUseMessage(std::string_view base) {
 
 namespace {
 
-// What OpenForWork does once the files are open: rebuilds indexes that could
-// not be opened and repairs what is stale, each with a note.
-void RepairOpened(std::string_view base, const OpenOutcome& outcome) {
-  DatabaseFiles files = CurrentDatabaseFiles();
-  bool changed = false;
-  if (!outcome.AllOpened()) {
-    if (!outcome.ref_opened) Warn("cannot open " + RefIndexFileName(base));
-    if (!outcome.date_opened) Warn("cannot open " + DateIndexFileName(base));
-    if (!outcome.name_opened) Warn("cannot open " + NameIndexFileName(base));
-    Warn("rebuilding the three index files from " + DataFileName(base));
-    ReportRebuildDuplicates(RebuildIndexFiles(files, base).duplicates);
-    changed = true;
+// The notes on standard error of what opening repaired.
+class NoteRepairListener : public RepairListener {
+ public:
+  explicit NoteRepairListener(std::string_view base) : base_(base) {}
+
+  void IndexNotOpened(SortOrder order) override {
+    switch (order) {
+      case SortOrder::kRefNo: Warn("cannot open " + RefIndexFileName(base_)); break;
+      case SortOrder::kDate: Warn("cannot open " + DateIndexFileName(base_)); break;
+      case SortOrder::kName: Warn("cannot open " + NameIndexFileName(base_)); break;
+      case SortOrder::kDeleted: break;
+    }
   }
-  changed = RepairStale(base) || changed;
-  if (changed) FlushDatabaseFiles(files);
-}
+
+  void DataFileRepaired(const DataRepairs& done) override {
+    const std::string name = DataFileName(base_);
+    if (done.tail_cut) {
+      Warn(name + " ended with what was never written (a partial record or records of "
+                  "zero bytes); cut to its last record written");
+    }
+    if (done.root_cleared) Warn("the header of " + name + " named a root page; cleared");
+    if (done.never_written_freed > 0) {
+      Warn(std::to_string(done.never_written_freed) + " records of " + name +
+           " were never written (all zero bytes, no client); freed");
+    }
+  }
+
+  void FreeChainRepaired() override {
+    Warn("the chain of freed records of " + DataFileName(base_) +
+         " was stale (the database was not closed properly); repaired");
+  }
+
+  StoreStatus RebuildIndexes(const DatabaseFiles& files, std::string_view base,
+                             bool stale) override {
+    if (stale) {
+      Warn("the index files do not match " + DataFileName(base) +
+           " (the database was not closed properly); rebuilding them");
+    } else {
+      Warn("rebuilding the three index files from " + DataFileName(base));
+    }
+    RebuildOutcome outcome = RebuildIndexFiles(files, base);
+    ReportRebuildDuplicates(outcome.duplicates);
+    return outcome.status;
+  }
+
+ private:
+  std::string base_;
+};
 
 }  // namespace
 
 bool OpenForWork(std::string_view base) {
-  OpenOutcome outcome = OpenDatabaseFiles(CurrentDatabaseFiles(), base);
-  if (outcome.in_use) {
-    Fail(kExitFiles, InUseMessage(base));
+  NoteRepairListener listener(base);
+  RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
+  if (!report.status.Done()) {
+    report.opened.status = report.status;
+    Fail(kExitFiles, CannotOpenMessage(base, report.opened));
     return false;
   }
-  if (!outcome.data_opened) {
-    Fail(kExitFiles, CannotOpenMessage(base, outcome));
-    return false;
-  }
-  RepairOpened(base, outcome);
   return true;
 }
 
@@ -196,15 +179,9 @@ bool OpenedSound(const OpenOutcome& outcome) {
 // Opens for reading; false, with the message printed, when it cannot.
 bool OpenReadingOnly(std::string_view base, OpenOutcome* outcome) {
   *outcome = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), base);
-  if (outcome->in_use) {
-    Fail(kExitFiles, InUseMessage(base));
-    return false;
-  }
-  if (!outcome->data_opened) {
-    Fail(kExitFiles, CannotOpenMessage(base, *outcome));
-    return false;
-  }
-  return true;
+  if (outcome->data_opened) return true;
+  Fail(kExitFiles, CannotOpenMessage(base, *outcome));
+  return false;
 }
 
 }  // namespace
@@ -215,17 +192,21 @@ bool OpenForReading(std::string_view base, bool* sound) {
   *sound = OpenedSound(outcome);
   if (*sound) return true;
   // Repairing needs the database to itself, and files it may write.
-  DatabaseFiles files = CurrentDatabaseFiles();
-  CloseDatabaseFiles(files);
-  const OpenOutcome trial = OpenDatabaseFiles(files, base);
-  if (trial.data_opened) {
-    RepairOpened(base, trial);
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  NoteRepairListener listener(base);
+  const RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
+  if (report.status.Done()) {
     *sound = true;
     return true;
   }
-  const std::string why = trial.in_use
+  if (!report.status.refused) {  // a failure during the repair
+    Fail(kExitFiles, FailureText(report.status));
+    return false;
+  }
+  const std::string why = report.opened.in_use
                               ? std::string("another program reads it")
-                              : "its files cannot be written: " + EngineErrorText(EngineError);
+                              : "its files cannot be written: " +
+                                    EngineErrorText(report.status.code);
   if (!OpenReadingOnly(base, &outcome)) return false;
   Warn(DataFileName(base) + " was not closed properly and cannot be repaired now (" + why +
        "); reading the data file as it stands");
@@ -245,10 +226,11 @@ void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups) {
   }
 }
 
-void FlushAndClose() {
+StoreStatus FlushAndClose() {
   DatabaseFiles files = CurrentDatabaseFiles();
-  FlushDatabaseFiles(files);
-  CloseDatabaseFiles(files);
+  const StoreStatus flushed = FlushDatabaseFiles(files);
+  if (!flushed.Done()) return flushed;
+  return CloseDatabaseFiles(files);
 }
 
 bool WantsHelp(const std::vector<std::string>& args) {

@@ -21,9 +21,11 @@ inline constexpr int kExitData = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFiles = 3;
 
-// Starts the engine for a program without a screen: a fatal engine error
-// prints the engine's report to standard error and ends with exit code 3,
-// never waiting for a key.
+// Starts the engine for a program without a screen. Every command works
+// through the store, whose calls come back with a status when a file fails
+// (the command prints it and ends with exit code 3). Should an engine call
+// outside the store ever fail, the engine's report is printed and the
+// program ends with exit code 3, never waiting for a key.
 void StartToolEngine();
 
 // Prints "folixdb: " + message to standard error and returns `code`.
@@ -50,8 +52,9 @@ bool DatabaseExists(std::string_view base);
 // and indexes that do not hold exactly the keys of the clients in use are
 // rebuilt, each with a note on standard error (a database that was not
 // closed in order). False, with the message printed, when the data file
-// cannot be opened or another program has the database open (one writer
-// per database: the data file's exclusive lock is held until it is closed).
+// cannot be opened, a file fails on the way (the files closed then) or
+// another program has the database open (one writer per database: the data
+// file's exclusive lock is held until it is closed).
 bool OpenForWork(std::string_view base);
 
 // Opens the four files of database `base` for reading only, holding a
@@ -72,7 +75,7 @@ std::string InUseMessage(std::string_view base);
 void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups);
 
 // Writes everything to disk and closes the program-wide database.
-void FlushAndClose();
+StoreStatus FlushAndClose();
 
 // A command's help text; `usage` is its first line.
 struct CommandHelp {

@@ -18,23 +18,23 @@
 
 namespace folix {
 
-bool DisplayOnly = false;
-bool ClearOnType = false;
-bool MustEnter = false;
-bool FindMode = false;
-bool EscPressed = false;
-bool FieldAccepted = false;
-bool UpPressed = false;
-bool DownPressed = false;
-bool F1Pressed = false;
-bool CtrlHomePressed = false;
-bool CtrlEndPressed = false;
-bool FieldChanged = false;
-bool RefNoZeros = false;
+bool DisplayOnly;
+bool ClearOnType;
+bool MustEnter;
+bool FindMode;
+bool EscPressed;
+bool FieldAccepted;
+bool UpPressed;
+bool DownPressed;
+bool F1Pressed;
+bool CtrlHomePressed;
+bool CtrlEndPressed;
+bool FieldChanged;
+bool RefNoZeros;
 
 namespace {
 
-const bool registered = RegisterStateReset(ResetFieldEditorState);
+const bool started = StartState(ResetFieldEditorState);  // the start values
 
 constexpr int kIndicatorColumn = 78;
 
@@ -159,9 +159,9 @@ void PlaceCursor(std::string_view mask, FieldEdit& f) {
 void CheckAccepted(FieldEdit& f) {
   if (IsDateMask(f.mask) && !IsBlank(f.work)) {
     const DateParts d = ReadDateParts(f.work, DateLayoutOf(f.mask));
-    if (!d.complete || !IsValidDate(d.month, d.day, d.year)) ShowCodedMessage("Date");
+    if (!d.complete || !IsValidDate(d.month, d.day, d.year)) ShowCodedMessage("DAT");
   } else if (f.mask == kListFileMask && IsBlank(f.work.substr(0, 8))) {
-    ShowCodedMessage("FileChar");
+    ShowCodedMessage("FIL");
   } else if (f.mask == kRefNoMask) {
     const int32_t n = IsNumberText(f.work) ? StrToNumber(f.work) : 0;
     if (n < 1 || n > 65535) {
@@ -225,7 +225,7 @@ void EditLoop(int start, int row, FieldEdit& f) {
       }
     }
     if (!ErrorShown) ClearOnType = false;
-    if (MustEnter && IsBlank(f.work) && FieldAccepted) ShowCodedMessage("MustEnter");
+    if (MustEnter && IsBlank(f.work) && FieldAccepted) ShowCodedMessage("MUS");
     if (FieldAccepted && !ErrorShown) CheckAccepted(f);
     if (!f.leave) continue;
     if (!ErrorShown) return;

@@ -2,6 +2,7 @@
 #include "input/field_keys.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/dates.h"
 #include "base/strings.h"
@@ -78,8 +79,8 @@ void TypeCharacter(FieldEdit& f, uint8_t ch) {
     f.cursor = 9;
     return;
   }
-  if (const char* code = RefusalOf(letter, ch)) {
-    ShowCodedMessage(code);
+  if (const std::optional<MessageCode> code = RefusalOf(letter, ch)) {
+    ShowCodedMessage(*code);
     return;
   }
   Store(f, ch);
@@ -115,7 +116,7 @@ void StepDate(FieldEdit& f, int days) {
   CalendarDate next;
   if (n == -1 || !ParseStoredDate(FormatDayNumber(n + days, kDateStored), &next) ||
       !WriteDateParts(&f.work, layout, next.year, next.month, next.day)) {
-    ShowCodedMessage("Date ");
+    ShowCodedMessage("DAT");
   }
 }
 

@@ -39,21 +39,31 @@ bool IsFileNameChar(uint8_t ch) {
   return std::strchr("\"*+,./:;<=>?[\\]|", ch) == nullptr;
 }
 
-const char* RefusalOf(char letter, uint8_t ch) {
+namespace {
+
+// Nothing when `takes`, else `code`.
+std::optional<MessageCode> Unless(bool takes, MessageCode code) {
+  if (takes) return std::nullopt;
+  return code;
+}
+
+}  // namespace
+
+std::optional<MessageCode> RefusalOf(char letter, uint8_t ch) {
   const bool digit = ch >= '0' && ch <= '9';
   switch (letter) {
     case 'C':
-      return nullptr;
+      return std::nullopt;
     case 'A':
-      return ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) ? nullptr : "ALP";
+      return Unless((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'), "ALP");
     case 'I':
-      return (digit || ch == '+' || ch == '-') ? nullptr : "INT";
+      return Unless(digit || ch == '+' || ch == '-', "INT");
     case 'L':
-      return std::strchr("FTft", ch) != nullptr && ch != 0 ? nullptr : "LOG";
+      return Unless(std::strchr("FTft", ch) != nullptr && ch != 0, "LOG");
     case 'F':
-      return IsFileNameChar(ch) ? nullptr : "FIL";
+      return Unless(IsFileNameChar(ch), "FIL");
     default:
-      return digit ? nullptr : "NUM";
+      return Unless(digit, "NUM");
   }
 }
 

@@ -6,8 +6,11 @@
 #define FOLIX_INPUT_FIELD_MASKS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "input/message_codes.h"
 
 namespace folix {
 
@@ -39,9 +42,9 @@ bool IsDigitLetter(char letter);
 bool IsFileNameChar(uint8_t ch);
 
 // The code of the message that refuses `ch` at mask letter `letter`
-// ("ALP", "INT", "NUM", "LOG", "FIL"), or nullptr when the letter takes it.
+// ("ALP", "INT", "NUM", "LOG", "FIL"), or nothing when the letter takes it.
 // Characters that move the cursor are the caller's affair.
-const char* RefusalOf(char letter, uint8_t ch);
+std::optional<MessageCode> RefusalOf(char letter, uint8_t ch);
 
 // True when the mask has exactly four Y letters.
 bool IsDateMask(std::string_view mask);

@@ -16,14 +16,14 @@
 
 namespace folix {
 
-uint16_t ErrorDelay = 1500;
-uint16_t NoticeDelay = 500;
-bool ErrorShown = false;
-bool DuplicateRefNo = false;
+uint16_t ErrorDelay;
+uint16_t NoticeDelay;
+bool ErrorShown;
+bool DuplicateRefNo;
 
 namespace {
 
-const bool registered = RegisterStateReset(ResetMessageState);
+const bool started = StartState(ResetMessageState);  // the start values
 
 constexpr int kMessageScreenRow = kScreenRows;  // screen row 25
 constexpr size_t kMaxMessage = kScreenColumns;
@@ -111,13 +111,13 @@ void ShowNotice(std::string_view text, int align, bool bell, uint16_t delay) {
 
 std::string MessageText(std::string_view code) {
   const std::string c = UpperCase(code.substr(0, std::min<size_t>(code.size(), 3)));
-  const MessageCode* entry = FindMessageCode(c);
+  const MessageEntry* entry = FindMessageCode(c);
   if (entry == nullptr) return "Unknown message code " + c;
   return entry->text;
 }
 
-void ShowCodedMessage(std::string_view code) {
-  const std::string c = UpperCase(code.substr(0, std::min<size_t>(code.size(), 3)));
+void ShowCodedMessage(MessageCode code) {
+  const std::string_view c = code.Code();
   ShowNotice(kErrorPrefix + MessageText(c), kAlignCentre, true, ErrorDelay);
   ClearTypeAhead();
   if (c == "PRT") PrinterReady = false;

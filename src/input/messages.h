@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/message_codes.h"
 #include "input/printer_state.h"
 
 namespace folix {
@@ -64,8 +65,9 @@ std::string MessageText(std::string_view code);
 // ErrorDelay milliseconds, then gives the line back and drops the keys
 // typed ahead meanwhile: they were meant for a screen the error changed
 // (timed notices keep them). "PRT" clears PrinterReady, "DRN" sets
-// DuplicateRefNo; every code sets ErrorShown.
-void ShowCodedMessage(std::string_view code);
+// DuplicateRefNo; every code sets ErrorShown. The code is checked when the
+// program is compiled (message_codes.h).
+void ShowCodedMessage(MessageCode code);
 
 // The delays back to 1500 and 500 ms, ErrorShown and DuplicateRefNo false
 // (for tests).

@@ -5,10 +5,10 @@
 
 namespace folix {
 
-bool PrinterReady = false;
+bool PrinterReady;
 
 namespace {
-const bool registered = RegisterStateReset(ResetPrinterState);
+const bool started = StartState(ResetPrinterState);  // the start values
 }  // namespace
 
 void ResetPrinterState() { PrinterReady = false; }

@@ -12,14 +12,10 @@
 
 namespace folix {
 
-std::array<ListPosition, kListPairs> ListPositions{};
-std::array<std::string, kListTexts> ListTexts = {
-    std::string(kListTextLength, ' '), std::string(kListTextLength, ' '),
-    std::string(kListTextLength, ' '), std::string(kListTextLength, ' '),
-    std::string(kListTextLength, ' '), std::string(kListTextLength, ' '),
-    std::string(kListTextLength, ' '), std::string(kListTextLength, ' ')};
-uint8_t ListDateStyle = 1;
-char CurrentFormatNo = '0';
+std::array<ListPosition, kListPairs> ListPositions;
+std::array<std::string, kListTexts> ListTexts;
+uint8_t ListDateStyle;
+char CurrentFormatNo;
 
 namespace {
 
@@ -27,7 +23,7 @@ namespace {
 // this far (nine short lines need far less).
 constexpr size_t kMaxTextsFileBytes = 64 * 1024;
 
-const bool registered = RegisterStateReset(ResetListFormatState);
+const bool started = StartState(ResetListFormatState);  // the start values
 
 // Reads up to `limit` bytes of file `name`; false when it cannot be opened.
 bool ReadFileBytes(const std::string& name, size_t limit, std::string* bytes) {

@@ -5,26 +5,27 @@
 
 namespace folix {
 
-namespace {
-const bool registered = RegisterStateReset(ResetListSettingsState);
-}  // namespace
-
-uint8_t SortField = kSortByName;
-uint8_t OutputFormat = kFormatLine;
-uint8_t OutputDevice = kDeviceScreen;
-std::string OutputFileName = "DEFAULT.LST";
+// Their start values are ResetListSettingsState's.
+uint8_t SortField;
+uint8_t OutputFormat;
+uint8_t OutputDevice;
+std::string OutputFileName;
 std::string MinName, MaxName;
-bool NameRangeAll = true;
-std::string MinRefNo = "    1", MaxRefNo = "65535";
-std::string MinDate = "        ", MaxDate = "        ";
-bool DateRangeAny = true;
-bool ListAborted = false;
-bool AllowDeleted = false;
-bool ShowRangeHint = false;
-uint8_t PickerExitKey = ' ';
+bool NameRangeAll;
+std::string MinRefNo, MaxRefNo;
+std::string MinDate, MaxDate;
+bool DateRangeAny;
+bool ListAborted;
+bool AllowDeleted;
+bool ShowRangeHint;
+uint8_t PickerExitKey;
 std::string ShownFileName;
-char SelectedParameter = ' ';
-char LastFileChoice = 'O';
+char SelectedParameter;
+char LastFileChoice;
+
+namespace {
+const bool started = StartState(ResetListSettingsState);
+}  // namespace
 
 void ResetListSettingsState() {
   SortField = kSortByName;

@@ -14,6 +14,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
+#include "platform/file_faults.h"
 #include "platform/safe_files.h"
 
 namespace folix {
@@ -76,8 +77,15 @@ int RenameDosFile(std::string_view from, std::string_view to) {
   // A target that differs from the source only in case is the same DOS
   // name: renaming onto it changes the spelling.
   if (Exists(target) && target != source) return kIoAccessDenied;
+  if (!TakeRename(source)) return kIoAccessDenied;
   const std::string final_target = target == source ? std::string(to) : target;
-  if (std::rename(source.c_str(), final_target.c_str()) != 0) return IoResultForPath(final_target, errno);
+  // Refused by the system too when the target appeared meanwhile (where the
+  // file system can tell; else a plain rename).
+  int rc = target == source ? -1 : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, final_target.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (target == source || errno == EINVAL || errno == ENOSYS)) {
+    rc = std::rename(source.c_str(), final_target.c_str());
+  }
+  if (rc != 0) return errno == EEXIST ? kIoAccessDenied : IoResultForPath(final_target, errno);
   // The rename is done; committing the directory makes it survive a crash
   // (a failure there changes nothing about the rename itself).
   SyncDirectoryOf(final_target);

@@ -69,7 +69,7 @@ std::string CommandInterpreter() {
   return "/bin/sh";
 }
 
-int ExecCommand(std::string_view tail, int* exit_code) {
+int ExecCommand(std::string_view tail, int* exit_code, const HandOverTexts& texts) {
   const std::string interpreter = CommandInterpreter();
   std::string_view rest = TrimBlanks(tail);
   std::vector<std::string> args = {interpreter};
@@ -96,6 +96,8 @@ int ExecCommand(std::string_view tail, int* exit_code) {
   Platform& platform = ThePlatform();
   platform.SuspendScreen();
   std::fflush(nullptr);
+  if (texts.clear_first) platform.ClearHandedOver();
+  if (!texts.before.empty()) platform.WriteHandedOver(texts.before);
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, interpreter.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
@@ -103,6 +105,10 @@ int ExecCommand(std::string_view tail, int* exit_code) {
   if (rc == 0) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+  }
+  if (rc == 0 && !texts.key_prompt.empty()) {
+    platform.WriteHandedOver(texts.key_prompt);
+    platform.WaitKeyHandedOver();
   }
   platform.ResumeScreen();
   if (rc != 0) return SpawnError(rc);

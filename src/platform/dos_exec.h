@@ -20,12 +20,24 @@ namespace folix {
 // The interpreter that ExecCommand runs.
 std::string CommandInterpreter();
 
+// What the user sees on the handed-over terminal around the child, written
+// there as it stands (UTF-8, "\r\n" line ends): with `clear_first` the
+// terminal is cleared first; `before` just before the child starts; `key_prompt`, when not empty, after a child that ran, and
+// then one key is waited for there, so that the child's output can be read
+// before the program's screen comes back.
+struct HandOverTexts {
+  bool clear_first = false;
+  std::string before;
+  std::string key_prompt;
+};
+
 // Runs the interpreter with `tail` and waits for it. Returns the DOS error of
 // starting it: 0, 2 when the interpreter does not exist, 5 when it may not
 // be run, 8 when memory is short, another distinct code otherwise. The
 // child's own exit code (128 + the signal when a signal ended it) goes to
 // `*exit_code` when given.
-int ExecCommand(std::string_view tail, int* exit_code = nullptr);
+int ExecCommand(std::string_view tail, int* exit_code = nullptr,
+                const HandOverTexts& texts = {});
 
 }  // namespace folix
 

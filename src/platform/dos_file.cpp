@@ -126,6 +126,15 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags, FileLock lock, bool t
 
 int LastSystemError() { return last_system_error; }
 
+std::string WriteFailureReason() {
+  switch (last_system_error) {
+    case ENOSPC: return " (disk full)";
+    case EDQUOT: return " (disk quota exceeded)";
+    case EFBIG: return " (file too large: the file size limit, ulimit -f, is reached)";
+    default: return "";
+  }
+}
+
 int IoResultForPath(const std::string& path, int err) {
   if (err != ENOENT) return IoResultFromErrno(err);
   const size_t slash = path.rfind('/');
@@ -236,6 +245,7 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   if (count <= 0) return Done(f, kIoOk);
   const size_t want = static_cast<size_t>(count) * f.record_size;
+  if (!TakeDiskSpace(static_cast<int64_t>(want), f.path)) return Done(f, kIoShortWrite);
   const off_t offset = static_cast<off_t>(f.position) * f.record_size;
   size_t put = 0;
   const char* in = static_cast<const char*>(buffer);

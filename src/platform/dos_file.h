@@ -57,6 +57,11 @@ inline constexpr int kIoOtherLast = 999;
 // (ENOSPC) and a file size limit (EFBIG) are both 101.
 int LastSystemError();
 
+// What the last failed write met, in words, for a report of a short write
+// (101): " (disk full)", " (disk quota exceeded)", " (file too large: ...)",
+// or "" when LastSystemError says nothing more.
+std::string WriteFailureReason();
+
 // Maps a POSIX errno value to the I/O result above.
 int IoResultFromErrno(int err);
 

@@ -1,18 +1,30 @@
-// Counting and failing file operations on purpose (see file_faults.h).
+// The injected file faults: budgets and the Nth operation.
 #include "platform/file_faults.h"
 
 #include <errno.h>
 #include <unistd.h>
 
 #include "base/state_reset.h"
+#include "platform/dos_names.h"
 
 namespace folix {
+
+FileFaults InjectedFileFaults;
+
 namespace {
 
-FileFaultPlan Plan;
 FileOpCounts Counts;
 
-const bool registered = RegisterEarlyStateReset(ClearFileFaults);
+const bool registered = RegisterStateReset(ResetFileFaults);
+
+// True when the budgets touch the file `name` (a path or a bare name).
+bool Affects(std::string_view name) {
+  const std::string& base = InjectedFileFaults.only_base;
+  if (base.empty()) return true;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  return SameDosName(name.substr(0, name.rfind('.')), base);
+}
 
 // The errno the operation numbered `n` of its kind fails with, 0 for none.
 int FaultFor(int64_t n, int64_t fail_at) {
@@ -26,11 +38,12 @@ int FaultFor(int64_t n, int64_t fail_at) {
 // Counts a write and tells its fault.
 int WriteFault() {
   const int64_t n = ++Counts.writes;
-  if (Plan.disk_full_from != 0 && n >= Plan.disk_full_from) {
+  const int64_t full_from = InjectedFileFaults.disk_full_from;
+  if (full_from != 0 && n >= full_from) {
     ++Counts.faults;
     return ENOSPC;
   }
-  return FaultFor(n, Plan.fail_write);
+  return FaultFor(n, InjectedFileFaults.fail_write);
 }
 
 // Fails a call with `err`.
@@ -41,17 +54,39 @@ ssize_t Refuse(int err) {
 
 }  // namespace
 
-void SetFileFaults(const FileFaultPlan& plan) {
-  Plan = plan;
+bool TakeDiskSpace(int64_t bytes, std::string_view name) {
+  int64_t& left = InjectedFileFaults.disk_space_left;
+  if (left < 0 || !Affects(name)) return true;
+  if (bytes > left) {
+    left = 0;
+    return false;
+  }
+  left -= bytes;
+  return true;
+}
+
+bool TakeRename(std::string_view name) {
+  int& left = InjectedFileFaults.renames_left;
+  if (left < 0 || !Affects(name)) return true;
+  if (left == 0) {
+    left = -1;
+    return false;
+  }
+  --left;
+  return true;
+}
+
+void SetFileFaults(const FileFaults& faults) {
+  InjectedFileFaults = faults;
   Counts = FileOpCounts{};
 }
 
-void ClearFileFaults() { SetFileFaults(FileFaultPlan{}); }
-
 FileOpCounts FileOps() { return Counts; }
 
+void ResetFileFaults() { SetFileFaults(FileFaults{}); }
+
 ssize_t FaultablePread(int fd, void* buffer, size_t count, off_t offset) {
-  if (const int err = FaultFor(++Counts.reads, Plan.fail_read)) return Refuse(err);
+  if (const int err = FaultFor(++Counts.reads, InjectedFileFaults.fail_read)) return Refuse(err);
   return pread(fd, buffer, count, offset);
 }
 
@@ -61,7 +96,7 @@ ssize_t FaultablePwrite(int fd, const void* buffer, size_t count, off_t offset) 
 }
 
 ssize_t FaultableRead(int fd, void* buffer, size_t count) {
-  if (const int err = FaultFor(++Counts.reads, Plan.fail_read)) return Refuse(err);
+  if (const int err = FaultFor(++Counts.reads, InjectedFileFaults.fail_read)) return Refuse(err);
   return read(fd, buffer, count);
 }
 
@@ -71,7 +106,8 @@ ssize_t FaultableWrite(int fd, const void* buffer, size_t count) {
 }
 
 int FaultableFsync(int fd) {
-  if (const int err = FaultFor(++Counts.syncs, Plan.fail_sync)) return static_cast<int>(Refuse(err));
+  const int err = FaultFor(++Counts.syncs, InjectedFileFaults.fail_sync);
+  if (err != 0) return static_cast<int>(Refuse(err));
   return fsync(fd);
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/strings.h"
 #include "platform/dos_env.h"
+#include "platform/dos_file.h"
 #include "platform/dos_names.h"
 
 namespace folix {
@@ -61,6 +62,64 @@ void EraseFiles(std::string_view pattern) {
   for (const DosDirEntry& f : FindFiles(pattern)) {
     if (CanOpenForReading(f.name)) EraseDosFile(f.name);
   }
+}
+
+std::vector<DosDirEntry> FilesOfBase(std::string_view base) {
+  std::vector<DosDirEntry> found;
+  for (DosDirEntry& f : FindFiles("*.*")) {
+    const size_t dot = f.name.rfind('.');
+    if (SameDosName(std::string_view(f.name).substr(0, dot), base)) found.push_back(std::move(f));
+  }
+  return found;
+}
+
+void EraseDatabaseFiles(std::string_view base) {
+  for (const DosDirEntry& f : FilesOfBase(base)) {
+    const std::string ext = UpperCase(FileNamePart(f.name, kExtPart));
+    if (ext.rfind(".DB", 0) != 0 && ext.rfind(".IX", 0) != 0) continue;
+    if (CanOpenForReading(f.name)) EraseDosFile(f.name);
+  }
+}
+
+namespace {
+
+// The new name of `file` when its base becomes `new_base`.
+std::string RenamedFile(const std::string& file, std::string_view new_base) {
+  const size_t dot = file.rfind('.');
+  return std::string(new_base) + (dot == std::string::npos ? "" : file.substr(dot));
+}
+
+}  // namespace
+
+bool BaseRenameCollides(std::string_view old_base, std::string_view new_base) {
+  if (SameDosName(old_base, new_base)) return true;
+  std::vector<DosDirEntry> files = FilesOfBase(old_base);
+  for (const DosDirEntry& f : files) {
+    struct stat st;
+    if (::lstat(ResolveDosName(RenamedFile(f.name, new_base)).c_str(), &st) == 0) return true;
+  }
+  return false;
+}
+
+RenameOutcome RenameBaseFiles(std::string_view old_base, std::string_view new_base) {
+  RenameOutcome outcome;
+  if (BaseRenameCollides(old_base, new_base)) {
+    outcome.result = kIoAccessDenied;
+    outcome.target_taken = true;
+    return outcome;
+  }
+  const std::vector<DosDirEntry> files = FilesOfBase(old_base);
+  for (size_t i = 0; i < files.size(); ++i) {
+    outcome.result = RenameDosFile(files[i].name, RenamedFile(files[i].name, new_base));
+    if (outcome.result == kIoOk) continue;
+    for (size_t back = i; back-- > 0;) {
+      if (RenameDosFile(RenamedFile(files[back].name, new_base), files[back].name) != kIoOk) {
+        outcome.rolled_back = false;
+      }
+    }
+    return outcome;
+  }
+  return outcome;
 }
 
 void SetShellPrompt(std::string_view text) {

@@ -39,6 +39,37 @@ void RenameFiles(std::string_view old_base, std::string_view new_base);
 // `pattern` and can be opened for reading. Failed erasures are skipped.
 void EraseFiles(std::string_view pattern);
 
+// The regular files of the working directory that share the base name
+// `base`: their name up to its last dot (the whole name when it has none)
+// equals `base` without regard to case. `base` is taken as it stands, so
+// "*" or "?" in it match only themselves. Sorted as FindFiles sorts.
+std::vector<DosDirEntry> FilesOfBase(std::string_view base);
+
+// Erases the files of base `base` (FilesOfBase) whose extension begins with
+// "DB" or "IX" without regard to case and that can be opened for reading:
+// a database's data and index files. Failed erasures are skipped.
+void EraseDatabaseFiles(std::string_view base);
+
+// True when renaming the files of base `old_base` to `new_base` would meet
+// an existing file or directory (whatever the case of its name) that is not
+// the file being renamed, or when the two names are the same DOS name.
+bool BaseRenameCollides(std::string_view old_base, std::string_view new_base);
+
+// How RenameBaseFiles ended.
+struct RenameOutcome {
+  int result = 0;           // 0, or the I/O result of the rename that failed
+  bool target_taken = false;   // a new name was already taken; nothing renamed
+  bool rolled_back = true;  // after a failure every file has its old name
+};
+
+// Renames every file of base `old_base` (FilesOfBase) to `new_base` + its
+// extension as it stands on disk, all of them or none: when the rename
+// collides (BaseRenameCollides), nothing is renamed (target_taken, result
+// 5); when a rename fails part way, the
+// files renamed so far get their old names back (rolled_back false only
+// when that failed too).
+RenameOutcome RenameBaseFiles(std::string_view old_base, std::string_view new_base);
+
 // Sets PROMPT in the program's own environment, so that every child (the DOS
 // shell of the utility menu) sees it: an existing PROMPT becomes `text`;
 // without one, PROMPT becomes "$n$g" + `text`. POSIX shells read PS1, so PS1

@@ -13,6 +13,7 @@
 #define FOLIX_PLATFORM_PLATFORM_H_
 
 #include <cstdint>
+#include <string_view>
 
 namespace folix {
 
@@ -94,6 +95,15 @@ class Platform {
   // before the program) and takes it back afterwards, redrawing everything.
   virtual void SuspendScreen() = 0;
   virtual void ResumeScreen() = 0;
+
+  // While the terminal is handed over (between SuspendScreen and
+  // ResumeScreen): writes `text` (UTF-8) on it as it stands; waits for
+  // one key typed there, unechoed, without Enter (the key is dropped; a
+  // terminal that is gone ends the wait).
+  virtual void WriteHandedOver(std::string_view text) = 0;
+  virtual void WaitKeyHandedOver() = 0;
+  // Clears the handed-over terminal, the cursor at its top-left corner.
+  virtual void ClearHandedOver() = 0;
 
   // Restores the terminal and ends the process with `code`. The scripted
   // platform instead unwinds to the test that runs the program.

@@ -215,6 +215,19 @@ void ScriptedPlatform::SuspendScreen() {
 
 void ScriptedPlatform::ResumeScreen() { suspended_ = false; }
 
+void ScriptedPlatform::WaitKeyHandedOver() {
+  ++handed_over_keys_;
+  while (NextKeyByte(-1) < 0) {
+    // Ctrl-C is a key like any other on the handed-over terminal; a
+    // terminate note ends the wait and stays for the program to act on.
+    if (steps_.front().kind == ScriptStep::Kind::kBreak) {
+      Pop();
+      return;
+    }
+    if (steps_.front().kind == ScriptStep::Kind::kTerminate) return;
+  }
+}
+
 void ScriptedPlatform::Exit(int code) { throw ProgramExit{code}; }
 
 }  // namespace folix

@@ -83,6 +83,11 @@ class ScriptedPlatform : public Platform {
   int PresentCount() const { return presents_; }
   int SuspendCount() const { return suspends_; }
   bool ScreenSuspended() const { return suspended_; }
+  // What was written on the handed-over terminal since it was last
+  // cleared, and how many keys were waited for there (each takes the next
+  // key byte of the script).
+  const std::string& HandedOverText() const { return handed_over_text_; }
+  int HandedOverKeys() const { return handed_over_keys_; }
 
   // Platform.
   void Present() override;
@@ -97,6 +102,9 @@ class ScriptedPlatform : public Platform {
   bool TerminateRequested() override;
   void SuspendScreen() override;
   void ResumeScreen() override;
+  void WriteHandedOver(std::string_view text) override { handed_over_text_ += text; }
+  void WaitKeyHandedOver() override;
+  void ClearHandedOver() override { handed_over_text_.clear(); }
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -122,6 +130,8 @@ class ScriptedPlatform : public Platform {
   bool terminate_ = false;
   int bells_ = 0, presents_ = 0, suspends_ = 0;
   bool suspended_ = false;
+  std::string handed_over_text_;
+  int handed_over_keys_ = 0;
   int64_t idle_ms_ = 0;
   int idle_polls_ = 0;
   int poll_streak_ = 0;  // polls in a row that found no key

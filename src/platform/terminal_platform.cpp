@@ -350,6 +350,57 @@ void TerminalPlatform::ResumeScreen() {
   }
 }
 
+void TerminalPlatform::WriteHandedOver(std::string_view text) {
+  std::fflush(stdout);
+  while (!text.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void TerminalPlatform::ClearHandedOver() {
+  if (!started_) return;
+  char* clear = tigetstr(const_cast<char*>("clear"));
+  if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
+  std::fflush(stdout);
+  putp(clear);
+  std::fflush(stdout);
+}
+
+// Reads one key in raw mode; the rest of a key's sequence (arrows, function
+// keys) is read with it, so that none of it is left for the program.
+void TerminalPlatform::WaitKeyHandedOver() {
+  struct termios saved;
+  const bool have_modes = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (have_modes) {
+    struct termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  char buffer[64];
+  for (;;) {
+    if (SignalTerminate()) break;
+    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&fd, 1, 200);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      NoteTerminate();  // the terminal is gone
+      break;
+    }
+    while (poll(&fd, 1, kEscapeDelayMs) > 0 && read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+    break;
+  }
+  if (have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
 void TerminalPlatform::Exit(int code) {
   Stop();
   std::exit(code);

@@ -66,6 +66,9 @@ class TerminalPlatform : public Platform {
   bool TerminateRequested() override;
   void SuspendScreen() override;
   void ResumeScreen() override;
+  void WriteHandedOver(std::string_view text) override;
+  void WaitKeyHandedOver() override;
+  void ClearHandedOver() override;
   [[noreturn]] void Exit(int code) override;
 
  private:

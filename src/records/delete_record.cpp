@@ -16,6 +16,7 @@
 #include "store/client_record.h"
 #include "store/client_store.h"
 #include "store/database_files.h"
+#include "store/sort_order.h"
 
 namespace folix {
 
@@ -41,17 +42,11 @@ bool ConfirmDelete() {
 // one after the deleted record follows it, not the first of them. EngineOk
 // tells success.
 void ShowFollowingRecord(const ClientRecord& deleted, int32_t deleted_no) {
-  std::string key;
-  IndexTree* index = &NameIndex;
-  if (SortField == kSortByRefNo) {
-    index = &RefIndex;
-    key = std::string(deleted.RefNo.View());
-  } else if (SortField == kSortByDate) {
-    index = &DateIndex;
-    key = std::string(deleted.EntryDate.View());
-  } else {
-    key = NameKey(deleted.Name.View());
-  }
+  // The deleted records have no index: the walk is then by name.
+  SortOrder order = SortOrderOf(SortField);
+  if (order == SortOrder::kDeleted) order = SortOrder::kName;
+  IndexTree* index = SortIndexOf(CurrentDatabaseFiles(), order);
+  std::string key = SortKeyOf(deleted, order);
   TruncateKey(*index, key);
   const std::string deleted_key = key;
   int32_t ref = deleted_no;

@@ -26,7 +26,7 @@ const bool kResetRegistered = RegisterStateReset(ResetInsertModifyState);
 
 // Shows the coded message of a store that failed; `failed` is the code of
 // a refused record or key ("ADD" or "MOD").
-void ShowStoreOutcome(StoreOutcome outcome, const char* failed) {
+void ShowStoreOutcome(StoreOutcome outcome, MessageCode failed) {
   switch (outcome) {
     case StoreOutcome::kDone:
       break;
@@ -37,7 +37,9 @@ void ShowStoreOutcome(StoreOutcome outcome, const char* failed) {
       ShowCodedMessage("DRN");
       break;
     case StoreOutcome::kStoreFailed:
-    case StoreOutcome::kNotInUse:
+    case StoreOutcome::kNotFound:
+    case StoreOutcome::kIoError:  // only on a database other than the current one
+    case StoreOutcome::kDamaged:
       ShowCodedMessage(failed);
       break;
   }

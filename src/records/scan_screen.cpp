@@ -24,6 +24,7 @@
 #include "screen/keyboard.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
+#include "store/sort_order.h"
 
 namespace folix {
 
@@ -111,7 +112,7 @@ void ModifyShownRecord() {
 
 // Steps in the scan order; at either end shows `code` and steps back, so
 // the first or last record stays on display.
-void Page(uint8_t move, uint8_t back, const char* code) {
+void Page(uint8_t move, uint8_t back, MessageCode code) {
   StepRecord(SortField, move);
   if (EngineOk) return;
   ShowCodedMessage(code);
@@ -237,10 +238,9 @@ void LocateCurrentKey() {
   int32_t ref = CurrentRecNo;
   FindExact(RefIndex, ref, ref_key);
   if (EngineOk) CurrentRecNo = ref;
-  if (SortField == kSortByName) {
-    WalkToEntry(NameIndex, NameKey(CurrentRecord.Name.View()), CurrentRecNo);
-  } else if (SortField == kSortByDate) {
-    WalkToEntry(DateIndex, std::string(CurrentRecord.EntryDate.View()),
+  const SortOrder order = SortOrderOf(SortField);
+  if (order == SortOrder::kName || order == SortOrder::kDate) {
+    WalkToEntry(*SortIndexOf(CurrentDatabaseFiles(), order), SortKeyOf(CurrentRecord, order),
                 CurrentRecNo);
   }
 }

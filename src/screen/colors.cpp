@@ -120,9 +120,8 @@ void WriteColorsFile() {
                   std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
-void SelectColor(std::string_view name) {
-  if (name.empty()) return;
-  switch (name[0] & ~0x20) {  // upper case of a letter
+void SelectColor(ColorName name) {
+  switch (name.Letter()) {
     case 'N':
       UseColor(NormalColor);
       break;

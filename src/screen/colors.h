@@ -13,6 +13,7 @@
 #ifndef FOLIX_SCREEN_COLORS_H_
 #define FOLIX_SCREEN_COLORS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -63,10 +64,33 @@ void ReadColorsFile();
 // file that cannot be written is left alone; nothing is reported.
 void WriteColorsFile();
 
-// Makes a slot current by name: only the first character counts, upper-cased:
-// N NormalColor ("Normal", "Norm"), R InverseColor ("Rev"), E ErrorColor
-// ("Error"). Any other name leaves the attribute unchanged.
-void SelectColor(std::string_view name);
+// True for a name SelectColor takes: only its first character counts, in
+// either case: N NormalColor ("Normal", "Norm"), R InverseColor ("Rev"),
+// E ErrorColor ("Error").
+constexpr bool IsColorName(std::string_view name) {
+  if (name.empty()) return false;
+  const char c = name[0];
+  return c == 'N' || c == 'n' || c == 'R' || c == 'r' || c == 'E' || c == 'e';
+}
+
+// A colour name made from a string literal and checked when the program is
+// compiled: SelectColor("Header") or ("") does not compile.
+class ColorName {
+ public:
+  template <size_t N>
+  consteval ColorName(const char (&name)[N])  // NOLINT: literals convert
+      : letter_(static_cast<char>(name[0] & ~0x20)) {
+    if (!IsColorName(std::string_view(name, N - 1))) throw "not a colour name";
+  }
+  // 'N', 'R' or 'E'.
+  constexpr char Letter() const { return letter_; }
+
+ private:
+  char letter_;
+};
+
+// Makes the slot of `name` current.
+void SelectColor(ColorName name);
 
 // Puts the slots back to the monochrome set without touching the current
 // attribute (for tests).

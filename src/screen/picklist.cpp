@@ -16,16 +16,16 @@
 namespace folix {
 
 std::array<PickItem, kMaxPickItems + 2> PickItems;
-int NextPickItem = 1;
-bool PickEscaped = false;
-bool PickRedraw = false;
-bool ColorMenuMode = false;
-bool ForegroundMode = true;
-uint16_t PickerRecordSize = 529;
+int NextPickItem;
+bool PickEscaped;
+bool PickRedraw;
+bool ColorMenuMode;
+bool ForegroundMode;
+uint16_t PickerRecordSize;
 
 namespace {
 
-const bool registered = RegisterStateReset(ResetPickListState);
+const bool started = StartState(ResetPickListState);  // the start values
 
 // The first interior cell of the current list.
 int origin_x = 1, origin_y = 1;

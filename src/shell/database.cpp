@@ -4,10 +4,8 @@
 #include "base/state_reset.h"
 #include "engine/engine_error.h"
 #include "input/messages.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "records/overwrite_question.h"
 #include "records/top_line.h"
-#include "screen/keyboard.h"
 #include "shell/database_repair.h"
 #include "store/database_files.h"
 #include "utility/utility_state.h"
@@ -22,28 +20,17 @@ const bool registered = RegisterStateReset(ResetDatabaseState);
 // opened are named on the message line and rebuilt; a free chain or indexes
 // left stale are repaired.
 void OpenExisting(const std::string& name) {
-  OpenOutcome outcome = OpenDatabaseFiles(CurrentDatabaseFiles(), name);
-  if (!outcome.data_opened) {
-    ShowCodedMessage(outcome.in_use ? "DIU" : "OPF");
+  if (!OpenAndRepairCurrent(name)) {
+    // The data file's refusal is in EngineError (32: in use by another).
+    if (EngineError == kIoSharingViolation) {
+      ShowCodedMessage("DIU");
+    } else {
+      ShowCodedMessage("OPF");
+    }
     EngineOk = false;
     return;
   }
-  if (!outcome.ref_opened) ShowCodedMessage("OPR");
-  if (!outcome.date_opened) ShowCodedMessage("OPD");
-  if (!outcome.name_opened) ShowCodedMessage("OPN");
-  bool indexes_missing = !(outcome.ref_opened && outcome.date_opened && outcome.name_opened);
-  RepairStaleDatabase(indexes_missing);
   EngineOk = true;
-}
-
-// Asks before a new database replaces an existing one; true to go on.
-bool MayOverwrite(const std::string& name) {
-  if (!FileExists(DataFileName(name))) return true;
-  ShowHelpLine("Database file exists, do you wish to overwrite (Y/N)? ");
-  uint8_t key = ReadKeyShown();
-  if (key == keys::kExtended) ReadKey();  // an extended key is no answer
-  ShowHelpLine("");
-  return key == 'Y' || key == 'y';
 }
 
 // Creates the four empty files of a new database; the NoteChange that
@@ -54,14 +41,18 @@ void CreateNew(const std::string& name) {
     EngineOk = false;
     return;
   }
-  if (!MayOverwrite(name)) {
+  if (!MayOverwriteDatabase(name)) {
     EngineOk = false;
     return;
   }
   CreateDatabaseFiles(CurrentDatabaseFiles(), name);
   if (!EngineOk) {
     // The data file could not be created; nothing else was touched.
-    ShowCodedMessage(EngineError == kIoSharingViolation ? "DIU" : "CRF");
+    if (EngineError == kIoSharingViolation) {
+      ShowCodedMessage("DIU");
+    } else {
+      ShowCodedMessage("CRF");
+    }
     EngineOk = false;
     return;
   }

@@ -1,42 +1,45 @@
-// Repairing a stale free chain or stale indexes when a database is opened.
+// Opening the current database with its repair, on the screen.
 #include "shell/database_repair.h"
 
 #include "input/messages.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "store/database_files.h"
-#include "store/database_survey.h"
+#include "store/open_and_repair.h"
 #include "utility/rebuild_indexes.h"
 
 namespace folix {
 
 namespace {
 
-// True when all three indexes are sound and hold what the survey says.
-bool IndexesMatch(const DataSurvey& survey) {
-  return IndexMatches(RefIndex, survey.ref_entries) &&
-         IndexMatches(DateIndex, survey.date_entries) &&
-         IndexMatches(NameIndex, survey.name_entries);
-}
+// What the user sees of the steps of OpenAndRepair.
+class ScreenRepairListener : public RepairListener {
+ public:
+  void IndexNotOpened(SortOrder order) override {
+    switch (order) {
+      case SortOrder::kRefNo: ShowCodedMessage("OPR"); break;
+      case SortOrder::kDate: ShowCodedMessage("OPD"); break;
+      case SortOrder::kName: ShowCodedMessage("OPN"); break;
+      case SortOrder::kDeleted: break;
+    }
+  }
+
+  StoreStatus RebuildIndexes(const DatabaseFiles& files, std::string_view base,
+                             bool stale) override {
+    folix::RebuildIndexes();
+    PaintBackground(BackgroundPattern);
+    return StoreOutcome::kDone;
+  }
+};
 
 }  // namespace
 
-void RepairStaleDatabase(bool indexes_missing) {
-  DataSurvey survey = SurveyDataFile(ClientData);
-  bool repaired = false;
-  if (RepairDataFile(ClientData, survey).Any()) repaired = true;
-  bool rebuild = indexes_missing;
-  if (!rebuild && !IndexesMatch(survey)) {
-    rebuild = true;
-    repaired = true;
-  }
-  if (rebuild) {
-    RebuildIndexes();
-    PaintBackground(BackgroundPattern);
-  }
-  if (!repaired && !rebuild) return;
-  FlushDatabaseFiles(CurrentDatabaseFiles());
-  if (repaired) ShowNotice(kRepairedNotice, kAlignCentre, true, ErrorDelay);
+bool OpenAndRepairCurrent(std::string_view base) {
+  ScreenRepairListener listener;
+  const RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
+  if (!report.opened.data_opened) return false;
+  if (report.Repaired()) ShowNotice(kRepairedNotice, kAlignCentre, true, ErrorDelay);
+  return true;
 }
 
 }  // namespace folix

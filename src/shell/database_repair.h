@@ -1,6 +1,9 @@
-// Repairing on open what a run that did not end in order left stale.
+// Opening the current database, repairing on the way what a run that did
+// not end in order left stale, and telling the user.
 #ifndef FOLIX_SHELL_DATABASE_REPAIR_H_
 #define FOLIX_SHELL_DATABASE_REPAIR_H_
+
+#include <string_view>
 
 namespace folix {
 
@@ -8,16 +11,15 @@ namespace folix {
 inline constexpr char kRepairedNotice[] =
     "Database was not closed properly, it has been repaired!";
 
-// Checks the current database, whose data file has just been opened,
-// against its data file: when the free chain of its header does not describe
-// the freed records, the chain is repaired; when an index is not sound or
-// does not hold exactly the keys of the records in use, all three indexes
-// are rebuilt (RebuildIndexes). With `indexes_missing` (an index file could
-// not be opened) they are rebuilt without checking. After a repair or a
-// rebuild the four files are flushed at once; a repair is told with the
-// notice above. Cost: one read of the data file in large blocks and one walk
-// of each index.
-void RepairStaleDatabase(bool indexes_missing);
+// Opens database `base` as the current database by OpenAndRepair
+// (store/open_and_repair.h): an index file that cannot be opened is named on
+// the message line ("OPR", "OPD", "OPN"); a rebuild of the indexes runs on
+// the rebuild screen (RebuildIndexes) and the background is painted again
+// after it; a stale chain or stale indexes are told with the notice above,
+// after the four files were flushed. False, with nothing shown, when the
+// data file cannot be opened. Cost: one read of the data file in large
+// blocks and one walk of each index.
+bool OpenAndRepairCurrent(std::string_view base);
 
 }  // namespace folix
 

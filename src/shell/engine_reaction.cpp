@@ -3,6 +3,7 @@
 
 #include "engine/engine_error.h"
 #include "screen/error_box.h"
+#include "store/store_guard.h"
 
 namespace folix {
 
@@ -15,6 +16,9 @@ void ShowReportInBox(const FatalReport& report) {
 
 }  // namespace
 
-void InstallEngineReaction() { FatalReportHook = ShowReportInBox; }
+void InstallEngineReaction() {
+  FatalReportHook = ShowReportInBox;
+  FatalOnCurrentDatabase = true;
+}
 
 }  // namespace folix

@@ -3,13 +3,17 @@
 
 #include "engine/engine_error.h"
 #include "platform/video.h"
+#include "records/scan_screen.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
+#include "shell/database.h"
 #include "shell/engine_reaction.h"
 #include "shell/main_menu.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
 #include "shell/startup_init.h"
+#include "utility/database_commands.h"
+#include "utility/utility_menu.h"
 
 namespace folix {
 
@@ -22,6 +26,9 @@ int FolixMain(int argc, char** argv) {
   StartRow = static_cast<uint8_t>(WhereY() - 1);
   SaveScreen();
   StartupInit();
+  UtilityCommand = UtilityMenu;
+  OpenDatabaseCommand = OpenDatabase;
+  CloseDatabaseCommand = CloseDatabase;
   PaintBackground(BackgroundPattern);
   if (argc > 1 && argv[1] != nullptr) OpenCommandLineDatabase(argv[1]);
   MainMenu();

@@ -18,14 +18,15 @@
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
 #include "store/database_files.h"
+#include "utility/utility_menu.h"
 
 namespace folix {
 
-int MainMenuEntry = 1;
+int MainMenuEntry;
 
 namespace {
 
-const bool registered = RegisterStateReset(ResetMainMenuState);
+const bool started = StartState(ResetMainMenuState);  // the start values
 
 // True when the current database holds no record in use.
 bool DatabaseEmpty() { return UsedCount(ClientData) == 0; }
@@ -34,8 +35,6 @@ bool DatabaseEmpty() { return UsedCount(ClientData) == 0; }
 // it with Esc. Runs ListParameters once the list screen exists.
 void RunListing() { ListAborted = true; }
 
-// Entry 5: the utility menu. Runs UtilityMenu once it exists.
-void RunUtilityMenu() {}
 
 // Shows the six entries in their box and takes a choice; returns once the
 // user chose an entry that can run. Esc asks whether to end the program.
@@ -90,7 +89,7 @@ void ActOn(char choice) {
       ScanScreen();
       break;
     case '5':
-      RunUtilityMenu();
+      UtilityMenu();
       break;
     default:
       break;

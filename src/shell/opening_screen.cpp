@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/state_reset.h"
 #include "base/strings.h"
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
@@ -20,9 +21,10 @@
 
 namespace folix {
 
-uint8_t OpeningEntry = 1;
+uint8_t OpeningEntry;
 
 namespace {
+const bool started = StartState(ResetOpeningScreenState);  // the start values
 
 // The opening menu; returns the hot letter chosen: 'U' or 'S'. Quit and Esc
 // end the program.

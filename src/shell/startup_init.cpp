@@ -9,6 +9,7 @@
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
+#include "input/printer_state.h"
 #include "listing/list_format.h"
 #include "listing/list_settings.h"
 #include "platform/files.h"
@@ -38,15 +39,22 @@ void ReadSettings() {
   ApplyDefaults();
 }
 
-// The start values of the list format, the pick lists, the message row and
-// the remembered menu entries.
-void SetKitStartValues() {
+// Every subsystem that start-up sets back to its start values, each
+// written once in its Reset...State function: the list settings and list
+// format, the pick lists, messages, the field editor, the printer question,
+// the remembered menu entries and the utility state; no database open. The
+// settings apply on top of them.
+void SetStartValues() {
+  ResetListSettingsState();
   ResetListFormatState();
-  PickerRecordSize = 529;
-  MessageRow = 25;
-  MainMenuEntry = 1;
-  UtilityMenuEntry = 1;
-  OpeningEntry = 1;
+  ResetPickListState();
+  ResetMessageState();
+  ResetFieldEditorState();
+  ResetPrinterState();
+  ResetMainMenuState();
+  ResetOpeningScreenState();
+  ResetUtilityState();
+  ResetDatabaseState();
 }
 
 // Today's date for the top line, and the top line with its clock on.
@@ -54,27 +62,6 @@ void StartTopLine() {
   ReadToday();
   TopLineDate = FormatDate(TodayYear, TodayMonth, TodayDay, 1);
   TopLineOn();
-}
-
-// The start values of boxes, list ranges and flags, messages, the field
-// editor and the backup name; no database open.
-void SetWorkingStartValues() {
-  ExplodeBoxes = true;
-  NameRangeAll = true;
-  DateRangeAny = true;
-  PrinterReady = false;
-  DuplicateRefNo = false;
-  FindMode = false;
-  ResetDatabaseState();
-  LastFileChoice = 'O';
-  CurrentFormatNo = '0';
-  MinName.clear();
-  MaxName.clear();
-  MinRefNo = "    1";
-  MaxRefNo = "65535";
-  MinDate.assign(8, ' ');
-  MaxDate.assign(8, ' ');
-  BackupName.assign(8, ' ');
 }
 
 // The orderly way out for the engine's fatal errors, Ctrl-Break, SIGTERM
@@ -95,10 +82,12 @@ void MarkShellPrompt() {
 }  // namespace
 
 void StartupInit() {
+  SetStartValues();
   ReadSettings();
-  SetKitStartValues();
   StartTopLine();
-  SetWorkingStartValues();
+  // The program's boxes open exploding; the kit starts without, for the
+  // tools and tests that draw boxes without the program around them.
+  ExplodeBoxes = true;
   InstallHandlers();
   MarkShellPrompt();
   LoadListFormat('0');

@@ -6,6 +6,7 @@
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "engine/index_update.h"
+#include "store/store_guard.h"
 
 namespace folix {
 namespace {
@@ -44,10 +45,8 @@ bool InFile(const RecordFile& data, int32_t rec_no) {
   return rec_no >= 1 && rec_no < RecordCount(data);
 }
 
-}  // namespace
-
-StoreOutcome InsertClient(const DatabaseFiles& files, ClientRecord* record,
-                          int32_t* rec_no) {
+// The operations themselves; the public calls run them guarded.
+StoreOutcome Insert(const DatabaseFiles& files, ClientRecord* record, int32_t* rec_no) {
   std::string ref_no;
   if (!CanonicalRefNo(*record, &ref_no)) return StoreOutcome::kRefNoOutOfRange;
   int32_t owner = 0;
@@ -67,10 +66,9 @@ StoreOutcome InsertClient(const DatabaseFiles& files, ClientRecord* record,
   return ok ? StoreOutcome::kDone : StoreOutcome::kStoreFailed;
 }
 
-StoreOutcome ModifyClient(const DatabaseFiles& files,
-                          const ClientRecord& old_record, ClientRecord* record,
-                          int32_t rec_no) {
-  if (!InFile(files.data, rec_no)) return StoreOutcome::kNotInUse;
+StoreOutcome Modify(const DatabaseFiles& files, const ClientRecord& old_record,
+                    ClientRecord* record, int32_t rec_no) {
+  if (!InFile(files.data, rec_no)) return StoreOutcome::kNotFound;
   bool ref_changed = record->RefNo.View() != old_record.RefNo.View();
   if (ref_changed) {
     std::string ref_no;
@@ -104,12 +102,11 @@ StoreOutcome ModifyClient(const DatabaseFiles& files,
   return ok ? StoreOutcome::kDone : StoreOutcome::kStoreFailed;
 }
 
-StoreOutcome DeleteClient(const DatabaseFiles& files, int32_t rec_no,
-                          ClientRecord* record) {
-  if (!InFile(files.data, rec_no)) return StoreOutcome::kNotInUse;
+StoreOutcome Delete(const DatabaseFiles& files, int32_t rec_no, ClientRecord* record) {
+  if (!InFile(files.data, rec_no)) return StoreOutcome::kNotFound;
   ClientRecord stored;
   ReadRecord(files.data, rec_no, &stored);
-  if (!IsClientInUse(stored)) return StoreOutcome::kNotInUse;
+  if (!IsClientInUse(stored)) return StoreOutcome::kNotFound;
   ClientKeys keys = KeysOf(stored);
   int32_t owner = 0;
   if (RefNoInUse(files.ref_index, keys.ref_no, &owner) && owner == rec_no) {
@@ -125,18 +122,38 @@ StoreOutcome DeleteClient(const DatabaseFiles& files, int32_t rec_no,
   return StoreOutcome::kDone;
 }
 
-bool FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
-                       ClientRecord* record, int32_t* rec_no) {
+StoreOutcome Find(const DatabaseFiles& files, uint32_t ref_no, ClientRecord* record,
+                  int32_t* rec_no) {
   int32_t owner = 0;
   if (ref_no < 1 || ref_no > kMaxRefNo ||
       !RefNoInUse(files.ref_index, RefNoText(ref_no), &owner) ||
       !InFile(files.data, owner)) {
-    return false;
+    return StoreOutcome::kNotFound;
   }
   ReadRecord(files.data, owner, record);
-  if (!IsClientInUse(*record)) return false;
+  if (!IsClientInUse(*record)) return StoreOutcome::kNotFound;
   *rec_no = owner;
-  return true;
+  return StoreOutcome::kDone;
+}
+
+}  // namespace
+
+StoreStatus InsertClient(const DatabaseFiles& files, ClientRecord* record, int32_t* rec_no) {
+  return Guarded(files, [&] { return Insert(files, record, rec_no); });
+}
+
+StoreStatus ModifyClient(const DatabaseFiles& files, const ClientRecord& old_record,
+                         ClientRecord* record, int32_t rec_no) {
+  return Guarded(files, [&] { return Modify(files, old_record, record, rec_no); });
+}
+
+StoreStatus DeleteClient(const DatabaseFiles& files, int32_t rec_no, ClientRecord* record) {
+  return Guarded(files, [&] { return Delete(files, rec_no, record); });
+}
+
+StoreStatus FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
+                              ClientRecord* record, int32_t* rec_no) {
+  return Guarded(files, [&] { return Find(files, ref_no, record, rec_no); });
 }
 
 }  // namespace folix

@@ -9,7 +9,10 @@
 // data in the file, loses its three entries and heads the data file's chain
 // of freed records; a new client reuses the freed record freed last.
 //
-// Every call requires the four files open. Counting the change and flushing
+// Every call requires the four files open and returns a status
+// (store_status.h): an engine failure comes back as kIoError or kDamaged
+// with the files closed, except on the current database of the interactive
+// program, where it stays fatal. Counting the change and flushing
 // (NoteChange) is the caller's.
 #ifndef FOLIX_STORE_CLIENT_STORE_H_
 #define FOLIX_STORE_CLIENT_STORE_H_
@@ -18,16 +21,9 @@
 
 #include "store/client_record.h"
 #include "store/database_files.h"
+#include "store/store_status.h"
 
 namespace folix {
-
-enum class StoreOutcome {
-  kDone,
-  kRefNoOutOfRange,  // the RefNo field is not a number 1..65535 ("REF")
-  kDuplicateRefNo,   // another client has this RefNo ("DRN")
-  kStoreFailed,      // the engine refused a record or a key ("ADD", "MOD")
-  kNotInUse,         // the record number is no client in use
-};
 
 // Stores `record` as a new client. Checks the RefNo (1..65535; the field is
 // set to its stored form, the number right-aligned in 5 characters) and that
@@ -35,7 +31,7 @@ enum class StoreOutcome {
 // freed record or at the end of the file, and adds its three keys.
 // `rec_no` receives the new record's number (unchanged when nothing was
 // stored).
-StoreOutcome InsertClient(const DatabaseFiles& files, ClientRecord* record,
+StoreStatus InsertClient(const DatabaseFiles& files, ClientRecord* record,
                           int32_t* rec_no);
 
 // Rewrites client `rec_no` from `record`, where `old_record` is what the
@@ -44,23 +40,23 @@ StoreOutcome InsertClient(const DatabaseFiles& files, ClientRecord* record,
 // and stores nothing. Only the index entries of keys that changed are
 // replaced (the name entry whenever the name field changed, even when its
 // key is the same).
-StoreOutcome ModifyClient(const DatabaseFiles& files,
+StoreStatus ModifyClient(const DatabaseFiles& files,
                           const ClientRecord& old_record, ClientRecord* record,
                           int32_t rec_no);
 
 // Deletes client `rec_no`: removes the three keys of the record as the file
 // holds it, puts it at the head of the chain of freed records and writes it
 // back with all its client data, its Link holding the chain's previous head.
-// `record`, when not null, receives the record as now stored. kNotInUse when
+// `record`, when not null, receives the record as now stored. kNotFound when
 // `rec_no` lies outside the file or the record there is not in use (nothing
 // changes then). A RefNo entry that belongs to another record (two records
 // with one RefNo after a rebuild) is left alone.
-StoreOutcome DeleteClient(const DatabaseFiles& files, int32_t rec_no,
+StoreStatus DeleteClient(const DatabaseFiles& files, int32_t rec_no,
                           ClientRecord* record);
 
 // Finds the client with RefNo `ref_no` through the RefNo index and reads it
-// into `record`. False when no client in use has it.
-bool FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
+// into `record`. kNotFound when no client in use has it.
+StoreStatus FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
                        ClientRecord* record, int32_t* rec_no);
 
 }  // namespace folix

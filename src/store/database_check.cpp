@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
+#include "store/store_guard.h"
 
 namespace folix {
 namespace {
@@ -227,21 +228,13 @@ void CheckOneIndex(IndexTree& index, const std::string& name, int key_length,
   ClearRecordFile(index);
 }
 
-}  // namespace
-
-DatabaseCheck CheckDatabase(std::string_view base) {
-  DatabaseCheck result;
-  Findings findings;
+// The check of the files of `files`, which are closed at the start and at
+// the end; CheckDatabase runs it guarded.
+StoreStatus CheckFiles(const DatabaseFiles& files, std::string_view base, Findings& findings,
+                       DatabaseCheck& result) {
   const std::string data_name = DataFileName(base);
-  // The shared lock for the whole check, taken before any byte is read.
-  DosFile guard;
-  AssignFile(guard, data_name);
-  if (ResetFile(guard, 1, OpenMode{FileLock::kShared, true}) == kIoSharingViolation) {
-    result.in_use = true;
-    return result;
-  }
   const OpenMode reading{FileLock::kNone, true};
-  RecordFile data;
+  RecordFile& data = files.data;
   Expected expected;
   bool data_ok = HeaderHolds(data_name, kClientRecordSize, findings);
   if (data_ok) {
@@ -258,11 +251,10 @@ DatabaseCheck CheckDatabase(std::string_view base) {
     CheckData(data, data_name, findings, expected, result);
     CheckUniqueRefNos(expected.keys[0], findings);
   }
-  IndexTree ref_index, date_index, name_index;
   struct { IndexTree* index; std::string name; int key_length; bool duplicates; } indexes[3] = {
-      {&ref_index, RefIndexFileName(base), kRefNoKeyLength, false},
-      {&date_index, DateIndexFileName(base), kDateKeyLength, true},
-      {&name_index, NameIndexFileName(base), kNameKeyLength, true},
+      {&files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false},
+      {&files.date_index, DateIndexFileName(base), kDateKeyLength, true},
+      {&files.name_index, NameIndexFileName(base), kNameKeyLength, true},
   };
   for (int i = 0; i < 3; ++i) {
     CheckOneIndex(*indexes[i].index, indexes[i].name, indexes[i].key_length,
@@ -270,6 +262,25 @@ DatabaseCheck CheckDatabase(std::string_view base) {
                   findings, &result.index_keys[i]);
   }
   ClearRecordFile(data);
+  return StoreOutcome::kDone;
+}
+
+}  // namespace
+
+DatabaseCheck CheckDatabase(std::string_view base) {
+  DatabaseCheck result;
+  Findings findings;
+  // The shared lock for the whole check, taken before any byte is read.
+  DosFile guard;
+  AssignFile(guard, DataFileName(base));
+  if (ResetFile(guard, 1, OpenMode{FileLock::kShared, true}) == kIoSharingViolation) {
+    result.in_use = true;
+    return result;
+  }
+  RecordFile data;
+  IndexTree ref_index, date_index, name_index;
+  const DatabaseFiles files{data, ref_index, date_index, name_index};
+  result.status = Guarded(files, [&] { return CheckFiles(files, base, findings, result); });
   EngineOk = true;
   result.findings = findings.Lines();
   return result;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/store_status.h"
+
 namespace folix {
 
 struct DatabaseCheck {
@@ -25,14 +27,15 @@ struct DatabaseCheck {
   int32_t clients = 0;                // records in use
   int32_t freed = 0;                  // records on the chain of freed records
   int32_t index_keys[3] = {0, 0, 0};  // entries of the RefNo, date, name index
+  StoreStatus status;  // kDone, or the I/O failure that stopped the check
 };
 
 // Verifies database `base` of the working directory. Opens the files itself,
 // for reading only and holding a shared lock on the data file (refused with
 // `in_use` while another program has the database open for work), and
 // closes them again without writing anything; the database must not be
-// open in the program-wide handles. Only an I/O failure while reading ends
-// in the engine's fatal path.
+// open in the program-wide handles. An I/O failure while reading stops the
+// check and comes back in `status`.
 DatabaseCheck CheckDatabase(std::string_view base);
 
 }  // namespace folix

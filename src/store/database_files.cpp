@@ -14,6 +14,7 @@
 #include "platform/dos_names.h"
 #include "platform/safe_files.h"
 #include "store/client_record.h"
+#include "store/store_guard.h"
 
 namespace folix {
 
@@ -25,7 +26,6 @@ IndexTree NameIndex;
 namespace {
 
 const bool registered = RegisterStateReset(ResetDatabaseFilesState);
-
 
 // True when `name` is a regular file shorter than `size` bytes: no file of
 // records of that size (opening it would end the program on a short read).
@@ -71,6 +71,16 @@ bool OpenClientIndex(IndexTree& index, const std::string& name, int key_length,
   return EngineOk;
 }
 
+// The status of a file the system refused to open or create: kIoError with
+// the system's code.
+StoreStatus RefusedStatus(std::string_view name, uint16_t code) {
+  StoreStatus status(StoreOutcome::kIoError);
+  status.code = code;
+  status.file_name = std::string(name);
+  status.refused = true;
+  return status;
+}
+
 // Opens the four files, the data file holding `lock`.
 OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLock lock,
                       bool read_only) {
@@ -78,21 +88,30 @@ OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLoc
   if (IsShortFile(DataFileName(base), kClientRecordSize)) {
     ClearRecordFile(files.data);
     outcome.too_short = true;
+    outcome.status = RefusedStatus(DataFileName(base), kIoShortRead);
     EngineError = kIoShortRead;
     EngineOk = false;
     return outcome;
   }
-  OpenDataFile(files.data, DataFileName(base), kClientRecordSize, OpenMode{lock, read_only});
-  outcome.data_opened = EngineOk;
-  outcome.in_use = !EngineOk && EngineError == kIoSharingViolation;
-  if (!EngineOk) return outcome;
-  outcome.ref_opened = OpenClientIndex(files.ref_index, RefIndexFileName(base),
-                                       kRefNoKeyLength, false, read_only);
-  outcome.date_opened = OpenClientIndex(files.date_index, DateIndexFileName(base),
-                                        kDateKeyLength, true, read_only);
-  outcome.name_opened = OpenClientIndex(files.name_index, NameIndexFileName(base),
-                                        kNameKeyLength, true, read_only);
-  EngineOk = true;
+  outcome.status = Guarded(files, [&]() -> StoreStatus {
+    OpenDataFile(files.data, DataFileName(base), kClientRecordSize, OpenMode{lock, read_only});
+    outcome.data_opened = EngineOk;
+    outcome.in_use = !EngineOk && EngineError == kIoSharingViolation;
+    if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
+    outcome.ref_opened = OpenClientIndex(files.ref_index, RefIndexFileName(base),
+                                         kRefNoKeyLength, false, read_only);
+    outcome.date_opened = OpenClientIndex(files.date_index, DateIndexFileName(base),
+                                          kDateKeyLength, true, read_only);
+    outcome.name_opened = OpenClientIndex(files.name_index, NameIndexFileName(base),
+                                          kNameKeyLength, true, read_only);
+    EngineOk = true;
+    return StoreOutcome::kDone;
+  });
+  if (outcome.status.Failed() && outcome.data_opened) {
+    outcome = OpenOutcome{.status = outcome.status};
+    EngineOk = false;
+  }
+  if (!outcome.data_opened) EngineError = outcome.status.code;  // the refusal
   return outcome;
 }
 
@@ -119,59 +138,91 @@ OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
 
 bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }
 
-void CreateIndexFiles(const DatabaseFiles& files, std::string_view base, bool temporary) {
-  CloseIndexFile(files.ref_index);
-  CloseIndexFile(files.date_index);
-  CloseIndexFile(files.name_index);
+StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base) {
+  return Guarded(files, [&]() -> StoreStatus {
+    OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
+                 OpenMode{FileLock::kExclusive, false});
+    if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
+    return StoreOutcome::kDone;
+  });
+}
+
+StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base, bool temporary) {
   auto named = [temporary](const std::string& name) {
     return temporary ? TemporaryNameFor(name) : name;
   };
-  CreateIndexFile(files.ref_index, named(RefIndexFileName(base)), kRefNoKeyLength, false);
-  CreateIndexFile(files.date_index, named(DateIndexFileName(base)), kDateKeyLength, true);
-  CreateIndexFile(files.name_index, named(NameIndexFileName(base)), kNameKeyLength, true);
+  return Guarded(files, [&] {
+    CloseIndexFile(files.ref_index);
+    CloseIndexFile(files.date_index);
+    CloseIndexFile(files.name_index);
+    CreateIndexFile(files.ref_index, named(RefIndexFileName(base)), kRefNoKeyLength, false);
+    CreateIndexFile(files.date_index, named(DateIndexFileName(base)), kDateKeyLength, true);
+    CreateIndexFile(files.name_index, named(NameIndexFileName(base)), kNameKeyLength, true);
+    return StoreOutcome::kDone;
+  });
 }
 
-void InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base) {
-  IndexTree* indexes[3] = {&files.ref_index, &files.date_index, &files.name_index};
-  const std::string names[3] = {RefIndexFileName(base), DateIndexFileName(base),
-                                NameIndexFileName(base)};
-  for (IndexTree* index : indexes) FlushIndexFile(*index);
-  // All three places are looked at before the first is replaced; when one
-  // cannot be, the new files go (their handles stay open) and the old stay.
-  for (int i = 0; i < 3; ++i) {
-    EngineError = static_cast<uint16_t>(MayReplaceFile(names[i]));
-    if (EngineError == 0) continue;
-    for (IndexTree* index : indexes) EraseDosFile(index->file.name);
-    indexes[i]->file.name = names[i];  // the report names it
-    CheckIo(*indexes[i], 0);
-  }
-  for (int i = 0; i < 3; ++i) {
-    EngineError = static_cast<uint16_t>(RenameOpenFile(indexes[i]->file, names[i]));
-    if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
-    CheckIo(*indexes[i], 0);
-  }
+StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base) {
+  return Guarded(files, [&] {
+    IndexTree* indexes[3] = {&files.ref_index, &files.date_index, &files.name_index};
+    const std::string names[3] = {RefIndexFileName(base), DateIndexFileName(base),
+                                  NameIndexFileName(base)};
+    for (IndexTree* index : indexes) FlushIndexFile(*index);
+    // All three places are looked at before the first is replaced; when one
+    // cannot be, the new files go (their handles stay open) and the old stay.
+    for (int i = 0; i < 3; ++i) {
+      EngineError = static_cast<uint16_t>(MayReplaceFile(names[i]));
+      if (EngineError == 0) continue;
+      for (IndexTree* index : indexes) EraseDosFile(index->file.name);
+      indexes[i]->file.name = names[i];  // the report names it
+      CheckIo(*indexes[i], 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EngineError = static_cast<uint16_t>(RenameOpenFile(indexes[i]->file, names[i]));
+      if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
+      CheckIo(*indexes[i], 0);
+    }
+    return StoreOutcome::kDone;
+  });
 }
 
-void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
-  CreateDataFile(files.data, DataFileName(base), kClientRecordSize, FileLock::kExclusive);
-  if (!EngineOk) return;
-  CreateIndexFiles(files, base);
+StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
+  StoreStatus status = Guarded(files, [&]() -> StoreStatus {
+    CreateDataFile(files.data, DataFileName(base), kClientRecordSize, FileLock::kExclusive);
+    if (!EngineOk) {
+      const uint16_t code = files.data.file.io_result;
+      return RefusedStatus(DataFileName(base), code != 0 ? code : 5);
+    }
+    return StoreOutcome::kDone;
+  });
+  if (!status.Done()) {
+    EngineOk = false;
+    return status;
+  }
+  status = CreateIndexFiles(files, base);
   // The four new names survive a crash once the files are flushed.
-  SyncDirectoryOf(DataFileName(base));
+  if (status.Done()) SyncDirectoryOf(DataFileName(base));
+  return status;
 }
 
-void FlushDatabaseFiles(const DatabaseFiles& files) {
-  if (files.data.IsOpen) FlushDataFile(files.data);
-  if (files.ref_index.IsOpen) FlushIndexFile(files.ref_index);
-  if (files.name_index.IsOpen) FlushIndexFile(files.name_index);
-  if (files.date_index.IsOpen) FlushIndexFile(files.date_index);
+StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {
+  return Guarded(files, [&] {
+    if (files.data.IsOpen) FlushDataFile(files.data);
+    if (files.ref_index.IsOpen) FlushIndexFile(files.ref_index);
+    if (files.name_index.IsOpen) FlushIndexFile(files.name_index);
+    if (files.date_index.IsOpen) FlushIndexFile(files.date_index);
+    return StoreOutcome::kDone;
+  });
 }
 
-void CloseDatabaseFiles(const DatabaseFiles& files) {
-  CloseIndexFile(files.ref_index);
-  CloseIndexFile(files.date_index);
-  CloseIndexFile(files.name_index);
-  CloseDataFile(files.data);
+StoreStatus CloseDatabaseFiles(const DatabaseFiles& files) {
+  return Guarded(files, [&] {
+    CloseIndexFile(files.ref_index);
+    CloseIndexFile(files.date_index);
+    CloseIndexFile(files.name_index);
+    CloseDataFile(files.data);
+    return StoreOutcome::kDone;
+  });
 }
 
 void ResetDatabaseFilesState() {

@@ -9,15 +9,18 @@
 // over them.
 //
 // One writer per database: while a database is open for work its data file
-// holds an exclusive kernel lock (dos_file.h), so a second program (another
-// FOLIX, folixdb) cannot open, create over, delete, rename, back up over or
-// merge into it; a database opened for reading holds a shared lock, refused
-// only while a writer holds it. The kernel releases the lock when the
-// process ends however it ends, so a killed program leaves no stale lock.
+// holds an exclusive kernel lock (platform/dos_file.h), so a second program
+// (another FOLIX, folixdb) cannot open, create over, delete, rename, back up
+// over or merge into it; a database opened for reading holds a shared lock,
+// refused only while a writer holds it. The kernel releases the lock when
+// the process ends however it ends, so a killed program leaves no stale
+// lock.
 //
-// The calls here report through `EngineOk` and their results; what the user
-// is told is the screens' business. Any I/O failure after a successful open
-// ends in the engine's fatal error path.
+// The calls here report through `EngineOk` and their results, and each
+// returns a status (store_status.h): an I/O failure after a successful open
+// comes back as kIoError or kDamaged with the four files closed, except on
+// the current database of the interactive program, where it ends in the
+// engine's fatal error path. What the user is told is the screens' business.
 #ifndef FOLIX_STORE_DATABASE_FILES_H_
 #define FOLIX_STORE_DATABASE_FILES_H_
 
@@ -26,6 +29,7 @@
 
 #include "engine/data_file.h"
 #include "engine/index_file.h"
+#include "store/store_status.h"
 
 namespace folix {
 
@@ -60,6 +64,11 @@ struct OpenOutcome {
   bool ref_opened = false;   // each index: false when it could not be opened
   bool date_opened = false;
   bool name_opened = false;
+  // kDone when the data file opened; kIoError with its code when it could
+  // not be opened (2: there is no such file); kIoError or kDamaged from a
+  // file that failed after opening (1003: a data file of another record
+  // size), all files closed then.
+  StoreStatus status;
   bool AllOpened() const {
     return data_opened && ref_opened && date_opened && name_opened;
   }
@@ -71,11 +80,10 @@ struct OpenOutcome {
 // closed; rebuilding them is the caller's choice, see index_rebuild.h). An
 // index file shorter than one page, or whose header names another page
 // size, counts as one that could not be opened (it is no index of this
-// database, and opening it would end the program).
-// The data file holds the exclusive lock while open; a database in use by
-// another program is not opened (in_use, EngineError 32), nor is a data file
-// shorter than one record (too_short, EngineError 100), which holds no
-// database.
+// database, and opening it would end the program). The data file holds the
+// exclusive lock while open; a database another program has open is not
+// opened (in_use, code 32), nor is a data file shorter than one record
+// (too_short, code 100), which holds no database.
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 
@@ -92,37 +100,45 @@ OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
 // merges into a database.
 bool DatabaseInUse(std::string_view base);
 
+// Opens only the data file of database `base` (for a rebuild of its
+// indexes), holding the exclusive lock. kIoError with the system's code
+// when it cannot be opened (32: another program has it open).
+StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base);
+
 // Creates the four files of database `base`, replacing any of those names,
-// writes their headers and commits the directory; the data file holds the exclusive lock while
-// open. A data file that cannot be created leaves EngineOk false and
-// nothing open (EngineError 32, with no file touched, when another program
-// has the database open); an index that cannot be created is fatal.
-void CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
+// writes their headers and commits the directory; the data file holds the
+// exclusive lock while open. A data file that cannot be created leaves
+// EngineOk false, nothing open, and kIoError with the system's code (32,
+// with no file touched, when another program has the database open); an
+// index that cannot be created is a failure (fatal on the current database
+// of the interactive program).
+StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
 
 // Creates the three index files of database `base` anew, empty (closing
 // those of the handles that are open first, their pending pages written).
 // With `temporary` they are created under their temporary names
-// (safe_files.h), beside the index files they are to replace.
-void CreateIndexFiles(const DatabaseFiles& files, std::string_view base,
-                      bool temporary = false);
+// (platform/safe_files.h), beside the index files they are to replace.
+StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base,
+                             bool temporary = false);
 
 // Makes the three indexes built under their temporary names the index files
 // of database `base`: writes them to disk whole, then renames each over its
 // index file and commits the directory, the handles staying open. So a
 // failure before this leaves the old index files as they were, and a crash
 // during it a mix of complete old and new files, never a cut one (either
-// way the next opening finds what does not match and rebuilds). A failure
-// (an index name taken by a link, a FIFO or a directory) is fatal.
-void InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base);
+// way the next opening finds what does not match and rebuilds). An index
+// name taken by a link, a FIFO or a directory is a failure (kIoError 5),
+// with the new files removed and the old ones untouched.
+StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base);
 
 // Writes everything the engine holds for the four files to disk and commits
 // them, the files staying open: the data file, then the RefNo, name and date
 // indexes. Files that are not open are skipped.
-void FlushDatabaseFiles(const DatabaseFiles& files);
+StoreStatus FlushDatabaseFiles(const DatabaseFiles& files);
 
 // Closes the RefNo, date and name indexes and then the data file, writing
 // back what the engine still holds. Files that are not open are skipped.
-void CloseDatabaseFiles(const DatabaseFiles& files);
+StoreStatus CloseDatabaseFiles(const DatabaseFiles& files);
 
 // Forgets the program-wide handles without writing anything (for tests).
 void ResetDatabaseFilesState();

@@ -6,6 +6,7 @@
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "engine/index_update.h"
+#include "store/store_guard.h"
 
 namespace folix {
 namespace {
@@ -14,13 +15,11 @@ void AddKey(IndexTree& index, std::string key, int32_t rec_no) {
   InsertKey(index, rec_no, key);
 }
 
-}  // namespace
-
-RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
-                                 std::string_view base) {
-  RebuildOutcome outcome;
+// The rebuild itself; RebuildIndexFiles runs it guarded.
+StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, RebuildOutcome& outcome) {
   EngineOk = true;
-  CreateIndexFiles(files, base, /*temporary=*/true);
+  const StoreStatus created = CreateIndexFiles(files, base, /*temporary=*/true);
+  if (!created.Done()) return created;
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
   for (int32_t n = 1; n < total; ++n) {
@@ -39,8 +38,18 @@ RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
     AddKey(files.date_index, keys.date, n);
     ++outcome.indexed;
   }
-  InstallRebuiltIndexes(files, base);
+  const StoreStatus installed = InstallRebuiltIndexes(files, base);
+  if (!installed.Done()) return installed;
   EngineOk = true;
+  return StoreOutcome::kDone;
+}
+
+}  // namespace
+
+RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files, std::string_view base) {
+  RebuildOutcome outcome;
+  outcome.status = Guarded(files, [&] { return Rebuild(files, base, outcome); });
+  if (outcome.status.Failed()) EngineOk = false;
   return outcome;
 }
 

@@ -27,6 +27,7 @@ struct RebuildDuplicate {
 struct RebuildOutcome {
   int32_t indexed = 0;  // records in use that got their keys
   std::vector<RebuildDuplicate> duplicates;
+  StoreStatus status;  // kDone, or the failure (the four files closed then)
 };
 
 // Closes the three indexes of `files` (when open), builds them anew under
@@ -34,7 +35,7 @@ struct RebuildOutcome {
 // three are complete writes them to disk and renames them over the index
 // files of database `base` (InstallRebuiltIndexes), the handles open on
 // them. A rebuild that fails part way leaves the old index files as they
-// were.
+// were. A failure on a file comes back in `status` (store_status.h).
 RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
                                  std::string_view base);
 

@@ -6,25 +6,14 @@
 #include "engine/index_search.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
+#include "store/sort_order.h"
 
 namespace folix {
-namespace {
-
-IndexTree* IndexOfOrder(int order) {
-  switch (order) {
-    case 0: return &NameIndex;
-    case 1: return &RefIndex;
-    case 2: return &DateIndex;
-    default: return nullptr;
-  }
-}
-
-}  // namespace
 
 void StepRecord(int order, int move) {
   EngineOk = true;
   int32_t rec_no = CurrentRecNo;
-  IndexTree* index = IndexOfOrder(order);
+  IndexTree* index = SortIndexOf(CurrentDatabaseFiles(), SortOrderOf(order));
   if (index != nullptr) {
     if (move == kStepFirst || move == kStepLast) ResetCursor(*index);
     std::string key;

@@ -5,15 +5,15 @@
 
 namespace folix {
 
-namespace {
-const bool registered = RegisterStateReset(ResetUtilityState);
-}  // namespace
+uint8_t UtilityMenuEntry;
+std::string DosCommand;
+std::string BackupName;
+ClientRecord SearchRecord;
+int32_t LastSearchPos;
 
-uint8_t UtilityMenuEntry = 1;
-std::string DosCommand(20, ' ');
-std::string BackupName(8, ' ');
-ClientRecord SearchRecord{};
-int32_t LastSearchPos = 0;
+namespace {
+const bool started = StartState(ResetUtilityState);  // the start values
+}  // namespace
 
 void ResetUtilityState() {
   UtilityMenuEntry = 1;

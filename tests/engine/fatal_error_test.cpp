@@ -167,3 +167,49 @@ TEST(FatalError, ALongNameIsCutTo66AndWrapsInsideTheBox) {
 
 }  // namespace
 }  // namespace folix
+
+namespace folix {
+namespace {
+
+TEST(FatalErrorScope, InsideAScopeAFatalErrorComesBackToTheCaller) {
+  Headless h;
+  static int hook_runs = 0;
+  hook_runs = 0;
+  ShutdownHook = [] { ++hook_runs; };
+  RecordFile f;
+  CreateDataFile(f, "CLIENTS.DBC", 529);
+  std::string buf(529, '\0');
+  bool caught = false;
+  const int code = h.Run([&] {
+    EngineFailureScope outer;
+    {
+      EngineFailureScope inner;
+      EXPECT_TRUE(EngineFailureReturns());
+    }
+    EXPECT_TRUE(EngineFailureReturns());
+    try {
+      ReadRecord(f, 50, buf.data());
+    } catch (const EngineFailure& failure) {
+      caught = true;
+      EXPECT_EQ(failure.report.code, 100);
+      EXPECT_EQ(failure.report.text, "Disk read error");
+      EXPECT_EQ(failure.report.file_name, "CLIENTS.DBC");
+      EXPECT_EQ(failure.report.record, 50);
+    }
+  });
+  EXPECT_TRUE(caught);
+  EXPECT_FALSE(h.Exited());
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(h.Bells(), 0);
+  EXPECT_EQ(hook_runs, 0);
+  EXPECT_FALSE(FatalInProgress);
+  EXPECT_FALSE(EngineFailureReturns());
+  // Outside every scope the error box is back.
+  h.Keys("x");
+  h.Run([&] { ReadRecord(f, 50, buf.data()); });
+  EXPECT_TRUE(h.Exited());
+  EXPECT_EQ(hook_runs, 1);
+}
+
+}  // namespace
+}  // namespace folix

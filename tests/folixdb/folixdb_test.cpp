@@ -317,6 +317,34 @@ TEST_F(FolixdbTest, EngineFailuresEndWithAMessageNotAWait) {
   EXPECT_NE(run.out.find("record size 528"), std::string::npos) << run.out;
 }
 
+// A damaged index is met by opening's check and rebuilt; a data file of
+// another kind ends every command that opens it with the failure's status.
+TEST_F(FolixdbTest, DamageIsMetThroughTheStatusOfEachCommand) {
+  ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"},
+                       Csv({"Able,1,,,,,,,,,,,", "Baker,2,,,,,,,,,,,"})).code, 0);
+  std::string ixn = ReadWholeFile("CLIENTS.IXN");
+  ixn[719] = 50;  // page 1 of the name index claims 50 items
+  WriteWholeFile("CLIENTS.IXN", ixn);
+  ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", "name"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("index files do not match"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Able,1"), std::string::npos) << run.out;
+
+  std::string dbc = ReadWholeFile("CLIENTS.DBC");
+  dbc[12] = 0x10;  // the header claims record size 528
+  WriteWholeFile("CLIENTS.DBC", dbc);
+  const std::vector<std::vector<std::string>> commands = {
+      {"export", "CLIENTS"}, {"delete", "CLIENTS", "1"}, {"rebuild", "CLIENTS"}};
+  for (const auto& args : commands) {
+    run = RunFolixdb(args);
+    EXPECT_EQ(run.code, 3) << args[0];
+    EXPECT_NE(run.err.find("folixdb: Error 1003: Data File created with different record size "
+                           "(file CLIENTS.DBC, record 0)"),
+              std::string::npos) << args[0] << ": " << run.err;
+  }
+  EXPECT_EQ(ReadWholeFile("CLIENTS.DBC"), dbc);  // nothing written
+}
+
 TEST_F(FolixdbTest, CommandLineErrorsAndHelp) {
   struct Case { std::vector<std::string> args; int code; std::string text; } cases[] = {
       {{}, 2, ""},

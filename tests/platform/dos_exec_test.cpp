@@ -45,6 +45,28 @@ TEST(DosExecTest, TheTailBecomesTheInterpretersArguments) {
   EXPECT_FALSE(h.Platform().ScreenSuspended());
 }
 
+TEST(DosExecTest, TextsAndTheKeyWaitOnTheHandedOverTerminal) {
+  Headless h;
+  setenv("COMSPEC", "/bin/sh", 1);
+  h.Keys("x");
+  // The key prompt comes after the child, and its key is taken while the
+  // terminal is still the child's.
+  EXPECT_EQ(ExecCommand("/C true", nullptr, {false, "before\r\n", "press a key"}), kIoOk);
+  EXPECT_EQ(h.Platform().HandedOverText(), "before\r\npress a key");
+  EXPECT_EQ(h.Platform().HandedOverKeys(), 1);
+  EXPECT_EQ(h.Platform().StepsLeft(), 0u);
+  // No child, no key wait: the caller reports the error itself.
+  setenv("COMSPEC", (h.Dir() + "/missing").c_str(), 1);
+  EXPECT_EQ(ExecCommand("/C true", nullptr, {false, "", "press a key"}), kIoFileNotFound);
+  EXPECT_EQ(h.Platform().HandedOverKeys(), 1);
+  // Ctrl-C is a key there too, not a break of the program.
+  setenv("COMSPEC", "/bin/sh", 1);
+  h.Keys("<Ctrl-C>");
+  EXPECT_EQ(ExecCommand("/C true", nullptr, {false, "", "press a key"}), kIoOk);
+  EXPECT_EQ(h.Platform().HandedOverKeys(), 2);
+  EXPECT_EQ(h.Platform().StepsLeft(), 0u);
+}
+
 TEST(DosExecTest, RunsACommandAndGivesItsExitCode) {
   Headless h;
   setenv("COMSPEC", "/bin/sh", 1);

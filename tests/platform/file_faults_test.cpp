@@ -34,7 +34,7 @@ TEST(FileFaults, TheNthOperationFailsOnce) {
   EXPECT_EQ(ops.syncs, 2);
   EXPECT_EQ(ops.reads, 3);
   EXPECT_EQ(ops.faults, 3);
-  ClearFileFaults();
+  ResetFileFaults();
 }
 
 TEST(FileFaults, AFullDiskStaysFullAndCommitsCountDirectories) {
@@ -46,7 +46,7 @@ TEST(FileFaults, AFullDiskStaysFullAndCommitsCountDirectories) {
   EXPECT_EQ(testing::ReadWholeFile("A.DEF"), "one");
   EXPECT_EQ(FileOps().syncs, 2);
   EXPECT_EQ(FileOps().faults, 2);
-  ClearFileFaults();
+  ResetFileFaults();
   EXPECT_EQ(FileOps().writes, 0);
 }
 

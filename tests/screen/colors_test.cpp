@@ -129,19 +129,21 @@ TEST_F(ColorsTest, LongerFileAndOddPatternAreAccepted) {
 
 TEST_F(ColorsTest, SelectColorByFirstLetter) {
   SetDefaultColors('C');
-  struct Case { const char* name; uint8_t want; };
-  const Case cases[] = {{"Normal", 0x30}, {"Norm", 0x30}, {"norm", 0x30},
-                        {"Rev", 0x78},    {"Error", 0x1E}, {"e", 0x1E}};
+  struct Case { ColorName name; const char* text; uint8_t want; };
+  const Case cases[] = {{"Normal", "Normal", 0x30}, {"Norm", "Norm", 0x30},
+                        {"norm", "norm", 0x30},     {"Rev", "Rev", 0x78},
+                        {"Error", "Error", 0x1E},   {"e", "e", 0x1E}};
   for (const Case& c : cases) {
     SetTextAttr(0x00);
     SelectColor(c.name);
-    EXPECT_EQ(GetTextAttr(), c.want) << c.name;
+    EXPECT_EQ(GetTextAttr(), c.want) << c.text;
   }
-  for (const char* other : {"Header", "", "Xyz", "1"}) {
-    SetTextAttr(0x5A);
-    SelectColor(other);
-    EXPECT_EQ(GetTextAttr(), 0x5A) << other;
-  }
+  // Any other name does not compile as a colour name.
+  static_assert(!IsColorName("Header"));
+  static_assert(!IsColorName(""));
+  static_assert(!IsColorName("Xyz"));
+  static_assert(!IsColorName("1"));
+  static_assert(IsColorName("Normal") && IsColorName("rev") && IsColorName("E"));
 }
 
 TEST_F(ColorsTest, SlotAttributeMasksOutOfRangeValues) {

@@ -51,7 +51,7 @@ struct Outcome {
 };
 
 // One session on a fresh copy of the database under `plan`.
-Outcome RunSession(const FileFaultPlan& plan) {
+Outcome RunSession(const FileFaults& plan) {
   Headless h;
   ImportClients("CLIENTS", kClients);
   h.Keys(std::string(kSession) + kWayOut);
@@ -60,7 +60,7 @@ Outcome RunSession(const FileFaultPlan& plan) {
   out.code = h.RunMain(FolixMain, {"CLIENTS"});
   out.waited = h.StoppedWaiting();
   out.ops = FileOps();
-  ClearFileFaults();
+  ResetFileFaults();
   // Reopened as FOLIX opens it (repairing what a stop left stale), then
   // checked as it lies on disk.
   h.Run([] {
@@ -92,7 +92,7 @@ FileOpCounts OpsUpToTheFlush() {
     FolixMain(2, argv);
   }));
   const FileOpCounts ops = FileOps();
-  ClearFileFaults();
+  ResetFileFaults();
   return ops;
 }
 
@@ -130,13 +130,13 @@ TEST(FaultSweep, EveryFaultOfASessionEndsInOrderAndLosesNothingOnDisk) {
     }
   };
   sweep("write", clean.ops.writes, flushed.writes,
-        [](int64_t n) { return FileFaultPlan{.fail_write = n}; });
+        [](int64_t n) { return FileFaults{.fail_write = n}; });
   sweep("commit", clean.ops.syncs, flushed.syncs,
-        [](int64_t n) { return FileFaultPlan{.fail_sync = n}; });
+        [](int64_t n) { return FileFaults{.fail_sync = n}; });
   sweep("disk full from write", clean.ops.writes, flushed.writes,
-        [](int64_t n) { return FileFaultPlan{.disk_full_from = n}; });
+        [](int64_t n) { return FileFaults{.disk_full_from = n}; });
   sweep("read", clean.ops.reads, flushed.reads,
-        [](int64_t n) { return FileFaultPlan{.fail_read = n}; });
+        [](int64_t n) { return FileFaults{.fail_read = n}; });
   RecordProperty("runs", static_cast<int>(runs));
   RecordProperty("faults", static_cast<int>(faults));
   std::printf("fault sweep: %lld runs, %lld faults injected (session: %lld reads, %lld writes, "

@@ -13,6 +13,7 @@
 #include "shell/shutdown.h"
 #include "store/database_files.h"
 #include "support/headless.h"
+#include "support/menu_bar.h"
 #include "support/present_log.h"
 
 namespace folix {
@@ -44,23 +45,12 @@ class MainMenuTest : public ::testing::Test {
     return h_.RunMain(FolixMain, {"D"});
   }
 
-  // The text of main menu entry k (1-6) in a snapshot, and whether the bar
-  // is on it.
+  // The text of main menu entry k (1-6) in a snapshot.
   static std::string Entry(const ScreenImage& screen, int k) {
     return RawRow(screen, 8 + k).substr(7, 64);
   }
-  static bool BarOn(const ScreenImage& screen, int k) {
-    return screen.AttrAt(8, 8 + k) == SlotAttribute(InverseColor) &&
-           screen.AttrAt(71, 8 + k) == SlotAttribute(InverseColor);
-  }
-  // The only entry the bar is on, 0 when none or several.
-  static int Bar(const ScreenImage& screen) {
-    int found = 0;
-    for (int k = 1; k <= 6; ++k) {
-      if (BarOn(screen, k)) found = found == 0 ? k : -1;
-    }
-    return found < 0 ? 0 : found;
-  }
+  // The entry (1-6) the bar is on, 0 when none or several.
+  static int Bar(const ScreenImage& screen) { return MenuBar(screen, 8, 71, 8, 6); }
 
   Headless h_;
   PresentLog log_;
@@ -123,10 +113,11 @@ TEST_F(MainMenuTest, ArrowsHomeEndMoveTheBarAndWrap) {
 TEST_F(MainMenuTest, EnterAndHotDigitsRunAnEntryAndTheMenuComesBackOnIt) {
   // Entry 3 (restart) by the bar and Enter closes the database: the opening
   // screen, where the database is chosen again, and the menu on entry 1.
-  // Then entry 5 by its digit, and Enter on entry 5 again: each time the
-  // menu comes back on the entry run.
-  EXPECT_EQ(Run("<Down><Down><Enter><snap opening>U<Enter><snap three>5<snap five>"
-                "<Enter><snap again>0"),
+  // Then entry 5 by its digit, and Enter on entry 5 again, each time the
+  // utility menu left with Esc: each time the menu comes back on the entry
+  // run.
+  EXPECT_EQ(Run("<Down><Down><Enter><snap opening>U<Enter><snap three>5<Esc><snap five>"
+                "<Enter><Esc><snap again>0"),
             0);
   EXPECT_TRUE(log_.Snap("opening").Contains("Welcome to FOLIX"));
   EXPECT_EQ(Bar(log_.Snap("three")), 1);
@@ -137,8 +128,9 @@ TEST_F(MainMenuTest, EnterAndHotDigitsRunAnEntryAndTheMenuComesBackOnIt) {
 
 TEST_F(MainMenuTest, HotLettersPickTooAndOtherKeysDoNothing) {
   // z is no hot character; U is the first capital of "5 - Utility Menu";
-  // e (upper-cased) that of "0 - Exit program".
-  EXPECT_EQ(Run("z<snap z>U<snap u>e"), 0);
+  // e (upper-cased) that of "0 - Exit program". Esc leaves the utility
+  // menu that U opened.
+  EXPECT_EQ(Run("z<snap z>U<Esc><snap u>e"), 0);
   EXPECT_EQ(Bar(log_.Snap("z")), 1);
   EXPECT_EQ(Bar(log_.Snap("u")), 5);
 }
@@ -162,7 +154,7 @@ TEST_F(MainMenuTest, EscThenAnyKeyButYStaysOnTheSameEntry) {
 TEST_F(MainMenuTest, ListAndScanOnAnEmptyDatabaseSayItIsEmpty) {
   CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
   ASSERT_TRUE(EngineOk);
-  EXPECT_EQ(Run("2<snap list>4<snap scan><Down><Enter>0"), 0);
+  EXPECT_EQ(Run("2<snap list>4<snap scan><Down><Enter><Esc>0"), 0);  // Esc: out of the utility menu
   EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Database is empty!"));
   // The menu stays up on the entry chosen; Down and Enter then run entry 5.
   EXPECT_EQ(Bar(log_.Snap("list")), 2);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/state_reset.h"
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
@@ -38,33 +39,49 @@ void RunStartupInit(Headless& h) {
   });
 }
 
-TEST(StartupInitTest, SetsEveryStartValue) {
-  Headless h;
-  // What a previous use of the program could have left behind.
+// What a previous use of the program could have left behind.
+void LeaveStateBehind() {
   MainMenuEntry = 4;
   OpeningEntry = 3;
   UtilityMenuEntry = 7;
+  PickerRecordSize = 62;
   FindMode = true;
   DuplicateRefNo = true;
   PrinterReady = true;
   MinRefNo = "   10";
+  MaxDate = "19990101";
+  NameRangeAll = false;
   BackupName = "OLD";
   LastFileChoice = 'A';
-  RunStartupInit(h);
+  CurrentFormatNo = '4';
+}
+
+// The start values of what LeaveStateBehind changed, and of their
+// neighbours.
+void ExpectStartValues() {
   EXPECT_EQ(MainMenuEntry, 1);
   EXPECT_EQ(OpeningEntry, 1);
   EXPECT_EQ(UtilityMenuEntry, 1);
+  EXPECT_EQ(PickerRecordSize, 529);
   EXPECT_FALSE(FindMode);
   EXPECT_FALSE(DuplicateRefNo);
   EXPECT_FALSE(PrinterReady);
   EXPECT_EQ(MinRefNo, "    1");
   EXPECT_EQ(MaxRefNo, "65535");
   EXPECT_EQ(MinDate, std::string(8, ' '));
+  EXPECT_EQ(MaxDate, std::string(8, ' '));
   EXPECT_TRUE(NameRangeAll);
   EXPECT_TRUE(DateRangeAny);
   EXPECT_EQ(BackupName, std::string(8, ' '));
   EXPECT_EQ(LastFileChoice, 'O');
-  EXPECT_EQ(PickerRecordSize, 529);
+  EXPECT_EQ(CurrentFormatNo, '0');
+}
+
+TEST(StartupInitTest, SetsEveryStartValue) {
+  Headless h;
+  LeaveStateBehind();
+  RunStartupInit(h);
+  ExpectStartValues();
   EXPECT_TRUE(ExplodeBoxes);
   EXPECT_TRUE(TopLineInUse);
   EXPECT_EQ(MessageRow, 24);
@@ -74,6 +91,15 @@ TEST(StartupInitTest, SetsEveryStartValue) {
   EXPECT_NE(ShutdownHook, nullptr);
   EXPECT_EQ(GetBreakVector(), &CtrlBreakHandler);
   EXPECT_FALSE(TextWindow.cursor_visible);
+}
+
+// A reset gives every value start-up sets the value start-up gives it: both
+// come from the one Reset...State function of each subsystem.
+TEST(StartupInitTest, AResetGivesTheStartUpValues) {
+  Headless h;
+  LeaveStateBehind();
+  ResetAllState();
+  ExpectStartValues();
 }
 
 TEST(StartupInitTest, AppliesTheDefaultsFile) {

@@ -139,10 +139,10 @@ TEST_F(StoreTest, DeleteRemovesTheKeysAndKeepsTheData) {
 TEST_F(StoreTest, DeleteRefusesWhatIsNoClientInUse) {
   int32_t a = Add("5", "Able");
   ASSERT_EQ(DeleteClient(Files(), a, nullptr), StoreOutcome::kDone);
-  EXPECT_EQ(DeleteClient(Files(), a, nullptr), StoreOutcome::kNotInUse);
-  EXPECT_EQ(DeleteClient(Files(), 0, nullptr), StoreOutcome::kNotInUse);
-  EXPECT_EQ(DeleteClient(Files(), 2, nullptr), StoreOutcome::kNotInUse);
-  EXPECT_EQ(DeleteClient(Files(), -1, nullptr), StoreOutcome::kNotInUse);
+  EXPECT_EQ(DeleteClient(Files(), a, nullptr), StoreOutcome::kNotFound);
+  EXPECT_EQ(DeleteClient(Files(), 0, nullptr), StoreOutcome::kNotFound);
+  EXPECT_EQ(DeleteClient(Files(), 2, nullptr), StoreOutcome::kNotFound);
+  EXPECT_EQ(DeleteClient(Files(), -1, nullptr), StoreOutcome::kNotFound);
   EXPECT_EQ(ClientData.FreeCount, 1);
   EXPECT_EQ(ClientData.FirstFree, a);
 }

@@ -1,0 +1,35 @@
+// A compressed copy of a database: its clients in use, renumbered 1, 2, 3
+// ... in their old order, in a new database with fresh indexes.
+#ifndef FOLIX_STORE_BACKUP_COPY_H_
+#define FOLIX_STORE_BACKUP_COPY_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "store/database_files.h"
+#include "store/store_status.h"
+
+namespace folix {
+
+// What WriteBackupCopy did.
+struct BackupOutcome {
+  // kDone; kIoError with `refused` when the copy's data file could not be
+  // created (nothing was created); kIoError or kDamaged when writing the
+  // copy, or reading the source, failed part way: the copy was removed.
+  StoreStatus status;
+  int32_t copied = 0;  // clients in the copy (0 unless done)
+};
+
+// Requires the data file of `source` open and `base` not to name one of its
+// files. Creates database `base` (replacing files of its four names), copies
+// every record in use of `source` into it in record-number order, with no
+// gaps and no freed records, and builds its three indexes as a rebuild does
+// (a later record with a RefNo taken by an earlier one is copied but gets
+// no keys). The copy is closed, everything on disk, when it returns. Only
+// reads `source`: a failure on either side comes back in the status, never
+// through the engine's fatal way, and leaves no half-written copy.
+BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base);
+
+}  // namespace folix
+
+#endif  // FOLIX_STORE_BACKUP_COPY_H_

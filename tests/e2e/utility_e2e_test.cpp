@@ -1,0 +1,120 @@
+// The utility menu in a real terminal (tmux at 80 x 25): a backup, a
+// special search, a shell that sees the marked prompt, a rename and a
+// delete, each database left passing the check.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/tmux_driver.h"
+
+namespace folix {
+namespace {
+
+const std::string kFolix = std::string(FOLIX_BUILD_DIR) + "/folix";
+const std::string kFolixDb = std::string(FOLIX_BUILD_DIR) + "/folixdb";
+
+class UtilityE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing";
+    testing::WriteWholeFile(dir_.path() + "/clients.csv",
+                   "Name,RefNo\nSMITH,1\nJONES,2\nSMALL,3\nBROWN,4\n");
+    ASSERT_EQ(Folixdb("import CLIENTS clients.csv"), 0);
+    ASSERT_EQ(Folixdb("delete CLIENTS 2"), 0);
+  }
+
+  // Runs folixdb with `args` in the working directory; its exit code.
+  int Folixdb(const std::string& args) {
+    const std::string command = "cd \"" + dir_.path() + "\" && \"" + kFolixDb + "\" " + args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  bool HasFile(const std::string& name) { return !testing::ReadWholeFile(dir_.path() + "/" + name).empty(); }
+
+  testing::ScopedTempDir dir_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(UtilityE2eTest, BackupSearchShellRenameAndDelete) {
+  TmuxSession::Options options;
+  options.dir = dir_.path();
+  options.env = {"COMSPEC=/bin/sh", "PROMPT=$p$g"};
+  session_ = std::make_unique<TmuxSession>("\"" + kFolix + "\" D", options);
+  ASSERT_TRUE(session_->Started());
+  TmuxSession& t = *session_;
+  ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
+  t.Text("5");
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+
+  // Backup and compress: three clients in use, renumbered 1 to 3.
+  t.Text("B");
+  ASSERT_TRUE(t.WaitFor("Please enter backup database name:")) << t.Screen();
+  t.Text("back");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  EXPECT_EQ(Folixdb("check BACK"), 0);
+
+  // Special search: SM takes SMITH, then SMALL.
+  t.Text("6");
+  ASSERT_TRUE(t.WaitFor("Special Search Screen, enter search record:")) << t.Screen();
+  t.Text("sm");
+  t.Keys({"F1"});
+  ASSERT_TRUE(t.WaitFor("(C)ontinue, (N)ew, ESC to exit?")) << t.Screen();
+  EXPECT_NE(t.Screen().find("SMITH"), std::string::npos) << t.Screen();
+  t.Text("c");
+  ASSERT_TRUE(t.WaitFor("SMALL")) << t.Screen();
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+
+  // The shell: its notice, the marked prompt it inherits, EXIT back.
+  t.Text("8");
+  ASSERT_TRUE(t.WaitFor("Type EXIT to return to FOLIX.")) << t.Screen();
+  t.Text("echo \"$PROMPT\" > prompt.txt; exit");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  EXPECT_EQ(testing::ReadWholeFile(dir_.path() + "/prompt.txt"), "$p$g{FOLIX} \n");
+
+  // Rename BACK to SAVED: the list preselects CLIENTS, BACK is above it.
+  t.Text("4");
+  ASSERT_TRUE(t.WaitFor("(D)elete or (R)ename a database?")) << t.Screen();
+  t.Text("r");
+  ASSERT_TRUE(t.WaitFor("Rename a Database, current database: CLIENTS")) << t.Screen();
+  t.Keys({"Up", "Enter"});
+  ASSERT_TRUE(t.WaitFor("BACK is to be renamed to:")) << t.Screen();
+  t.Text("saved");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Database BACK has been renamed to: SAVED")) << t.Screen();
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  EXPECT_EQ(Folixdb("check SAVED"), 0);
+
+  // Delete SAVED: below CLIENTS in the list; Y confirms.
+  t.Text("4");
+  ASSERT_TRUE(t.WaitFor("(D)elete or (R)ename a database?")) << t.Screen();
+  t.Text("d");
+  ASSERT_TRUE(t.WaitFor("Delete a Database, current database: CLIENTS")) << t.Screen();
+  t.Keys({"Down", "Enter"});
+  ASSERT_TRUE(t.WaitFor("Confirm delete of SAVED (Y/N)?")) << t.Screen();
+  t.Text("y");
+  ASSERT_TRUE(t.WaitFor("Database SAVED has been deleted!")) << t.Screen();
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
+  t.Text("0");
+  int code = -1;
+  ASSERT_TRUE(t.WaitForExit(&code)) << t.Screen();
+  EXPECT_EQ(code, 0);
+
+  EXPECT_FALSE(HasFile("SAVED.DBC"));
+  EXPECT_FALSE(HasFile("BACK.DBC"));
+  EXPECT_EQ(Folixdb("check CLIENTS"), 0);
+}
+
+}  // namespace
+}  // namespace folix
