@@ -52,7 +52,7 @@ const char kOverviewEnd[] =
 int Overview() {
   std::cout << kOverview;
   for (const Command& c : kCommands) std::cout << "  " << c.help->usage << "\n";
-  std::cout << "  folixdb help [COMMAND]\n" << kOverviewEnd;
+  std::cout << "  folixdb help [COMMAND]\n  folixdb --version\n" << kOverviewEnd;
   return kExitDone;
 }
 
@@ -72,6 +72,10 @@ int Main(int argc, char** argv) {
   std::string name = args[0];
   args.erase(args.begin());
   if (name == "--help" || name == "-h") return Overview();
+  if (name == "--version") {
+    std::cout << "folixdb " << FOLIX_VERSION << "\n";
+    return kExitDone;
+  }
   if (name == "help") {
     if (args.empty()) return Overview();
     const Command* c = FindCommand(args[0]);

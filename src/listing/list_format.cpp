@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/state_reset.h"
+#include "platform/dos_file.h"
 #include "platform/dos_names.h"
+#include "platform/dos_text.h"
 #include "platform/files.h"
 
 namespace folix {
@@ -75,15 +77,52 @@ bool ParseStyle(const std::string& line, uint8_t* value) {
   return true;
 }
 
-void LoadPositions(char d) {
+// The positions of the file of `d` into `positions`, when that file is
+// there with its 48 bytes.
+void LoadPositions(char d, std::array<ListPosition, kListPairs>* positions) {
   std::string bytes;
   if (!FileExists(ListPositionsFileName(d))) return;
   if (!ReadFileBytes(ListPositionsFileName(d), sizeof ListPositions, &bytes)) return;
   if (bytes.size() < sizeof ListPositions) return;
   for (int i = 0; i < kListPairs; ++i) {
-    ListPositions[i].column = static_cast<uint8_t>(bytes[2 * i]);
-    ListPositions[i].row = static_cast<uint8_t>(bytes[2 * i + 1]);
+    (*positions)[i].column = static_cast<uint8_t>(bytes[2 * i]);
+    (*positions)[i].row = static_cast<uint8_t>(bytes[2 * i + 1]);
   }
+}
+
+// The texts and the date style of the file of `d` into `format`; false
+// when the file is missing or does not hold nine such lines.
+bool LoadTexts(char d, ListFormat* format) {
+  std::string bytes;
+  if (!FileExists(ListTextsFileName(d))) return false;
+  if (!ReadFileBytes(ListTextsFileName(d), kMaxTextsFileBytes, &bytes)) return false;
+  std::vector<std::string> lines = SplitLines(bytes);
+  if (lines.size() < kListTexts + 1) return false;
+  for (int i = 0; i < kListTexts; ++i) format->texts[i] = lines[i].substr(0, kListTextLength);
+  return ParseStyle(lines[kListTexts], &format->date_style);
+}
+
+bool SavePositions(char d, const ListFormat& format) {
+  uint8_t bytes[2 * kListPairs];
+  for (int i = 0; i < kListPairs; ++i) {
+    bytes[2 * i] = format.positions[i].column;
+    bytes[2 * i + 1] = format.positions[i].row;
+  }
+  DosFile f;
+  AssignFile(f, ListPositionsFileName(d));
+  if (RewriteFile(f, sizeof bytes) != kIoOk) return false;
+  const bool written = WriteRecords(f, bytes, 1, nullptr) == kIoOk;
+  return CloseFile(f) == kIoOk && written;
+}
+
+bool SaveTexts(char d, const ListFormat& format) {
+  TextFile f;
+  AssignText(f, ListTextsFileName(d));
+  if (RewriteText(f) != kIoOk) return false;
+  bool written = true;
+  for (const std::string& text : format.texts) written = written && WriteLineOut(f, text) == kIoOk;
+  written = written && WriteLineOut(f, std::to_string(format.date_style)) == kIoOk;
+  return CloseText(f) == kIoOk && written;
 }
 
 }  // namespace
@@ -91,20 +130,32 @@ void LoadPositions(char d) {
 std::string ListPositionsFileName(char d) { return std::string("LstCFmt") + d + ".def"; }
 std::string ListTextsFileName(char d) { return std::string("LstCtxt") + d + ".def"; }
 
+ListFormat CurrentListFormat() {
+  ListFormat format;
+  format.positions = ListPositions;
+  format.texts = ListTexts;
+  format.date_style = ListDateStyle;
+  return format;
+}
+
+void SetCurrentListFormat(const ListFormat& format) {
+  ListPositions = format.positions;
+  ListTexts = format.texts;
+  ListDateStyle = format.date_style;
+}
+
 bool LoadListFormat(char d) {
-  LoadPositions(d);
-  std::string bytes;
-  if (!FileExists(ListTextsFileName(d))) return false;
-  if (!ReadFileBytes(ListTextsFileName(d), kMaxTextsFileBytes, &bytes)) return false;
-  std::vector<std::string> lines = SplitLines(bytes);
-  for (int i = 0; i < kListTexts; ++i) {
-    if (static_cast<size_t>(i) >= lines.size()) return false;
-    ListTexts[i] = lines[i].substr(0, kListTextLength);
-  }
-  if (lines.size() < kListTexts + 1) return false;
-  if (!ParseStyle(lines[kListTexts], &ListDateStyle)) return false;
+  ListFormat format = CurrentListFormat();
+  LoadPositions(d, &format.positions);
+  if (!LoadTexts(d, &format)) return false;
+  SetCurrentListFormat(format);
   CurrentFormatNo = d;
   return true;
+}
+
+bool SaveListFormat(char d, const ListFormat& format) {
+  const bool positions = SavePositions(d, format);
+  return SaveTexts(d, format) && positions;
 }
 
 void ResetListFormatState() {

@@ -12,6 +12,8 @@
 #include "engine/index_search.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
+#include "listing/list_parameters.h"
+#include "listing/list_run.h"
 #include "listing/list_settings.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -29,8 +31,6 @@
 namespace folix {
 
 char ScanDefaultKey = 0;
-ScanCommand PrintRecordCommand = nullptr;
-ScanCommand ListCommand = nullptr;
 ScanCommand UtilityCommand = nullptr;
 
 namespace {
@@ -171,13 +171,10 @@ bool BrowseCommand(const BrowseKey& key) {
       FindAnotherRecord();
       return true;
     case 'P':
-      if (PrintRecordCommand != nullptr) PrintRecordCommand();
+      PrintCurrentRecord();
       return true;
     case 'L':
-      if (ListCommand == nullptr) return true;
-      do {
-        ListCommand();
-      } while (!ListAborted);
+      RunListParameters();
       ClearWorkWindow();
       return true;
     case 'U':

@@ -27,15 +27,12 @@ void ScanScreen();
 // becomes the record number the RefNo index holds for its RefNo.
 void LocateCurrentKey();
 
-// The hooks of the browse keys whose screens live elsewhere: P prints the
-// record on display, L runs the list parameter screen until it is left, U
-// runs the utility menu. Each may be empty (the key then does nothing).
+// The hook of the browse key U, whose screen lives above: it runs the
+// utility menu. May be empty (the key then does nothing).
 using ScanCommand = void (*)();
-extern ScanCommand PrintRecordCommand;
-extern ScanCommand ListCommand;
 extern ScanCommand UtilityCommand;
 
-// ScanDefaultKey back to none (for tests). The hooks stay.
+// ScanDefaultKey back to none (for tests). The hook stays.
 void ResetScanScreenState();
 
 }  // namespace folix

@@ -5,7 +5,7 @@
 #include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "listing/list_settings.h"
+#include "listing/list_parameters.h"
 #include "platform/platform.h"
 #include "records/insert_modify.h"
 #include "records/scan_screen.h"
@@ -32,8 +32,8 @@ const bool started = StartState(ResetMainMenuState);  // the start values
 bool DatabaseEmpty() { return UsedCount(ClientData) == 0; }
 
 // Entry 2: the list parameter screen, again and again until the user leaves
-// it with Esc. Runs ListParameters once the list screen exists.
-void RunListing() { ListAborted = true; }
+// it with Esc.
+void RunListing() { RunListParameters(); }
 
 
 // Shows the six entries in their box and takes a choice; returns once the
@@ -99,6 +99,7 @@ void ActOn(char choice) {
 }  // namespace
 
 void MainMenu() {
+  StatusLineHook = ShowStatusLine;  // the list screen shows it too
   for (;;) {
     while (!DatabaseIsOpen()) {
       OpeningScreen(' ');

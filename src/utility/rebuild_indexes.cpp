@@ -2,13 +2,11 @@
 // records subsystem.
 #include "utility/rebuild_indexes.h"
 
-#include <string>
-
-#include "base/dates.h"
-#include "base/strings.h"
 #include "engine/engine_error.h"
-#include "input/field_editor.h"
 #include "input/messages.h"
+#include "listing/list_output.h"
+#include "listing/list_record.h"
+#include "listing/list_settings.h"
 #include "platform/video.h"
 #include "records/current_database.h"
 #include "screen/keyboard.h"
@@ -18,30 +16,9 @@
 
 namespace folix {
 
-namespace {
-
-// The one-line form of a listed record: the name cut to 43 characters,
-// "RefNo ", the RefNo, " Ent ", the entry date, " RecNo " and the record
-// number in 5 columns.
-std::string RecordLine(const ClientRecord& record, int32_t rec_no) {
-  return std::string(record.Name.View().substr(0, 43)) + "RefNo " +
-         FormatRefNo(record.RefNo.View()) + " Ent " +
-         DisplayDate(record.EntryDate.View(), DateFormat) + " RecNo " +
-         IntToStrRight(rec_no, 5);
-}
-
-// Writes one line of the rebuild's list at the cursor (the screen list of
-// the list output, without its paging, until the list output offers it).
-void WriteListLine(const std::string& text) {
-  WriteText(text);
-  WriteText("\r\n");
-}
-
-}  // namespace
-
 void RebuildIndexes() {
   EngineOk = true;
-  ClrScr();
+  OpenListOutput(kScreenDestination);
   GotoXY(26, 12);
   WriteText("Rebuilding Client Index Files");
   bool duplicates = false;
@@ -53,7 +30,7 @@ void RebuildIndexes() {
     RebuildOutcome outcome = RebuildIndexFiles(CurrentDatabaseFiles(), DatabaseName);
     for (const RebuildDuplicate& d : outcome.duplicates) {
       ShowCodedMessage("DRN");
-      WriteListLine(RecordLine(d.record, d.rec_no));
+      EmitClient(d.record, d.rec_no, kFormatLine);
       DuplicateRefNo = false;
       duplicates = true;
     }
@@ -63,8 +40,8 @@ void RebuildIndexes() {
   NoteChange();
   ShowNotice("Index files successfully created!", kAlignCentre, false, ErrorDelay);
   if (!duplicates) return;
-  WriteText("\r\n");
-  WriteListLine("The above records were not inserted into the index files due to duplicate");
+  EmitLine("");
+  EmitLine("The above records were not inserted into the index files due to duplicate");
   ShowHelpLine("Reference numbers, press any key to continue... ");
   WaitKey();
 }

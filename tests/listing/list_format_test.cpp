@@ -119,5 +119,38 @@ TEST_F(ListFormatTest, FailuresKeepTheFormatNumber) {
   EXPECT_FALSE(LoadListFormat('7'));  // no texts file at all
 }
 
+TEST_F(ListFormatTest, AFailedLoadChangesNothing) {
+  WriteWholeFile("LstCFmt1.def", Positions());
+  WriteWholeFile("LstCtxt1.def", Texts("2"));
+  ASSERT_TRUE(LoadListFormat('1'));
+  // Digit 6 has its positions, but its texts file ends before the style.
+  std::string other = Positions();
+  other[0] = 99;
+  WriteWholeFile("LstCFmt6.def", other);
+  WriteWholeFile("LstCtxt6.def", "new 1\r\nnew 2\r\n");
+  EXPECT_FALSE(LoadListFormat('6'));
+  EXPECT_EQ(ListPositions[0].column, 1);
+  EXPECT_EQ(ListTexts[0], "Text 1");
+  EXPECT_EQ(ListDateStyle, 2);
+  EXPECT_EQ(CurrentFormatNo, '1');
+}
+
+TEST_F(ListFormatTest, SavedFilesAreTheDosFilesAndLoadBack) {
+  ListFormat format;
+  for (int i = 0; i < kListPairs; ++i) format.positions[i] = ListPosition{static_cast<uint8_t>(i), 3};
+  for (int i = 0; i < kListTexts; ++i) format.texts[i] = "T" + std::to_string(i + 1) + "  ";
+  format.date_style = 4;
+  ASSERT_TRUE(SaveListFormat('9', format));
+  std::string positions;
+  for (int i = 0; i < kListPairs; ++i) positions += {static_cast<char>(i), '\3'};
+  EXPECT_EQ(testing::ReadWholeFile("LstCFmt9.def"), positions);
+  EXPECT_EQ(testing::ReadWholeFile("LstCtxt9.def"),
+            "T1  \r\nT2  \r\nT3  \r\nT4  \r\nT5  \r\nT6  \r\nT7  \r\nT8  \r\n4\r\n");
+  ASSERT_TRUE(LoadListFormat('9'));
+  EXPECT_EQ(ListPositions[23].column, 23);
+  EXPECT_EQ(ListTexts[7], "T8  ");
+  EXPECT_EQ(ListDateStyle, 4);
+}
+
 }  // namespace
 }  // namespace folix

@@ -34,12 +34,16 @@ struct ScratchFile {
 
 ToolResult RunFolixdb(const std::vector<std::string>& args,
                       std::string_view input) {
+  return RunProgram(std::string(FOLIX_BUILD_DIR) + "/folixdb", args, input);
+}
+
+ToolResult RunProgram(const std::string& tool, const std::vector<std::string>& args,
+                      std::string_view input) {
   ScratchFile in("in"), out("out"), err("err");
   {
     std::ofstream feed(in.path, std::ios::binary | std::ios::trunc);
     feed.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
-  std::string tool = std::string(FOLIX_BUILD_DIR) + "/folixdb";
   std::vector<std::string> strings = {tool};
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -1,6 +1,6 @@
-// Runs the folixdb tool (build/folixdb) in the current working directory,
-// for tests that prepare databases with it or check the files the program
-// wrote.
+// Runs the folixdb tool (build/folixdb), or any other program, in the
+// current working directory, for tests that prepare databases with it or
+// check the files the program wrote.
 //
 //   ToolResult r = RunFolixdb({"check", "CLIENTS"});
 //   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -21,6 +21,11 @@ struct ToolResult {
 
 // Runs folixdb with `args`, feeding `input` on its standard input.
 ToolResult RunFolixdb(const std::vector<std::string>& args,
+                      std::string_view input = {});
+
+// Runs the program `tool` (a path) with `args` the same way, with no
+// terminal: standard input from `input`, the outputs kept.
+ToolResult RunProgram(const std::string& tool, const std::vector<std::string>& args,
                       std::string_view input = {});
 
 // Imports the CSV text `csv` (a header row naming the columns, then one row

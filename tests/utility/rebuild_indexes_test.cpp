@@ -66,6 +66,26 @@ TEST_F(RebuildTest, LaterRecordWithATakenRefNoIsListedAndLeftOut) {
   EXPECT_EQ(check.index_keys[2], 7);
 }
 
+TEST_F(RebuildTest, ALongListOfDuplicatesPausesWhenTheScreenIsFull) {
+  PresentLog log;
+  // Each duplicate's message waits ErrorDelay; the list pauses once the
+  // screen is full, as every screen list does.
+  log.AddKeys("<snap more>x<snap end><Enter>");
+  h_.Run([&] {
+    OpenShop(30);
+    for (int32_t n = 2; n <= 30; ++n) {
+      ClientRecord r = MakeClient("AGAIN " + std::to_string(n), 1);  // all RefNo 1
+      WriteRecord(ClientData, n, &r);
+    }
+    RebuildIndexes();
+    CloseDatabase();
+  });
+  const ScreenImage& more = log.Snap("more");
+  EXPECT_EQ(more.RowText(25), "-- More -- Press any key to continue, ESC to exit...");
+  EXPECT_TRUE(log.Snap("end").Contains("AGAIN 30"));
+  EXPECT_TRUE(log.Snap("end").Contains("The above records were not inserted"));
+}
+
 TEST_F(RebuildTest, EmptyDatabaseStillGetsItsIndexFiles) {
   PresentLog log;
   h_.Run([&] {

@@ -1,0 +1,62 @@
+// Copying the distribution files into the destination.
+#include "install/install_copy.h"
+
+#include "engine/engine_error.h"
+#include "install/install_paths.h"
+#include "install/installer.h"
+#include "platform/dos_dir.h"
+#include "platform/dos_file.h"
+#include "platform/file_copy.h"
+#include "platform/files.h"
+#include "platform/video.h"
+
+namespace folix {
+
+namespace {
+
+// What the bottom line says about a failed copy.
+std::string CopyFailureText(const CopyResult& r, const std::string& source, const std::string& dest) {
+  if (r.failed == CopyStep::kWrite && r.io_result == kIoShortWrite) {
+    return "Disk full trying to copying from " + source + " to " + dest;
+  }
+  std::string what;
+  switch (r.failed) {
+    case CopyStep::kOpenSource: what = "Cannot open " + source; break;
+    case CopyStep::kSameFile: return "Cannot copy " + source + " onto itself as " + dest;
+    case CopyStep::kCreateTarget: what = "Cannot create " + dest; break;
+    case CopyStep::kRead: what = "Error reading " + source; break;
+    default: what = "Error writing " + dest; break;
+  }
+  const std::string reason = IoErrorText(r.io_result);
+  return what + (reason.empty() ? "" : ": " + reason);
+}
+
+}  // namespace
+
+void CopyOneFile(const std::string& name) {
+  const std::string source = JoinPath(SourceDir, name);
+  const std::string dest = JoinPath(DestDir, name);
+  if (!FileExists(source)) {
+    const std::string text = "**** Error source file " + name + " does not exist ****";
+    ClrScr();
+    GotoXY(15, 12);
+    WriteChar(7);
+    WriteText(text);
+    InstallOutcome.push_back(text);
+    AbortInstall();
+  }
+  CopyFileData(source, dest);
+}
+
+void CopyFileData(const std::string& source, const std::string& dest) {
+  const CopyResult r = CopyWholeFile(source, dest, kCopyBufferBytes);
+  if (r.ok()) return;
+  FatalStop(CopyFailureText(r, source, dest));
+  // Only a copy that began writing leaves a partial file behind.
+  const bool partial = r.failed == CopyStep::kRead || r.failed == CopyStep::kWrite ||
+                       r.failed == CopyStep::kFinish;
+  if (partial) EraseDosFile(dest);
+  AbortInstall();
+}
+
+}  // namespace folix

@@ -1,0 +1,69 @@
+// The installer: sets FOLIX up in a folder of the user's choice.
+//
+// Run from the distribution folder (the one holding install, folix,
+// folixdb, README and FOLIX.DOC), it asks whether the screen is monochrome
+// or colour, shows its banners, asks for the destination folder (the
+// user's FOLIX folder at first), has it confirmed, creates and enters it,
+// copies the distribution files there in order, keeping their modification
+// times and permission bits, and writes "Colors.def" with the chosen set.
+// The whole 80 x 25 screen is its own: there is no top line.
+//
+// The path is linear; every refusal or error ends the program. Esc at the
+// first question ends it with nothing changed; Ctrl-C at any question, Esc
+// later, a destination
+// that is the distribution folder itself, a folder that can be neither
+// created nor entered, a missing distribution file and a copy that fails
+// part way end in "Aborting Install!" with the start directory restored. A
+// file that could not be copied whole is removed, never left behind as if
+// it were good. The exit code is 0 in every case.
+#ifndef FOLIX_INSTALL_INSTALLER_H_
+#define FOLIX_INSTALL_INSTALLER_H_
+
+#include <string>
+#include <vector>
+
+namespace folix {
+
+// The longest directory text the installer takes.
+inline constexpr int kDirLength = 67;
+
+// The distribution files, copied in this order under the same names.
+inline constexpr const char* kInstallFiles[] = {"folix", "folixdb", "README", "FOLIX.DOC"};
+
+// The current directory when the installer started.
+extern std::string StartDir;
+// The directory of the installer's own program, normalised.
+extern std::string SourceDir;
+// The destination directory, normalised once the user accepted it. Paths
+// are kept as the system spells them (UTF-8); the screen shows them in
+// code page 437.
+extern std::string DestDir;
+// 'M' or 'C', from the first question.
+extern char ScreenType;
+
+// The lines the installer's last screen said (an error, then "Aborting
+// Install!" or "FOLIX is now installed"), in order. The program writes them
+// to the terminal once the screen is given back, so that they stay readable.
+extern std::vector<std::string> InstallOutcome;
+
+// The whole installer on the installed platform. argv[0] is the path of the
+// installer's own program; other arguments are ignored. Ends through
+// ExitProgram(0) on every path; the return value is never reached.
+int InstallMain(int argc, char** argv);
+
+// Ends the installation: "Aborting Install!" at (30, 14), the start
+// directory made current again, the cursor shown, exit code 0.
+[[noreturn]] void AbortInstall();
+
+// Writes `text` (UTF-8, it may name paths) on the bottom line in light grey
+// on black, over the whole screen's window, the rest of the line cleared;
+// texts longer than the line are cut there. The whole text is kept in
+// InstallOutcome.
+void FatalStop(const std::string& text);
+
+// Everything above back to its start (for tests).
+void ResetInstallerState();
+
+}  // namespace folix
+
+#endif  // FOLIX_INSTALL_INSTALLER_H_

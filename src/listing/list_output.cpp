@@ -1,0 +1,257 @@
+// The list output: opening a device, writing lines with the screen's
+// paging, closing with a status.
+#include "listing/list_output.h"
+
+#include "base/cp437.h"
+#include "base/state_reset.h"
+#include "base/strings.h"
+#include "engine/engine_error.h"
+#include "input/messages.h"
+#include "input/printer_state.h"
+#include "listing/list_settings.h"
+#include "platform/dos_env.h"
+#include "platform/dos_file.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "screen/boxes.h"
+#include "screen/keyboard.h"
+
+namespace folix {
+
+TextFile ListFile;
+bool ScreenOutput;
+uint8_t ScreenRowsUsed;
+
+namespace {
+
+// Collected printer and file bytes reach the device in writes of about
+// this size.
+constexpr size_t kWriteChunk = 16 * 1024;
+constexpr char kFormFeed = 12;
+
+// The output open now.
+struct OutputState {
+  bool open = false;      // a printer or file output is open
+  bool printer = false;   // it is (or was last) the printer
+  bool failed = false;    // a write or the close failed
+  ListEncoding encoding = ListEncoding::kCp437CrLf;
+  std::string pending;    // bytes not yet written
+};
+OutputState Output;
+
+const bool started = StartState(ResetListOutputState);  // the start values
+
+// Writes the collected bytes; a failure marks the output failed.
+void WritePending() {
+  if (Output.pending.empty() || Output.failed) return;
+  if (WriteTextOut(ListFile, Output.pending) != kIoOk) Output.failed = true;
+  Output.pending.clear();
+}
+
+// Appends one line in the output's encoding: code page 437 with CR LF, or
+// UTF-8 with LF (the form feed stays character 12).
+void CollectLine(std::string_view text) {
+  if (Output.encoding == ListEncoding::kCp437CrLf) {
+    Output.pending.append(text);
+    Output.pending.append("\r\n");
+  } else {
+    for (const char c : text) {
+      if (c == kFormFeed) {
+        Output.pending.push_back(c);
+      } else {
+        AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &Output.pending);
+      }
+    }
+    Output.pending.push_back('\n');
+  }
+  if (Output.pending.size() >= kWriteChunk) WritePending();
+}
+
+// Reads a key; an extended key's scan code is read too and the key counts
+// as 0.
+uint8_t ReadAnswerKey() {
+  const uint8_t key = ReadKeyShown();
+  if (key == keys::kExtended) ReadKey();
+  return key;
+}
+
+// The existing-file question, read with AskChar (LastFileChoice is what
+// Enter takes) until O, A or Esc. The answer is echoed and remembered.
+uint8_t AskOverwriteOrAppend() {
+  ShowHelpLine("Output file exists; (O)verwrite, (A)ppend or ESC to cancel: ");
+  for (;;) {
+    const uint8_t key = AskChar(static_cast<uint8_t>(LastFileChoice));
+    if (key == keys::kExtended) {
+      ReadKey();  // an extended key is no answer
+      continue;
+    }
+    if (key == keys::kEsc) return keys::kEsc;
+    const uint8_t answer = static_cast<uint8_t>(UpperCase(std::string(1, static_cast<char>(key)))[0]);
+    if (answer == 'O' || answer == 'A') {
+      LastFileChoice = static_cast<char>(answer);
+      WriteChar(answer);
+      return answer;
+    }
+  }
+}
+
+// Confirms the printer and starts a print job.
+void OpenPrinter() {
+  CheckPrinterReady();
+  if (!EngineOk) return;
+  if (RewriteText(ListFile) != kIoOk) {
+    ShowCodedMessage("PRT");
+    EngineOk = false;
+    return;
+  }
+  Output.open = true;
+  Output.encoding = ListEncoding::kCp437CrLf;
+}
+
+// Opens file `name`, asking first when it exists.
+void OpenFile(std::string_view name) {
+  uint8_t answer = 'O';
+  if (FileExists(name)) {
+    answer = AskOverwriteOrAppend();
+    if (answer == keys::kEsc) {
+      ShowHelpLine("");
+      EngineOk = false;
+      return;
+    }
+  }
+  const int result = answer == 'A' ? AppendText(ListFile) : RewriteText(ListFile);
+  if (result != kIoOk) {
+    ShowCodedMessage("OPL");
+    EngineOk = false;
+    return;
+  }
+  Output.open = true;
+  Output.encoding = ListFileEncoding();
+}
+
+// The paging pause before a line of `rows` screen rows; false after Esc.
+bool PauseForMore(uint8_t before, uint8_t rows) {
+  if (before + 1 < MessageRow) WriteText("\r\n");
+  const int x = WhereX(), y = WhereY();
+  ShowHelpLine("-- More -- Press any key to continue, ESC to exit... ");
+  if (ReadAnswerKey() == keys::kEsc) {
+    ListAborted = true;
+    return false;
+  }
+  ShowHelpLine("");
+  GotoXY(x, y);
+  ScreenRowsUsed = rows;
+  return true;
+}
+
+void EmitScreenLine(std::string_view text) {
+  const uint8_t rows = static_cast<uint8_t>(text.size() / kScreenColumns + 1);
+  const uint8_t before = ScreenRowsUsed;
+  ScreenRowsUsed = static_cast<uint8_t>(before + rows);
+  if (ScreenRowsUsed >= MessageRow && !PauseForMore(before, rows)) return;
+  WriteText(text);
+  WriteText("\r\n");
+}
+
+}  // namespace
+
+ListEncoding ListFileEncoding() {
+  return UpperCase(GetEnv("FOLIX_LIST_ENCODING")) == "CP437" ? ListEncoding::kCp437CrLf
+                                                              : ListEncoding::kUtf8Lf;
+}
+
+std::string DestinationOf(uint8_t device) {
+  if (device == kDevicePrinter) return kPrinterDestination;
+  if (device == kDeviceFile) return OutputFileName;
+  return kScreenDestination;
+}
+
+void OpenListOutput(std::string_view destination) {
+  CloseListOutput();
+  EngineOk = true;
+  ScreenOutput = false;
+  ListAborted = false;
+  ErrorShown = false;
+  Output = OutputState{};
+  AssignText(ListFile, destination);
+  if (ListFile.kind == TextFile::Kind::kConsole) {
+    ClrScr();
+    ScreenOutput = true;
+    ScreenRowsUsed = 0;
+    return;
+  }
+  Output.printer = ListFile.kind == TextFile::Kind::kPrinter;
+  if (Output.printer) {
+    OpenPrinter();
+  } else {
+    OpenFile(destination);
+  }
+}
+
+void CheckPrinterReady() {
+  if (PrinterReady) return;
+  const bool labels = OutputFormat == kFormatLabel1 || OutputFormat == kFormatLabel2;
+  GotoXY(1, MessageRow - 1);
+  ClrEol();
+  if (OutputFormat == kFormatLabel1) {
+    WriteText("Check printer is on-line and 1 inch labels are loaded,");
+  } else if (OutputFormat == kFormatLabel2) {
+    WriteText("Check printer is on-line and 1.5 inch labels are loaded,");
+  } else {
+    WriteText("Check printer is on-line, press ENTER when ready,");
+  }
+  ShowHelpLine(labels ? "press ENTER when ready, any other key to cancel... "
+                      : "any other key to cancel... ");
+  PrinterReady = ReadAnswerKey() == keys::kEnter;
+  EngineOk = PrinterReady;
+  GotoXY(1, MessageRow - 1);
+  ClrEol();
+  ShowHelpLine("");
+}
+
+void EmitLine(std::string_view text) {
+  if (ListAborted) return;
+  if (ScreenOutput) {
+    EmitScreenLine(text);
+  } else if (Output.open && !Output.failed) {
+    CollectLine(text);
+  }
+}
+
+bool ListOutputFailed() { return Output.failed; }
+
+bool ListOutputIsPrinter() { return Output.printer; }
+
+void ShowListOutputFault() {
+  if (Output.printer) {
+    ShowCodedMessage("PRT");
+  } else {
+    ShowCodedMessage("WLF");
+  }
+}
+
+bool CloseListOutput() {
+  if (Output.open) {
+    WritePending();
+    Output.pending.clear();
+    if (CloseText(ListFile) != kIoOk) Output.failed = true;
+    Output.open = false;
+  }
+  ScreenOutput = false;
+  return !Output.failed;
+}
+
+void ShowListedCount(unsigned count) {
+  ShowHelpLine(std::to_string(count) + " Records listed, press any key to continue... ");
+  WaitKey();
+}
+
+void ResetListOutputState() {
+  if (ListFile.mode != TextFile::Mode::kClosed) CloseText(ListFile);
+  Output = OutputState{};
+  ScreenOutput = false;
+  ScreenRowsUsed = 0;
+}
+
+}  // namespace folix

@@ -1,0 +1,56 @@
+// The installer in a real terminal (tmux at 80 x 25): run from the
+// distribution folder, it installs FOLIX for a colour screen into a new
+// folder, gives the terminal back with its outcome written there, and the
+// installed folix, started in that folder, opens on its opening screen in
+// the colour set.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/tmux_driver.h"
+
+namespace folix {
+namespace {
+
+TEST(InstallE2eTest, InstallThenStartTheInstalledFolix) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing";
+  testing::ScopedTempDir dir;
+  const std::string dest = dir.path() + "/FOLIX";
+  TmuxSession::Options options;
+  options.dir = dir.path();
+  options.env = {"HOME=" + dir.path()};
+  {
+    TmuxSession install("\"" FOLIX_BUILD_DIR "/dist/install\"", options);
+    ASSERT_TRUE(install.Started());
+    ASSERT_TRUE(install.WaitFor("Is your screen (M)onochrome or (C)olor?")) << install.Screen();
+    install.Text("c");
+    ASSERT_TRUE(install.WaitFor("INPUT DIRECTORY NAME")) << install.Screen();
+    ASSERT_TRUE(install.WaitFor(dest)) << install.Screen();  // the default: $HOME/FOLIX
+    install.Keys({"Enter"});
+    ASSERT_TRUE(install.WaitFor("To continue with installation press ENTER, ESC to abort"))
+        << install.Screen();
+    install.Keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(install.WaitForExit(&code)) << install.Screen();
+    EXPECT_EQ(code, 0);
+    // The terminal's own screen is back, with the outcome on it.
+    const std::string screen = install.Screen();
+    EXPECT_NE(screen.find("FOLIX is now installed in " + dest), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("INPUT DIRECTORY NAME"), std::string::npos) << screen;
+  }
+  options.dir = dest;
+  TmuxSession folix("\"" + dest + "/folix\"", options);
+  ASSERT_TRUE(folix.Started());
+  ASSERT_TRUE(folix.WaitFor("Welcome to FOLIX")) << folix.Screen();
+  // The background pattern in the colour set's normal colour: black on
+  // cyan (PC 0/3, ANSI 0/6).
+  const TermCell cell = CellAt(folix.Cells(), 1, 12);
+  EXPECT_EQ(cell.glyph, "\xE2\x96\x91");
+  EXPECT_EQ(cell.bg, 6);
+  folix.Keys({"C-c"});
+}
+
+}  // namespace
+}  // namespace folix
