@@ -169,6 +169,8 @@ const EditCase kTextCases[] = {
     {"MustEnterEscStillLeaves", "CCC", "", "must", "<Esc>", "", "   ", "esc", ""},
     {"MustEnterWithoutMaskLettersWaitsForAKey", "", "", "must", "<Enter><Esc>", "", "", "esc",
      "MUS"},
+    {"WithoutMaskLettersTypingStoresNothing", "", "", "find", "88888888888888888888888<Esc>", "",
+     "", "esc", ""},
     // Mask letters.
     {"AlphaRefuses", "AAA", "", "", "1a<Enter>", "a  ", "a  ", "accepted changed", "ALP"},
     {"IntTakesSigns", "III", "", "", "x-5<Enter>", "-5 ", "-5 ", "accepted changed", "INT"},
