@@ -75,6 +75,7 @@ void DrawValue(int value_col, int row, int kind, const PickerEntry* entries, int
   SelectColor("Norm");
 }
 
+// Upper case of an ASCII letter; every other key unchanged.
 uint8_t Upper(uint8_t key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 }  // namespace

@@ -205,6 +205,7 @@ int WriteTextOut(TextFile& f, std::string_view text) {
     case TextFile::Kind::kPrinter: return Done(f, f.printer.Write(text));
     case TextFile::Kind::kDisk: break;
   }
+  if (!TakeDiskSpace(static_cast<int64_t>(text.size()), f.name)) return Done(f, kIoShortWrite);
   while (!text.empty()) {
     const ssize_t n = FaultableWrite(f.fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;

@@ -7,7 +7,8 @@
 // Budgets. With every budget at -1 the file services behave normally. A
 // budget of 0 or more is used up by the calls it names; once it is spent,
 // those calls fail as the real fault would: every record write that would
-// pass the disk space left writes nothing and gives 101 (a full disk); the
+// pass the disk space left, and every write to a text file on disk that
+// would, writes nothing and gives 101 (a full disk); the
 // one rename after the budget gives 5 (access denied) and changes nothing,
 // and the budget is off again (-1) after it.
 //
@@ -55,7 +56,7 @@ struct FileOpCounts {
   int64_t faults = 0;
 };
 
-// True when a record write of `bytes` to the file `name` fits the disk
+// True when a write of `bytes` to the file `name` fits the disk
 // space left (and takes it); false when the injected full disk refuses it.
 bool TakeDiskSpace(int64_t bytes, std::string_view name);
 

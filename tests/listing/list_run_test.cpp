@@ -11,6 +11,7 @@
 
 #include "listing/list_fixture.h"
 #include "platform/dos_env.h"
+#include "platform/file_faults.h"
 #include "records/forms_test_util.h"
 #include "shell/folix_main.h"
 #include "support/client_fixture.h"
@@ -176,6 +177,23 @@ TEST(ListRun, AFullDiskEndsTheRunWithWlfAndNoCount) {
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, "Writing list file, disk may be full!"), 1);
   EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+}
+
+TEST(ListRun, ADiskThatFillsPartWayEndsTheRunWithWlfAndKeepsWhatWasWritten) {
+  Headless h;
+  PresentLog log;
+  MakeDatabase("BIG", 1000);  // some 45 KiB of lines
+  // Room for 20 KiB of the list file: the disk fills part way.
+  InjectedFileFaults.disk_space_left = 20 * 1024;
+  InjectedFileFaults.only_base = "OUT";
+  log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"BIG"}), 0);
+  EXPECT_EQ(TimesShown(log, "Writing list file, disk may be full!"), 1);
+  EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+  const std::string written = h.FileBytes("OUT.LST");
+  EXPECT_GT(written.size(), 0u);
+  EXPECT_LE(written.size(), 20u * 1024u);
+  EXPECT_EQ(written.substr(0, 8), "CLIENT 1");
 }
 
 TEST(ListRun, AFileThatCannotBeOpenedShowsOpl) {
