@@ -98,11 +98,14 @@ void EnsureEngine() {
   if (!EngineReady()) InitEngine();
 }
 
-int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create) {
+int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create,
+                OpenMode mode) {
   AssignFile(f.file, name.substr(0, kMaxFileName));
   // A record size of 0 still binds a file; the size check reports it.
   const uint32_t dos_size = size == 0 ? 1 : size;
-  const int result = create ? RewriteFile(f.file, dos_size) : ResetFile(f.file, dos_size);
+  const int result = create ? RewriteFile(f.file, dos_size, mode.lock)
+                            : ResetFile(f.file, dos_size, mode);
+  f.ReadOnly = !create && mode.read_only;
   ReadAheadForget(f);
   return result;
 }
@@ -156,13 +159,16 @@ void ClearRecordFile(RecordFile& f) {
   f.TotalRecords = 0;
   f.LastRecordRead = -1;
   f.IsOpen = false;
+  f.ReadOnly = false;
 }
 
-void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size) {
+void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLock lock) {
   EnsureEngine();
   EngineError = 0;
   ClearRecordFile(f);
-  if (BindAndOpen(f, name, size, true) != kIoOk) {
+  const int result = BindAndOpen(f, name, size, true, OpenMode{lock, false});
+  if (result != kIoOk) {
+    EngineError = static_cast<uint16_t>(result == kIoSharingViolation ? result : 0);
     EngineOk = false;
     f.IsOpen = false;
     return;
@@ -179,10 +185,10 @@ void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size) {
   EngineOk = true;
 }
 
-void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size) {
+void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size, OpenMode mode) {
   EnsureEngine();
   ClearRecordFile(f);
-  EngineError = static_cast<uint16_t>(BindAndOpen(f, name, size, false));
+  EngineError = static_cast<uint16_t>(BindAndOpen(f, name, size, false, mode));
   EngineOk = EngineError == 0;
   f.IsOpen = EngineOk;
   if (!f.IsOpen) return;
@@ -196,7 +202,7 @@ void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size) {
 
 void CloseDataFile(RecordFile& f) {
   if (!f.IsOpen) return;
-  WriteBackHeader(f);
+  if (!f.ReadOnly) WriteBackHeader(f);
   ReadAheadForget(f);
   EngineError = static_cast<uint16_t>(CloseFile(f.file));
   f.IsOpen = false;
@@ -204,7 +210,7 @@ void CloseDataFile(RecordFile& f) {
 }
 
 void FlushDataFile(RecordFile& f) {
-  if (!f.IsOpen) return;
+  if (!f.IsOpen || f.ReadOnly) return;
   WriteBackHeader(f);
   EngineError = static_cast<uint16_t>(CommitFile(f.file));
   CheckIo(f, 0);

@@ -52,6 +52,7 @@ struct RecordFile {
   uint16_t RecordSize = 0;
   int32_t TotalRecords = 0;  // records in the file, header and freed included
   bool IsOpen = false;
+  bool ReadOnly = false;  // opened for reading only: nothing is written back
   int32_t LastRecordRead = -1;  // for read-ahead: the record read last, -1 none
 
   RecordFile() = default;
@@ -65,16 +66,22 @@ struct RecordFile {
 void ClearRecordFile(RecordFile& f);
 
 // Creates (truncating) the file `name` with records of `size` bytes and
-// writes its header: FirstFree -1, TotalRecords 1. A create refused by the
-// system: EngineOk false, EngineError 0, nothing shown. A size above 529 or
-// below 14 is fatal (1000, 1001) after the file exists.
-void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size);
+// writes its header: FirstFree -1, TotalRecords 1, holding `lock` while open
+// (dos_file.h). A create refused by the system: EngineOk false, EngineError
+// 0, nothing shown; refused because another holder keeps the lock:
+// EngineError 32 and the file untouched. A size above 529 or below 14 is
+// fatal (1000, 1001) after the file exists.
+void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size,
+                    FileLock lock = FileLock::kNone);
 
-// Opens the existing file `name` with records of `size` bytes. Refused by
+// Opens the existing file `name` with records of `size` bytes, holding
+// `mode.lock` while open; with `mode.read_only` for reading only (closing
+// and flushing then write nothing; any other write is fatal). Refused by
 // the system: EngineOk false, EngineError the I/O result (2 for a missing
-// file), nothing shown. Bad size (1000, 1001), a header holding another
-// record size (1003) or a file shorter than one record (100) are fatal.
-void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size);
+// file, 32 for a lock another holder keeps), nothing shown. Bad size (1000,
+// 1001), a header holding another record size (1003) or a file shorter than
+// one record (100) are fatal.
+void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size, OpenMode mode = {});
 
 // Writes the header back and closes the file. Does nothing when not open.
 void CloseDataFile(RecordFile& f);

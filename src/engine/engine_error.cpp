@@ -65,6 +65,7 @@ constexpr CodeText kIoTexts[] = {
     {15, "Invalid drive number"},
     {16, "Cannot remove current directory"},
     {17, "Cannot rename across drives"},
+    {32, "File is in use by another program"},
     {100, "Disk read error"},
     {101, "Disk write error"},
     {102, "File not assigned"},

@@ -45,11 +45,12 @@ void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bo
   index.KeyLength = static_cast<uint8_t>(key_length);
 }
 
-void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates) {
+void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates,
+                   OpenMode mode) {
   EnsureEngine();
   ForgetIndex(index);
   const uint32_t page_size = PageSizeFor(key_length < 0 ? 0 : key_length);
-  EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, false));
+  EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, false, mode));
   EngineOk = EngineError == 0;
   if (!EngineOk) return;
   if (key_length > MaxKeyLen || key_length < 0) FailOpen(index, kErrKeyTooLong);
@@ -65,6 +66,7 @@ void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool
 
 void CloseIndexFile(IndexTree& index) {
   if (!index.IsOpen) return;
+  if (index.ReadOnly) ForgetIndexPages(index);
   WriteBackIndex(index);
   CloseDataFile(index);
 }

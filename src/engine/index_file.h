@@ -98,8 +98,10 @@ void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bo
 // Opens the existing index file `name`. Refused by the system: EngineOk
 // false, EngineError the I/O result, nothing shown. A key length above 56
 // (1002), a header of another page size (1004) or a file shorter than one
-// page (100) are fatal.
-void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates);
+// page (100) are fatal. With `mode.read_only` the file is opened for reading
+// only: closing writes nothing back (a change to it is fatal).
+void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates,
+                   OpenMode mode = {});
 
 // Writes the index's changed pages and header back and closes it; its pages
 // leave the page buffer. Does nothing when not open.

@@ -11,7 +11,8 @@ const CommandHelp kCheckHelp = {
     "check", "folixdb check NAME",
     "Verifies the four files of the database NAME without changing them:\n"
     "  - each file's header, record or page size, and a size that is a whole\n"
-    "    number of records;\n"
+    "    number of records; no root page in the data file's header;\n"
+    "  - no record of all zero bytes (never written, so no client);\n"
     "  - the chains of freed records: links inside the file, no cycle, the\n"
     "    count as the header gives it; every data record in use or freed;\n"
     "  - the fields of the clients in use: a RefNo from 1 to 65535 that no\n"
@@ -22,7 +23,11 @@ const CommandHelp kCheckHelp = {
     "  - that the indexes hold exactly the keys of the clients in use.\n"
     "When all holds: exit code 0 and a one-line summary. Otherwise: the\n"
     "findings, one a line, and exit code 1 (folixdb rebuild mends indexes\n"
-    "that do not match the data file).\n"};
+    "that do not match the data file; the next import, delete or export\n"
+    "repairs the data file as FOLIX does on opening).\n"
+    "Check only reads: it works on a read-only database and beside other\n"
+    "readers, and is refused (exit code 3) while FOLIX or another folixdb has\n"
+    "the database open for writing.\n"};
 
 int RunCheck(const Args& args) {
   if (args.size() != 1) return UsageError(kCheckHelp, "give one database name");
@@ -30,6 +35,7 @@ int RunCheck(const Args& args) {
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kCheckHelp, error);
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
   DatabaseCheck check = CheckDatabase(base);
+  if (check.in_use) return Fail(kExitFiles, InUseMessage(base));
   if (!check.status.Done()) return Fail(kExitFiles, base + ": the check stopped: " + FailureText(check.status));
   if (check.findings.empty()) {
     std::cout << base << ": all holds: " << check.clients << " clients in use, "

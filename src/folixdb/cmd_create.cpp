@@ -34,7 +34,11 @@ int RunCreate(const Args& args) {
                                "); --force replaces it with an empty one");
   }
   DatabaseFiles files = CurrentDatabaseFiles();
+  if (DatabaseInUse(base)) return Fail(kExitFiles, InUseMessage(base));
   const StoreStatus created = CreateDatabaseFiles(files, base);
+  if (created.refused && created.code == kIoSharingViolation) {
+    return Fail(kExitFiles, InUseMessage(base));
+  }
   if (created.refused) return Fail(kExitFiles, "cannot create " + DataFileName(base));
   if (!created.Done()) return Fail(kExitFiles, FailureText(created));
   const StoreStatus closed = FlushAndClose();

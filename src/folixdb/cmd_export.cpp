@@ -6,6 +6,7 @@
 #include "folixdb/commands.h"
 #include "store/client_csv.h"
 #include "store/csv.h"
+#include "store/database_survey.h"
 
 namespace folix {
 
@@ -27,7 +28,14 @@ const CommandHelp kExportHelp = {
     "\n"
     "An index order lists the clients the index reaches; an index entry for a\n"
     "record that is no client in use is skipped with a warning (exit code 1;\n"
-    "folixdb check and folixdb rebuild find and mend such indexes).\n"};
+    "folixdb check and folixdb rebuild find and mend such indexes).\n"
+    "\n"
+    "Export only reads: it works on a read-only database and beside other\n"
+    "readers, and is refused (exit code 3) while FOLIX or another folixdb has\n"
+    "the database open for writing. A database that was not closed properly\n"
+    "is repaired first when nobody else reads it and its files can be\n"
+    "written; otherwise the clients are taken from the data file as it\n"
+    "stands, index orders sorted from it as a rebuilt index would hold them.\n"};
 
 namespace {
 
@@ -43,6 +51,24 @@ bool ParseOrder(const std::string& text, Order* order) {
 }
 
 void WriteClient(const ClientRecord& record) { std::cout << CsvRow(RecordToRow(record)); }
+
+// Every client in the order of `entries` (a survey of the data file).
+void ExportBySurvey(const std::vector<SurveyEntry>& entries) {
+  ClientRecord record;
+  for (const SurveyEntry& e : entries) {
+    ReadRecord(ClientData, e.rec_no, &record);
+    WriteClient(record);
+  }
+}
+
+// The survey entries of the index `order` walks.
+const std::vector<SurveyEntry>& EntriesOf(const DataSurvey& survey, Order order) {
+  switch (order) {
+    case Order::kName: return survey.name_entries;
+    case Order::kRefNo: return survey.ref_entries;
+    default: return survey.date_entries;
+  }
+}
 
 // Writes every client in `order`; kExitData when the index pointed to
 // records that are no clients in use, kExitFiles when a file failed.
@@ -94,9 +120,15 @@ int RunExport(const Args& args) {
   std::string base, error;
   if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kExportHelp, error);
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
-  if (!OpenForWork(base)) return kExitFiles;
+  bool sound = true;
+  if (!OpenForReading(base, &sound)) return kExitFiles;
   std::cout << CsvRow(HeaderRow());
-  int code = ExportIn(order);
+  int code = kExitDone;
+  if (order == Order::kRecord || sound) {
+    code = ExportIn(order);
+  } else {
+    ExportBySurvey(EntriesOf(SurveyDataFile(ClientData), order));
+  }
   std::cout.flush();
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));

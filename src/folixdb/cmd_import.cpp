@@ -14,7 +14,8 @@ namespace folix {
 const CommandHelp kImportHelp = {
     "import", "folixdb import NAME FILE|-",
     "Adds the clients of the CSV file FILE (- reads standard input) to the\n"
-    "database NAME, creating the database when it does not exist.\n"
+    "database NAME, creating the database when nothing of its data file's\n"
+    "name exists (a file that cannot be read is never created over).\n"
     "\n"
     "The file is RFC 4180 CSV in UTF-8. Its first row names the columns, in\n"
     "any order and without regard to case: Name, RefNo, BusinessPhone,\n"
@@ -32,7 +33,11 @@ const CommandHelp kImportHelp = {
     "  other fields   text of up to 56 characters (Name, addresses, Contact,\n"
     "                 remarks)\n"
     "\n"
-    "Every character must exist in the PC character set (code page 437).\n"
+    "Every character must exist in the PC character set (code page 437);\n"
+    "control characters, NUL among them, are refused. A field longer than\n"
+    "1024 bytes or a row longer than 16384 bytes is refused; a row that runs\n"
+    "on past 16 MiB (a quote never closed, input that is no CSV) ends the\n"
+    "reading there, the rows before it stored.\n"
     "Each client is stored as the entry form stores it: the RefNo checked,\n"
     "a freed record reused first (the one freed last), the three keys added.\n"
     "A row that cannot be stored (RefNo outside 1..65535 or already in use, a\n"
@@ -87,6 +92,7 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
     }
     ++counts.refused;
     Warn("line " + std::to_string(line) + ": " + reason + "; not stored");
+    if (reader.Stopped()) break;
   }
   return counts;
 }
@@ -105,6 +111,9 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
   }
   if (!DatabaseExists(base)) {
     const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+    if (created.refused && created.code == kIoSharingViolation) {
+      return Fail(kExitFiles, InUseMessage(base));
+    }
     if (created.refused) return Fail(kExitFiles, "cannot create " + DataFileName(base));
     if (!created.Done()) return Fail(kExitFiles, FailureText(created));
     std::cout << "Created database " << base << "\n";

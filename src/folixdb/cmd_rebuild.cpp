@@ -23,6 +23,9 @@ int RunRebuild(const Args& args) {
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
   DatabaseFiles files = CurrentDatabaseFiles();
   const StoreStatus opened = OpenDataFileOf(files, base);
+  if (opened.refused && opened.code == kIoSharingViolation) {
+    return Fail(kExitFiles, InUseMessage(base));
+  }
   if (opened.refused) {
     return Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(opened.code));
   }

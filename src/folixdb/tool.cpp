@@ -1,14 +1,17 @@
 // What every folixdb command shares (see tool.h).
 #include "folixdb/tool.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "base/cp437.h"
 #include "engine/engine_error.h"
+#include "platform/dos_file.h"
 #include "platform/files.h"
 #include "store/index_rebuild.h"
+#include "store/database_survey.h"
 #include "store/open_and_repair.h"
 
 namespace folix {
@@ -19,6 +22,7 @@ void PrintFatalReport(const FatalReport& report) {
   std::cout.flush();
   std::string line = "folixdb: Error " + std::to_string(report.code);
   if (!report.text.empty()) line += ": " + report.text;
+  if (report.code == kIoShortWrite) line += WriteFailureReason();
   line += " (file " + Cp437ToUtf8(report.file_name) + ", record " +
           std::to_string(report.record) + ")";
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -35,6 +39,9 @@ bool IsFileNameChar(char c) {
 }  // namespace
 
 void StartToolEngine() {
+  // A write past the file size limit fails with EFBIG and is reported,
+  // instead of the signal ending the tool without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   InitEngine();
   FatalReportHook = PrintFatalReport;
   ShutdownHook = ExitAfterFatal;
@@ -71,7 +78,25 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
 }
 
 bool DatabaseExists(std::string_view base) {
-  return FileExists(DataFileName(base));
+  return NameExists(DataFileName(base));
+}
+
+std::string CannotOpenMessage(std::string_view base, const OpenOutcome& outcome) {
+  if (outcome.in_use) return InUseMessage(base);
+  if (outcome.too_short) {
+    return DataFileName(base) + " is shorter than one record of " +
+           std::to_string(kClientRecordSize) +
+           " bytes: it holds no database (folixdb create --force replaces it)";
+  }
+  if (outcome.status.refused) {
+    return "cannot open " + DataFileName(base) + ": " + EngineErrorText(outcome.status.code);
+  }
+  return FailureText(outcome.status);
+}
+
+std::string InUseMessage(std::string_view base) {
+  return "database " + std::string(base) + " is in use by another program (" +
+         DataFileName(base) + "); nothing done";
 }
 
 namespace {
@@ -87,6 +112,19 @@ class NoteRepairListener : public RepairListener {
       case SortOrder::kDate: Warn("cannot open " + DateIndexFileName(base_)); break;
       case SortOrder::kName: Warn("cannot open " + NameIndexFileName(base_)); break;
       case SortOrder::kDeleted: break;
+    }
+  }
+
+  void DataFileRepaired(const DataRepairs& done) override {
+    const std::string name = DataFileName(base_);
+    if (done.tail_cut) {
+      Warn(name + " ended with what was never written (a partial record or records of "
+                  "zero bytes); cut to its last record written");
+    }
+    if (done.root_cleared) Warn("the header of " + name + " named a root page; cleared");
+    if (done.never_written_freed > 0) {
+      Warn(std::to_string(done.never_written_freed) + " records of " + name +
+           " were never written (all zero bytes, no client); freed");
     }
   }
 
@@ -116,16 +154,62 @@ class NoteRepairListener : public RepairListener {
 
 bool OpenForWork(std::string_view base) {
   NoteRepairListener listener(base);
-  const RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
-  if (report.status.refused) {
-    Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " +
-                         EngineErrorText(report.status.code));
+  RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
+  if (!report.status.Done()) {
+    report.opened.status = report.status;
+    Fail(kExitFiles, CannotOpenMessage(base, report.opened));
     return false;
   }
-  if (!report.status.Done()) {
+  return true;
+}
+
+namespace {
+
+// True when the freshly opened database needs no repair.
+bool OpenedSound(const OpenOutcome& outcome) {
+  if (!outcome.AllOpened()) return false;
+  DatabaseFiles files = CurrentDatabaseFiles();
+  DataSurvey survey = SurveyDataFile(files.data);
+  return DataFileSound(files.data, survey) &&
+         IndexMatches(files.ref_index, survey.ref_entries) &&
+         IndexMatches(files.date_index, survey.date_entries) &&
+         IndexMatches(files.name_index, survey.name_entries);
+}
+
+// Opens for reading; false, with the message printed, when it cannot.
+bool OpenReadingOnly(std::string_view base, OpenOutcome* outcome) {
+  *outcome = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), base);
+  if (outcome->data_opened) return true;
+  Fail(kExitFiles, CannotOpenMessage(base, *outcome));
+  return false;
+}
+
+}  // namespace
+
+bool OpenForReading(std::string_view base, bool* sound) {
+  OpenOutcome outcome;
+  if (!OpenReadingOnly(base, &outcome)) return false;
+  *sound = OpenedSound(outcome);
+  if (*sound) return true;
+  // Repairing needs the database to itself, and files it may write.
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  NoteRepairListener listener(base);
+  const RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
+  if (report.status.Done()) {
+    *sound = true;
+    return true;
+  }
+  if (!report.status.refused) {  // a failure during the repair
     Fail(kExitFiles, FailureText(report.status));
     return false;
   }
+  const std::string why = report.opened.in_use
+                              ? std::string("another program reads it")
+                              : "its files cannot be written: " +
+                                    EngineErrorText(report.status.code);
+  if (!OpenReadingOnly(base, &outcome)) return false;
+  Warn(DataFileName(base) + " was not closed properly and cannot be repaired now (" + why +
+       "); reading the data file as it stands");
   return true;
 }
 

@@ -41,7 +41,9 @@ void Warn(const std::string& message);
 bool ParseDatabaseName(std::string_view arg, std::string* base,
                        std::string* error);
 
-// True when the data file of database `base` exists.
+// True when anything stands under the data file name of database `base`:
+// a file that cannot be read, a link or a FIFO counts, so that nothing is
+// ever created over it.
 bool DatabaseExists(std::string_view base);
 
 // Opens the four files of database `base` in the program-wide handles. As
@@ -50,8 +52,24 @@ bool DatabaseExists(std::string_view base);
 // and indexes that do not hold exactly the keys of the clients in use are
 // rebuilt, each with a note on standard error (a database that was not
 // closed in order). False, with the message printed, when the data file
-// cannot be opened or a file fails on the way (the files closed then).
+// cannot be opened, a file fails on the way (the files closed then) or
+// another program has the database open (one writer per database: the data
+// file's exclusive lock is held until it is closed).
 bool OpenForWork(std::string_view base);
+
+// Opens the four files of database `base` for reading only, holding a
+// shared lock (refused, with the message printed, only while a writer has
+// it). When something is stale, as OpenForWork would find it, the database
+// is repaired through OpenForWork if it can be (no other reader, files that
+// can be written); otherwise a note says why not and `*sound` is false: the
+// data file is read as it stands and the indexes must not be trusted.
+bool OpenForReading(std::string_view base, bool* sound);
+
+// Why the data file of `base` could not be opened, for standard error.
+std::string CannotOpenMessage(std::string_view base, const OpenOutcome& outcome);
+
+// The message of a database another program has open.
+std::string InUseMessage(std::string_view base);
 
 // Prints the records that a rebuild left out because their RefNo was taken.
 void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups);

@@ -210,7 +210,10 @@ void EditLoop(int start, int row, FieldEdit& f) {
     ErrorShown = false;
     f.leave = false;
     const bool display_before = DisplayOnly;
-    if (f.cursor > len) {
+    // Moving past the end accepts the field; a mask without letters has no
+    // end to move past, and waits for a key like any other field (a refused
+    // accept would otherwise be taken again and again without one).
+    if (f.cursor > len && len > 0) {
       f.cursor = len;
       ActOnCharacter(f, keys::kEnter);
     } else {

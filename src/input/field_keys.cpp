@@ -30,8 +30,11 @@ void Accept(FieldEdit& f) {
   f.leave = true;
 }
 
-// A typed character that fits the mask letter at the cursor.
+// A typed character that fits the mask letter at the cursor. Past the last
+// value position (a mask without letters has none) there is nowhere to put
+// it.
 void Store(FieldEdit& f, uint8_t ch) {
+  if (f.cursor < 1 || f.cursor > Len(f)) return;
   if (ClearOnType && f.cursor == 1) BlankPositions(f, 1, Len(f));
   f.work[static_cast<size_t>(f.cursor - 1)] = static_cast<char>(ch);
   ++f.cursor;

@@ -59,6 +59,7 @@ inline constexpr MessageEntry kMessageCodes[] = {
     {"DAE", "Database file already exists!"},
     {"OPL", "Opening list file!"},
     {"WLF", "Writing list file, disk may be full!"},
+    {"DIU", "Database is in use by another program!"},
 };
 inline constexpr int kMessageCodeCount = sizeof(kMessageCodes) / sizeof(kMessageCodes[0]);
 

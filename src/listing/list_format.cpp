@@ -9,8 +9,8 @@
 #include "base/state_reset.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
-#include "platform/dos_text.h"
 #include "platform/files.h"
+#include "platform/safe_files.h"
 
 namespace folix {
 
@@ -102,27 +102,22 @@ bool LoadTexts(char d, ListFormat* format) {
   return ParseStyle(lines[kListTexts], &format->date_style);
 }
 
+// Both files are replaced whole (platform/safe_files.h): a crash or a full
+// disk leaves the old file or the new one, never a cut one.
 bool SavePositions(char d, const ListFormat& format) {
-  uint8_t bytes[2 * kListPairs];
+  std::string bytes;
   for (int i = 0; i < kListPairs; ++i) {
-    bytes[2 * i] = format.positions[i].column;
-    bytes[2 * i + 1] = format.positions[i].row;
+    bytes += static_cast<char>(format.positions[i].column);
+    bytes += static_cast<char>(format.positions[i].row);
   }
-  DosFile f;
-  AssignFile(f, ListPositionsFileName(d));
-  if (RewriteFile(f, sizeof bytes) != kIoOk) return false;
-  const bool written = WriteRecords(f, bytes, 1, nullptr) == kIoOk;
-  return CloseFile(f) == kIoOk && written;
+  return WriteFileSafely(ListPositionsFileName(d), bytes) == kIoOk;
 }
 
 bool SaveTexts(char d, const ListFormat& format) {
-  TextFile f;
-  AssignText(f, ListTextsFileName(d));
-  if (RewriteText(f) != kIoOk) return false;
-  bool written = true;
-  for (const std::string& text : format.texts) written = written && WriteLineOut(f, text) == kIoOk;
-  written = written && WriteLineOut(f, std::to_string(format.date_style)) == kIoOk;
-  return CloseText(f) == kIoOk && written;
+  std::string text;  // DOS text lines
+  for (const std::string& line : format.texts) text += line + "\r\n";
+  text += std::to_string(format.date_style) + "\r\n";
+  return WriteFileSafely(ListTextsFileName(d), text) == kIoOk;
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ bool LoadListFormat(char d);
 // Writes `format` as the pair of files of digit `d`, both created anew:
 // the 48-byte positions file and the texts file (Text1 to Text8 as held,
 // then the date style, each line ended by CR LF, as the DOS program wrote
-// them). False when either file could not be created, written or closed.
+// them), each replaced whole under a temporary name (platform/safe_files.h).
+// False when either file could not be written; that file then stays as it
+// was.
 bool SaveListFormat(char d, const ListFormat& format);
 
 // The start values: every pair 0, every text 52 blanks, date style 1,

@@ -15,6 +15,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/file_faults.h"
+#include "platform/safe_files.h"
 
 namespace folix {
 
@@ -85,6 +86,9 @@ int RenameDosFile(std::string_view from, std::string_view to) {
     rc = std::rename(source.c_str(), final_target.c_str());
   }
   if (rc != 0) return errno == EEXIST ? kIoAccessDenied : IoResultForPath(final_target, errno);
+  // The rename is done; committing the directory makes it survive a crash
+  // (a failure there changes nothing about the rename itself).
+  SyncDirectoryOf(final_target);
   return kIoOk;
 }
 
@@ -93,7 +97,9 @@ int EraseDosFile(std::string_view name) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return IoResultForPath(path, errno);
   if (S_ISDIR(st.st_mode)) return kIoAccessDenied;
-  return unlink(path.c_str()) == 0 ? kIoOk : IoResultForPath(path, errno);
+  if (unlink(path.c_str()) != 0) return IoResultForPath(path, errno);
+  SyncDirectoryOf(path);  // as for a rename
+  return kIoOk;
 }
 
 int MakeDirectory(std::string_view path) {

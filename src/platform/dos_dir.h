@@ -48,10 +48,12 @@ int FindNext(DosSearch* s);
 // Every match of `pattern` at once (empty when none or on error).
 std::vector<DosDirEntry> ListMatchingFiles(std::string_view pattern);
 
-// Renames the file `from` (found whatever its case) to `to` (as built).
+// Renames the file `from` (found whatever its case) to `to` (as built),
+// then commits the directory so that the rename survives a crash.
 // Refuses, with 5, to replace an existing file or directory, as DOS does.
 int RenameDosFile(std::string_view from, std::string_view to);
 // Erases the file `name`: 2 when missing, 5 for a directory or no right.
+// The directory is committed afterwards, as for a rename.
 int EraseDosFile(std::string_view name);
 // Makes the directory `path` (5 when it exists, 3 when its parent is
 // missing); removes an empty one; makes one the current directory.

@@ -3,17 +3,30 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "platform/dos_names.h"
 #include "platform/file_faults.h"
+#include "platform/safe_files.h"
 
 namespace folix {
 
 namespace {
+
+int last_system_error = 0;
+
+// Keeps the errno of a failed system call in the file and for
+// LastSystemError.
+void NoteSystemError(DosFile& f, int err) {
+  f.sys_error = err;
+  last_system_error = err;
+}
 
 // Leaves `result` in the file and returns it.
 int Done(DosFile& f, int result) {
@@ -21,22 +34,68 @@ int Done(DosFile& f, int result) {
   return result;
 }
 
-// Opens the bound file with `flags`, refusing anything but a regular file: a
-// directory, a FIFO or a device where a record file is expected is denied
-// before any byte is read or written (a FIFO would never answer). The open
-// itself does not wait on a FIFO.
-int OpenBound(DosFile& f, uint32_t record_size, int flags) {
-  if (IsFileOpen(f)) {
-    close(f.fd);
-    f.fd = -1;
+// The identities (device, inode) of the files this process holds locked
+// exclusively through a DosFile, so that FileInUse does not count its own
+// writer's lock (nobody else can hold one beside it).
+struct LockedFile {
+  uint64_t device;
+  uint64_t inode;
+};
+std::vector<LockedFile> OwnLocks;
+
+// Forgets the lock `f` holds, if any (the descriptor is being closed).
+void DropOwnLock(DosFile& f) {
+  if (f.lock != FileLock::kExclusive) {
+    f.lock = FileLock::kNone;
+    return;
   }
+  for (size_t i = 0; i < OwnLocks.size(); ++i) {
+    if (OwnLocks[i].device == f.device && OwnLocks[i].inode == f.inode) {
+      OwnLocks.erase(OwnLocks.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  f.lock = FileLock::kNone;
+}
+
+// Closes the descriptor of `f` (its lock goes with it).
+void CloseDescriptor(DosFile& f) {
+  DropOwnLock(f);
+  if (f.fd >= 0) close(f.fd);
+  f.fd = -1;
+}
+
+// Takes `lock` on `fd` without waiting; the I/O result.
+int TakeLock(int fd, FileLock lock) {
+  if (lock == FileLock::kNone) return kIoOk;
+  const int how = (lock == FileLock::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  while (flock(fd, how) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? kIoSharingViolation : IoResultFromErrno(errno);
+  }
+  return kIoOk;
+}
+
+// Opens the bound file with `flags`, refusing anything but a regular file: a
+// symbolic link (not followed), a directory, a FIFO or a device where a
+// record file is expected is denied before any byte is read or written (a
+// FIFO would never answer). The open itself does not wait on a FIFO. Takes
+// `lock`, then truncates when `truncate`.
+int OpenBound(DosFile& f, uint32_t record_size, int flags, FileLock lock, bool truncate) {
+  if (IsFileOpen(f)) CloseDescriptor(f);
   f.device = 0;
   f.inode = 0;
+  f.sys_error = 0;
   if (record_size == 0) return Done(f, IoResultFromErrno(EINVAL));
   f.path = ResolveDosName(f.name);
   if (f.path.empty()) return Done(f, kIoFileNotFound);
-  const int fd = open(f.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return Done(f, IoResultForPath(f.path, errno));
+  const int fd = open(f.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    NoteSystemError(f, errno);
+    // A symbolic link in the last place is refused like any other non-file.
+    if (errno == ELOOP) return Done(f, kIoAccessDenied);
+    return Done(f, IoResultForPath(f.path, errno));
+  }
   struct stat st;
   const bool known = fstat(fd, &st) == 0;
   if (!known || !S_ISREG(st.st_mode)) {
@@ -44,15 +103,37 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags) {
     return Done(f, kIoAccessDenied);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int result = TakeLock(fd, lock);
+  if (result == kIoOk && truncate && ftruncate(fd, 0) != 0) {
+    NoteSystemError(f, errno);
+    result = IoResultFromErrno(errno);
+  }
+  if (result != kIoOk) {
+    close(fd);
+    return Done(f, result);
+  }
   f.fd = fd;
   f.device = static_cast<uint64_t>(st.st_dev);
   f.inode = static_cast<uint64_t>(st.st_ino);
+  f.lock = lock;
+  if (lock == FileLock::kExclusive) OwnLocks.push_back({f.device, f.inode});
   f.record_size = record_size;
   f.position = 0;
   return Done(f, kIoOk);
 }
 
 }  // namespace
+
+int LastSystemError() { return last_system_error; }
+
+std::string WriteFailureReason() {
+  switch (last_system_error) {
+    case ENOSPC: return " (disk full)";
+    case EDQUOT: return " (disk quota exceeded)";
+    case EFBIG: return " (file too large: the file size limit, ulimit -f, is reached)";
+    default: return "";
+  }
+}
 
 int IoResultForPath(const std::string& path, int err) {
   if (err != ENOENT) return IoResultFromErrno(err);
@@ -85,15 +166,10 @@ int IoResultFromErrno(int err) {
   }
 }
 
-DosFile::~DosFile() {
-  if (fd >= 0) close(fd);
-}
+DosFile::~DosFile() { CloseDescriptor(*this); }
 
 void AssignFile(DosFile& f, std::string_view name) {
-  if (IsFileOpen(f)) {
-    close(f.fd);
-    f.fd = -1;
-  }
+  if (IsFileOpen(f)) CloseDescriptor(f);
   f.name = std::string(name.substr(0, kMaxBoundName));
   f.path.clear();
   f.device = 0;
@@ -103,12 +179,30 @@ void AssignFile(DosFile& f, std::string_view name) {
   f.io_result = 0;
 }
 
-int RewriteFile(DosFile& f, uint32_t record_size) {
-  return OpenBound(f, record_size, O_RDWR | O_CREAT | O_TRUNC);
+int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock) {
+  return OpenBound(f, record_size, O_RDWR | O_CREAT, lock, true);
 }
 
-int ResetFile(DosFile& f, uint32_t record_size) {
-  return OpenBound(f, record_size, O_RDWR);
+int ResetFile(DosFile& f, uint32_t record_size, OpenMode mode) {
+  return OpenBound(f, record_size, mode.read_only ? O_RDONLY : O_RDWR, mode.lock, false);
+}
+
+bool FileInUse(std::string_view name) {
+  const std::string path = ResolveDosName(name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  bool in_use = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bool own = false;
+    for (const LockedFile& l : OwnLocks) {
+      own = own || (l.device == static_cast<uint64_t>(st.st_dev) &&
+                    l.inode == static_cast<uint64_t>(st.st_ino));
+    }
+    in_use = !own && TakeLock(fd, FileLock::kExclusive) == kIoSharingViolation;
+  }
+  close(fd);  // any lock taken here goes with the descriptor
+  return in_use;
 }
 
 int SeekRecord(DosFile& f, int64_t n) {
@@ -127,10 +221,11 @@ int ReadRecords(DosFile& f, void* buffer, int count, int* transferred) {
   size_t got = 0;
   char* out = static_cast<char*>(buffer);
   while (got < want) {
-    const ssize_t n = pread(f.fd, out + got, want - got, offset + static_cast<off_t>(got));
+    const ssize_t n = FaultablePread(f.fd, out + got, want - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
+      NoteSystemError(f, err);
       const int whole = static_cast<int>(got / f.record_size);
       f.position += whole;
       if (transferred != nullptr) *transferred = whole;
@@ -156,9 +251,10 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred) {
   const char* in = static_cast<const char*>(buffer);
   int result = kIoOk;
   while (put < want) {
-    const ssize_t n = pwrite(f.fd, in + put, want - put, offset + static_cast<off_t>(put));
+    const ssize_t n = FaultablePwrite(f.fd, in + put, want - put, offset + static_cast<off_t>(put));
     if (n < 0) {
       if (errno == EINTR) continue;
+      NoteSystemError(f, errno);
       result = IoResultFromErrno(errno);
       break;
     }
@@ -184,18 +280,50 @@ int FileSizeRecords(DosFile& f, int64_t* records) {
   return Done(f, kIoOk);
 }
 
+int FileSizeBytes(DosFile& f, int64_t* bytes) {
+  if (bytes != nullptr) *bytes = 0;
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return Done(f, IoResultFromErrno(errno));
+  if (bytes != nullptr) *bytes = static_cast<int64_t>(st.st_size);
+  return Done(f, kIoOk);
+}
+
+int TruncateRecords(DosFile& f, int64_t records) {
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  if (records < 0) return Done(f, IoResultFromErrno(EINVAL));
+  if (ftruncate(f.fd, static_cast<off_t>(records) * f.record_size) != 0) {
+    NoteSystemError(f, errno);
+    return Done(f, IoResultFromErrno(errno));
+  }
+  return Done(f, kIoOk);
+}
+
 int CommitFile(DosFile& f) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
-  if (fsync(f.fd) != 0) {
+  if (FaultableFsync(f.fd) != 0) {
     // A file system that cannot sync this kind of file has nothing to lose.
-    if (errno != EINVAL && errno != EROFS) return Done(f, IoResultFromErrno(errno));
+    if (errno != EINVAL && errno != EROFS) {
+      NoteSystemError(f, errno);
+      return Done(f, IoResultFromErrno(errno));
+    }
   }
+  return Done(f, kIoOk);
+}
+
+int RenameOpenFile(DosFile& f, std::string_view name) {
+  if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
+  const int result = ReplaceFile(f.path, name);
+  if (result != kIoOk) return Done(f, result);
+  f.name = std::string(name.substr(0, kMaxBoundName));
+  f.path = ResolveDosName(f.name);
   return Done(f, kIoOk);
 }
 
 int CloseFile(DosFile& f) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   const int fd = f.fd;
+  DropOwnLock(f);
   f.fd = -1;
   if (close(fd) != 0 && errno != EINTR) return Done(f, IoResultFromErrno(errno));
   return Done(f, kIoOk);

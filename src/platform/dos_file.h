@@ -10,13 +10,23 @@
 //   2    no such file              3    no such directory
 //   4    too many open files       5    access denied (also a read-only
 //   6    bad handle (not open)          file system, or a directory)
-//   8    out of memory
+//   8    out of memory             32   sharing violation (another
+//                                       process holds the file's lock)
 //   100  short read (fewer records than asked for, e.g. at the end)
 //   101  short write (also a full disk)
 //   kIoOtherBase + errno for every other system error (see below)
 //
 // Names are resolved as DOS names (dos_names.h): an existing file is found
 // whatever the case of its name on disk; a new file gets the name as built.
+// Only a regular file is a record file: a symbolic link (never followed, not
+// even a dangling one on create), a directory, a FIFO or a device is denied
+// (5) before any byte is read, written or cut.
+//
+// A create or open may take a kernel lock on the file (flock) that lasts
+// while the file is open and that the kernel releases when the process ends,
+// however it ends: several shared holders, or one exclusive holder. A lock
+// another holder keeps is a sharing violation (32) and the file is left
+// as it was (a create truncates only after the lock is taken).
 #ifndef FOLIX_PLATFORM_DOS_FILE_H_
 #define FOLIX_PLATFORM_DOS_FILE_H_
 
@@ -33,6 +43,7 @@ inline constexpr int kIoTooManyFiles = 4;
 inline constexpr int kIoAccessDenied = 5;
 inline constexpr int kIoBadHandle = 6;
 inline constexpr int kIoOutOfMemory = 8;
+inline constexpr int kIoSharingViolation = 32;
 inline constexpr int kIoShortRead = 100;
 inline constexpr int kIoShortWrite = 101;
 // System errors without a DOS equivalent get kIoOtherBase + errno, a range
@@ -41,6 +52,16 @@ inline constexpr int kIoShortWrite = 101;
 inline constexpr int kIoOtherBase = 300;
 inline constexpr int kIoOtherLast = 999;
 
+// The errno of the last system call on a record file that failed (0 when
+// none did), for reports that tell more than the I/O result: a full disk
+// (ENOSPC) and a file size limit (EFBIG) are both 101.
+int LastSystemError();
+
+// What the last failed write met, in words, for a report of a short write
+// (101): " (disk full)", " (disk quota exceeded)", " (file too large: ...)",
+// or "" when LastSystemError says nothing more.
+std::string WriteFailureReason();
+
 // Maps a POSIX errno value to the I/O result above.
 int IoResultFromErrno(int err);
 
@@ -48,6 +69,15 @@ int IoResultFromErrno(int err);
 // IoResultFromErrno, except that a missing file is "no such file" (2) when
 // its directory exists and "no such directory" (3) when it does not.
 int IoResultForPath(const std::string& path, int err);
+
+// The kernel lock a create or open takes.
+enum class FileLock : uint8_t { kNone, kShared, kExclusive };
+
+// How an existing file is opened.
+struct OpenMode {
+  FileLock lock = FileLock::kNone;
+  bool read_only = false;  // open for reading only; every write gives 6
+};
 
 // Longest name a file binding keeps; longer names are cut.
 inline constexpr size_t kMaxBoundName = 79;
@@ -61,6 +91,8 @@ struct DosFile {
   std::string path;          // the path actually opened
   uint64_t device = 0;       // identity of the open file (0, 0: unknown):
   uint64_t inode = 0;        //   two handles with one identity are one file
+  FileLock lock = FileLock::kNone;  // the lock held while open
+  int sys_error = 0;         // errno of the last failed system call, 0 none
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
@@ -74,13 +106,22 @@ struct DosFile {
 void AssignFile(DosFile& f, std::string_view name);
 
 // Creates the bound file (an existing one, found whatever its case, is
-// truncated to nothing) and opens it for reading and writing with
-// `record_size` bytes per record (at least 1), positioned at record 0.
-int RewriteFile(DosFile& f, uint32_t record_size);
+// truncated to nothing once `lock` is held) and opens it for reading and
+// writing with `record_size` bytes per record (at least 1), positioned at
+// record 0.
+int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock = FileLock::kNone);
 
-// Opens the existing bound file for reading and writing with `record_size`
-// bytes per record, positioned at record 0. Missing file: 2.
-int ResetFile(DosFile& f, uint32_t record_size);
+// Opens the existing bound file for reading and writing (for reading only
+// with `mode.read_only`) with `record_size` bytes per record, positioned at
+// record 0, holding `mode.lock`. Missing file: 2.
+int ResetFile(DosFile& f, uint32_t record_size, OpenMode mode = {});
+
+// True when another holder (another process, or another open file of this
+// one) keeps a lock on the regular file `name`, found as a DOS name. A
+// missing file, or one this process holds exclusively through a DosFile, is
+// not in use; one this process holds shared counts as in use. Never waits
+// and changes nothing.
+bool FileInUse(std::string_view name);
 
 // Positions `f` at record `n` (no system call). Positions past the end are
 // allowed; a later write there grows the file. Negative `n`: kIoOtherBase +
@@ -102,8 +143,21 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred);
 // The file's size in whole records (a partial last record is not counted).
 int FileSizeRecords(DosFile& f, int64_t* records);
 
+// The file's size in bytes, a partial last record included.
+int FileSizeBytes(DosFile& f, int64_t* bytes);
+
+// Cuts the file to its first `records` whole records (ftruncate); what lay
+// beyond, a partial record included, is gone. Not open: 6.
+int TruncateRecords(DosFile& f, int64_t records);
+
 // Makes everything written reach the disk (fsync); the file stays open.
 int CommitFile(DosFile& f);
+
+// Renames the open file `f` over the file `name` and commits the directory
+// (ReplaceFile of safe_files.h: 5, with nothing renamed, when `name` is not
+// a regular file), then binds `f` to `name`; the file stays open, its lock
+// held. Not open: 6.
+int RenameOpenFile(DosFile& f, std::string_view name);
 
 // Closes the file. Closing a file that is not open gives 6.
 int CloseFile(DosFile& f);

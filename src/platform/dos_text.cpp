@@ -63,7 +63,7 @@ bool Fill(TextFile& f, int* result) {
   f.pos = 0;
   while (!f.at_end && f.fd >= 0) {
     char chunk[kReadChunk];
-    const ssize_t n = read(f.fd, chunk, sizeof chunk);
+    const ssize_t n = FaultableRead(f.fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *result = IoResultFromErrno(errno);
@@ -207,7 +207,7 @@ int WriteTextOut(TextFile& f, std::string_view text) {
   }
   if (!TakeDiskSpace(static_cast<int64_t>(text.size()), f.name)) return Done(f, kIoShortWrite);
   while (!text.empty()) {
-    const ssize_t n = write(f.fd, text.data(), text.size());
+    const ssize_t n = FaultableWrite(f.fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Done(f, n < 0 && errno != ENOSPC ? IoResultFromErrno(errno) : kIoShortWrite);
     text.remove_prefix(static_cast<size_t>(n));

@@ -38,6 +38,12 @@ bool LessByName(const DosDirEntry& a, const DosDirEntry& b) {
 
 bool FileExists(std::string_view name) { return !name.empty() && CanOpenForReading(name); }
 
+bool NameExists(std::string_view name) {
+  if (name.empty()) return false;
+  struct stat st;
+  return lstat(ResolveDosName(name).c_str(), &st) == 0;
+}
+
 std::vector<DosDirEntry> FindFiles(std::string_view pattern) {
   std::vector<DosDirEntry> found = ListMatchingFiles(pattern);
   std::sort(found.begin(), found.end(), LessByName);

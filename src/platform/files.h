@@ -21,6 +21,10 @@ namespace folix {
 // exists but cannot be opened counts as missing.
 bool FileExists(std::string_view name);
 
+// True when anything at all stands under the DOS name `name`: a file that
+// cannot be read, a link (even a dangling one), a directory or a FIFO.
+bool NameExists(std::string_view name);
+
 // The regular files of the working directory whose names match the DOS
 // wildcard `pattern` ("*.DBC", "CLIENTS.*", "*.*"), without regard to case,
 // sorted by name without regard to case (the order the file picker shows).

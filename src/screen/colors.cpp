@@ -10,6 +10,7 @@
 #include "base/state_reset.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/safe_files.h"
 #include "platform/video.h"
 
 namespace folix {
@@ -113,18 +114,10 @@ void WriteColorsFile() {
     bytes[i + 1] = slot->bg;
     i += 2;
   }
-  // Only into a regular file; a FIFO of that name is never waited on.
-  const int fd = open(ResolveDosName(kColorsFileName).c_str(),
-                      O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) {
-      // A short write leaves a short file, which reads as the defaults.
-    }
-  }
-  close(fd);
+  // Replaced whole (never into a FIFO, a link or a directory): a crash
+  // leaves the old colours or the new ones. A failure keeps the old file.
+  WriteFileSafely(kColorsFileName,
+                  std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 void SelectColor(ColorName name) {

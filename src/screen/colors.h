@@ -60,7 +60,8 @@ void SetDefaultColors(char kind);
 void ReadColorsFile();
 
 // Writes the slots and the pattern to "Colors.def" (20 bytes, the reserved
-// byte 0). A file that cannot be written is left alone; nothing is reported.
+// byte 0), replacing it whole by the safe rule of platform/safe_files.h. A
+// file that cannot be written is left alone; nothing is reported.
 void WriteColorsFile();
 
 // True for a name SelectColor takes: only its first character counts, in

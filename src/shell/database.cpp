@@ -21,7 +21,12 @@ const bool registered = RegisterStateReset(ResetDatabaseState);
 // left stale are repaired.
 void OpenExisting(const std::string& name) {
   if (!OpenAndRepairCurrent(name)) {
-    ShowCodedMessage("OPF");
+    // The data file's refusal is in EngineError (32: in use by another).
+    if (EngineError == kIoSharingViolation) {
+      ShowCodedMessage("DIU");
+    } else {
+      ShowCodedMessage("OPF");
+    }
     EngineOk = false;
     return;
   }
@@ -31,6 +36,11 @@ void OpenExisting(const std::string& name) {
 // Creates the four empty files of a new database; the NoteChange that
 // follows flushes them at once.
 void CreateNew(const std::string& name) {
+  if (DatabaseInUse(name)) {
+    ShowCodedMessage("DIU");
+    EngineOk = false;
+    return;
+  }
   if (!MayOverwriteDatabase(name)) {
     EngineOk = false;
     return;
@@ -38,7 +48,11 @@ void CreateNew(const std::string& name) {
   CreateDatabaseFiles(CurrentDatabaseFiles(), name);
   if (!EngineOk) {
     // The data file could not be created; nothing else was touched.
-    ShowCodedMessage("CRF");
+    if (EngineError == kIoSharingViolation) {
+      ShowCodedMessage("DIU");
+    } else {
+      ShowCodedMessage("CRF");
+    }
     EngineOk = false;
     return;
   }

@@ -20,11 +20,14 @@ namespace folix {
 
 // Opens (create false) or creates (create true) the four files of database
 // `name`; EngineOk tells success.
-// Opening: a data file that cannot be opened shows "OPF" and fails. An index
+// Opening: a data file that cannot be opened shows "OPF" and fails; one that
+// another program has open shows "DIU" and fails (one writer per
+// database, see store/database_files.h). An index
 // file that cannot be opened shows its code ("OPR", "OPD", "OPN") and all
 // three are rebuilt from the data file. A stale free chain or index is
 // repaired the same way, with a notice. Then NoteChange.
-// Creating: over an existing data file the user is asked "Database file
+// Creating: a database another program has open is refused with "DIU";
+// over an existing data file the user is asked "Database file
 // exists, do you wish to overwrite (Y/N)? " first; any answer but Y fails
 // with nothing touched. The four new files are flushed at once.
 // DatabaseName becomes `name`. On success the special search starts again

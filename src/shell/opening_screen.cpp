@@ -10,6 +10,7 @@
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
+#include "platform/dos_file.h"
 #include "platform/video.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
@@ -121,7 +122,9 @@ void OpenCommandLineDatabase(std::string_view argument) {
     DatabaseName = UpperCase(FileNamePart(argument, kNamePart)).substr(0, 12);
   }
   OpenDatabase(DatabaseName, false);
-  if (!EngineOk) OpeningScreen('S');
+  // A database another program has open is no reason to create one: the
+  // opening screen follows instead.
+  if (!EngineOk && EngineError != kIoSharingViolation) OpeningScreen('S');
 }
 
 void ResetOpeningScreenState() { OpeningEntry = 1; }

@@ -22,7 +22,8 @@ void OpeningScreen(char mode);
 // database of the defaults; anything else names a database by the file-name
 // part of the argument (no directory, no extension), upper-cased, at most 12
 // characters. When that database cannot be opened ("OPF" was shown) the
-// create dialogue of the opening screen follows.
+// create dialogue of the opening screen follows; when another program has it
+// open ("DIU" was shown) the caller's opening screen follows.
 void OpenCommandLineDatabase(std::string_view argument);
 
 // OpeningEntry back to 1 (for tests).

@@ -91,7 +91,7 @@ BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base
       const int32_t total = RecordCount(source.data);
       for (int32_t n = 1; n < total; ++n) {
         ReadRecord(source.data, n, &record);
-        if (record.Link() != 0) continue;  // deleted
+        if (!IsClientInUse(record)) continue;  // deleted, or never written
         int32_t copy_no = 0;
         NewRecord(data, copy_no, &record);
         keys.Add(record, copy_no);

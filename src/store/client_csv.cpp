@@ -89,6 +89,12 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
   const std::string name = ClientFieldName(field);
   std::string text;
   size_t bad = 0;
+  // A NUL is a control character like the others, though code page 437
+  // has a byte for it.
+  if (utf8.find('\0') != std::string::npos) {
+    *error = name + " holds a character without a code page 437 form";
+    return false;
+  }
   if (!Utf8ToCp437(utf8, &text, &bad)) {
     char32_t cp = 0;
     size_t used = 0;

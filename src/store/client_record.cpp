@@ -44,6 +44,14 @@ const FieldInfo& Info(ClientField field) {
 
 }  // namespace
 
+bool IsNeverWritten(const ClientRecord& r) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&r);
+  for (size_t i = 0; i < sizeof r; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
 int32_t ClientRecord::Link() const {
   uint32_t v = static_cast<uint32_t>(link_bytes[0]) |
                static_cast<uint32_t>(link_bytes[1]) << 8 |

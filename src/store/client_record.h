@@ -52,6 +52,14 @@ struct ClientRecord {
 };
 static_assert(sizeof(ClientRecord) == kClientRecordSize);
 
+// True when every byte of `r` is zero: a record the program never wrote (a
+// data file extended by zeros, or a hole in a sparse one). It is no client,
+// whatever its Link says; the program itself never writes one.
+bool IsNeverWritten(const ClientRecord& r);
+
+// True when `r` is a client in use: Link 0 and not IsNeverWritten.
+inline bool IsClientInUse(const ClientRecord& r) { return r.Link() == 0 && !IsNeverWritten(r); }
+
 // The thirteen fields the user sees, in the order of the entry form (and of
 // the columns the command-line tool reads and writes).
 enum class ClientField {

@@ -106,7 +106,7 @@ StoreOutcome Delete(const DatabaseFiles& files, int32_t rec_no, ClientRecord* re
   if (!InFile(files.data, rec_no)) return StoreOutcome::kNotFound;
   ClientRecord stored;
   ReadRecord(files.data, rec_no, &stored);
-  if (stored.Link() != 0) return StoreOutcome::kNotFound;
+  if (!IsClientInUse(stored)) return StoreOutcome::kNotFound;
   ClientKeys keys = KeysOf(stored);
   int32_t owner = 0;
   if (RefNoInUse(files.ref_index, keys.ref_no, &owner) && owner == rec_no) {
@@ -131,7 +131,7 @@ StoreOutcome Find(const DatabaseFiles& files, uint32_t ref_no, ClientRecord* rec
     return StoreOutcome::kNotFound;
   }
   ReadRecord(files.data, owner, record);
-  if (record->Link() != 0) return StoreOutcome::kNotFound;
+  if (!IsClientInUse(*record)) return StoreOutcome::kNotFound;
   *rec_no = owner;
   return StoreOutcome::kDone;
 }

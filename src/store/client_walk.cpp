@@ -11,12 +11,13 @@ namespace folix {
 namespace {
 
 // The records of the data file whose Link is 0 (`in_use`) or not, by
-// record number.
+// record number; a record never written (all zero bytes) is neither.
 StoreOutcome WalkFile(const DatabaseFiles& files, bool in_use, const ClientVisit& visit) {
   ClientRecord record;
   for (int32_t n = 1; n < RecordCount(files.data); ++n) {
     ReadRecord(files.data, n, &record);
-    if ((record.Link() == 0) == in_use && !visit(record, n)) break;
+    if (IsNeverWritten(record) || (record.Link() == 0) != in_use) continue;
+    if (!visit(record, n)) break;
   }
   return StoreOutcome::kDone;
 }
@@ -31,7 +32,7 @@ StoreOutcome WalkIndex(const DatabaseFiles& files, IndexTree& index, const Clien
   for (StepNext(index, ref, key); EngineOk; StepNext(index, ref, key)) {
     if (ref >= 1 && ref < RecordCount(files.data)) {
       ReadRecord(files.data, ref, &record);
-      if (record.Link() == 0) {
+      if (IsClientInUse(record)) {
         if (!visit(record, ref)) break;
         continue;
       }

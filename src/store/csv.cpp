@@ -14,39 +14,59 @@ int CsvReader::Get() {
 
 // A small state machine: outside quotes a comma ends the field and a line
 // end the row; inside quotes everything is data until the closing quote.
+// Past the caps bytes are only scanned for the end of the row, not kept.
 bool CsvReader::Next(std::vector<std::string>* fields, int* line,
                      std::string* error) {
   fields->clear();
   error->clear();
-  if (Peek() == std::char_traits<char>::eof()) return false;
+  if (stopped_ || Peek() == std::char_traits<char>::eof()) return false;
   *line = line_;
   std::string field;
   bool quoted = false;       // inside a quoted part
   bool was_quoted = false;   // the field began with a quote
+  size_t row_bytes = 0;
+  bool over = false;         // the row went past kCsvMaxRowBytes
   for (;;) {
     int c = Get();
+    if (c != -1 && ++row_bytes > kCsvMaxRowBytes && !over) {
+      over = true;
+      *error = "a row longer than " + std::to_string(kCsvMaxRowBytes) + " bytes";
+      fields->clear();
+      field.clear();
+    }
+    if (row_bytes > kCsvMaxScanBytes) {
+      *error = "a row longer than " + std::to_string(kCsvMaxScanBytes) +
+               " bytes (a quote never closed, or no CSV text); reading stops here";
+      stopped_ = true;
+      fields->assign(1, "");
+      return true;
+    }
     if (quoted) {
       if (c == -1) {
-        *error = "a quoted field is not closed";
+        if (!over) *error = "a quoted field is not closed";
         fields->push_back(field);
         return true;
       }
       if (c == '"') {
         if (Peek() == '"') {
           Get();
-          field += '"';
+          ++row_bytes;
+          Keep(&field, '"', over, error);
         } else {
           quoted = false;
         }
       } else {
-        field += static_cast<char>(c);
+        Keep(&field, static_cast<char>(c), over, error);
       }
       continue;
     }
     if (c == '\r' && Peek() == '\n') continue;  // CR LF ends the row
     if (c == -1 || c == '\n' || c == '\r' || c == ',') {
-      fields->push_back(field);
-      if (c != ',') return true;
+      if (!over) fields->push_back(field);
+      if (c != ',') {
+        if (over) fields->assign(1, "");
+        return true;
+      }
       field.clear();
       was_quoted = false;
       continue;
@@ -59,8 +79,20 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
       if (was_quoted) *error = "text after a closing quote";
       if (!was_quoted && c == '"') *error = "a quote inside an unquoted field";
     }
-    field += static_cast<char>(c);
+    Keep(&field, static_cast<char>(c), over, error);
   }
+}
+
+void CsvReader::Keep(std::string* field, char c, bool over, std::string* error) {
+  if (over) return;
+  if (field->size() >= kCsvMaxFieldBytes) {
+    if (error->empty()) {
+      *error = "a field longer than " + std::to_string(kCsvMaxFieldBytes) +
+               " bytes (no field holds more than 56 characters)";
+    }
+    return;
+  }
+  *field += c;
 }
 
 std::string CsvRow(const std::vector<std::string>& fields) {

@@ -141,6 +141,12 @@ void CheckData(RecordFile& data, const std::string& name, Findings& findings,
   ClientRecord r;
   for (int32_t n = 1; n < RecordCount(data); ++n) {
     ReadRecord(data, n, &r);
+    if (IsNeverWritten(r) && !on_chain[static_cast<size_t>(n)]) {
+      findings.Add("never written", name + ": record " + std::to_string(n) +
+                                        " is all zero bytes, never written: no client "
+                                        "(the repair frees it)");
+      continue;
+    }
     bool in_use = r.Link() == 0;
     if (in_use && on_chain[static_cast<size_t>(n)]) {
       findings.Add("in use and freed", name + ": record " + std::to_string(n) +
@@ -206,7 +212,7 @@ void CheckOneIndex(IndexTree& index, const std::string& name, int key_length,
                    bool duplicates, const std::vector<Entry>* want,
                    Findings& findings, int32_t* key_count) {
   if (!HeaderHolds(name, PageSizeFor(key_length), findings)) return;
-  OpenIndexFile(index, name, key_length, duplicates);
+  OpenIndexFile(index, name, key_length, duplicates, OpenMode{FileLock::kNone, true});
   if (!EngineOk) {
     findings.Add("missing file", name + ": cannot be opened (" + EngineErrorText(EngineError) + ")");
     return;
@@ -227,13 +233,19 @@ void CheckOneIndex(IndexTree& index, const std::string& name, int key_length,
 StoreStatus CheckFiles(const DatabaseFiles& files, std::string_view base, Findings& findings,
                        DatabaseCheck& result) {
   const std::string data_name = DataFileName(base);
+  const OpenMode reading{FileLock::kNone, true};
   RecordFile& data = files.data;
   Expected expected;
   bool data_ok = HeaderHolds(data_name, kClientRecordSize, findings);
   if (data_ok) {
-    OpenDataFile(data, data_name, kClientRecordSize);
+    OpenDataFile(data, data_name, kClientRecordSize, reading);
     data_ok = EngineOk;
     if (!data_ok) findings.Add("missing file", data_name + ": cannot be opened");
+  }
+  if (data_ok && data.RootPage != 0) {
+    findings.Add("root page", data_name + ": the header names root page " +
+                                  std::to_string(data.RootPage) +
+                                  ", which a data file never has (the repair clears it)");
   }
   if (data_ok) {
     CheckData(data, data_name, findings, expected, result);
@@ -258,6 +270,13 @@ StoreStatus CheckFiles(const DatabaseFiles& files, std::string_view base, Findin
 DatabaseCheck CheckDatabase(std::string_view base) {
   DatabaseCheck result;
   Findings findings;
+  // The shared lock for the whole check, taken before any byte is read.
+  DosFile guard;
+  AssignFile(guard, DataFileName(base));
+  if (ResetFile(guard, 1, OpenMode{FileLock::kShared, true}) == kIoSharingViolation) {
+    result.in_use = true;
+    return result;
+  }
   RecordFile data;
   IndexTree ref_index, date_index, name_index;
   const DatabaseFiles files{data, ref_index, date_index, name_index};

@@ -22,6 +22,7 @@
 namespace folix {
 
 struct DatabaseCheck {
+  bool in_use = false;  // another program writes the database: not checked
   std::vector<std::string> findings;  // empty when everything holds
   int32_t clients = 0;                // records in use
   int32_t freed = 0;                  // records on the chain of freed records
@@ -29,8 +30,10 @@ struct DatabaseCheck {
   StoreStatus status;  // kDone, or the I/O failure that stopped the check
 };
 
-// Verifies database `base` of the working directory. Opens the files itself
-// and closes them again without writing anything; the database must not be
+// Verifies database `base` of the working directory. Opens the files itself,
+// for reading only and holding a shared lock on the data file (refused with
+// `in_use` while another program has the database open for work), and
+// closes them again without writing anything; the database must not be
 // open in the program-wide handles. An I/O failure while reading stops the
 // check and comes back in `status`.
 DatabaseCheck CheckDatabase(std::string_view base);

@@ -10,7 +10,9 @@
 #include "base/state_reset.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
+#include "platform/dos_dir.h"
 #include "platform/dos_names.h"
+#include "platform/safe_files.h"
 #include "store/client_record.h"
 #include "store/store_guard.h"
 
@@ -25,6 +27,18 @@ namespace {
 
 const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 
+// True when `name` is a regular file shorter than `size` bytes: no file of
+// records of that size (opening it would end the program on a short read).
+bool IsShortFile(const std::string& name, uint32_t size) {
+  const int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool short_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          st.st_size < static_cast<off_t>(size);
+  close(fd);
+  return short_file;
+}
+
 // False when the file `name` exists but cannot be an index of `key_length`:
 // shorter than one page, or a header naming another page size. Opening such
 // a file would end the program on the engine's error screen; the client
@@ -32,7 +46,7 @@ const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 // cannot be read counts as sound here (opening it reports the refusal).
 bool IndexFileFits(const std::string& name, int key_length) {
   // The open must not wait on a FIFO of that name; only a regular file fits.
-  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return true;
   struct stat st;
   FileHeader header{};
@@ -48,12 +62,12 @@ bool IndexFileFits(const std::string& name, int key_length) {
 // Opens an index of the database; false, with the index closed, when it
 // cannot be opened or is no index of its key length.
 bool OpenClientIndex(IndexTree& index, const std::string& name, int key_length,
-                     bool duplicates) {
+                     bool duplicates, bool read_only) {
   if (!IndexFileFits(name, key_length)) {
     EngineOk = false;
     return false;
   }
-  OpenIndexFile(index, name, key_length, duplicates);
+  OpenIndexFile(index, name, key_length, duplicates, OpenMode{FileLock::kNone, read_only});
   return EngineOk;
 }
 
@@ -65,6 +79,40 @@ StoreStatus RefusedStatus(std::string_view name, uint16_t code) {
   status.file_name = std::string(name);
   status.refused = true;
   return status;
+}
+
+// Opens the four files, the data file holding `lock`.
+OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLock lock,
+                      bool read_only) {
+  OpenOutcome outcome;
+  if (IsShortFile(DataFileName(base), kClientRecordSize)) {
+    ClearRecordFile(files.data);
+    outcome.too_short = true;
+    outcome.status = RefusedStatus(DataFileName(base), kIoShortRead);
+    EngineError = kIoShortRead;
+    EngineOk = false;
+    return outcome;
+  }
+  outcome.status = Guarded(files, [&]() -> StoreStatus {
+    OpenDataFile(files.data, DataFileName(base), kClientRecordSize, OpenMode{lock, read_only});
+    outcome.data_opened = EngineOk;
+    outcome.in_use = !EngineOk && EngineError == kIoSharingViolation;
+    if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
+    outcome.ref_opened = OpenClientIndex(files.ref_index, RefIndexFileName(base),
+                                         kRefNoKeyLength, false, read_only);
+    outcome.date_opened = OpenClientIndex(files.date_index, DateIndexFileName(base),
+                                          kDateKeyLength, true, read_only);
+    outcome.name_opened = OpenClientIndex(files.name_index, NameIndexFileName(base),
+                                          kNameKeyLength, true, read_only);
+    EngineOk = true;
+    return StoreOutcome::kDone;
+  });
+  if (outcome.status.Failed() && outcome.data_opened) {
+    outcome = OpenOutcome{.status = outcome.status};
+    EngineOk = false;
+  }
+  if (!outcome.data_opened) EngineError = outcome.status.code;  // the refusal
+  return outcome;
 }
 
 }  // namespace
@@ -80,50 +128,67 @@ std::string NameIndexFileName(std::string_view base) { return std::string(base) 
 
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base) {
-  OpenOutcome outcome;
-  outcome.status = Guarded(files, [&]() -> StoreStatus {
-    OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
-    outcome.data_opened = EngineOk;
-    if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
-    outcome.ref_opened =
-        OpenClientIndex(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
-    outcome.date_opened =
-        OpenClientIndex(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
-    outcome.name_opened =
-        OpenClientIndex(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
-    EngineOk = true;
-    return StoreOutcome::kDone;
-  });
-  if (outcome.status.Failed() && outcome.data_opened) {
-    outcome = OpenOutcome{.status = outcome.status};
-    EngineOk = false;
-  }
-  return outcome;
+  return OpenFiles(files, base, FileLock::kExclusive, false);
 }
+
+OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
+                                        std::string_view base) {
+  return OpenFiles(files, base, FileLock::kShared, true);
+}
+
+bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }
 
 StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base) {
   return Guarded(files, [&]() -> StoreStatus {
-    OpenDataFile(files.data, DataFileName(base), kClientRecordSize);
+    OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
+                 OpenMode{FileLock::kExclusive, false});
     if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
     return StoreOutcome::kDone;
   });
 }
 
-StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base) {
+StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base, bool temporary) {
+  auto named = [temporary](const std::string& name) {
+    return temporary ? TemporaryNameFor(name) : name;
+  };
   return Guarded(files, [&] {
     CloseIndexFile(files.ref_index);
     CloseIndexFile(files.date_index);
     CloseIndexFile(files.name_index);
-    CreateIndexFile(files.ref_index, RefIndexFileName(base), kRefNoKeyLength, false);
-    CreateIndexFile(files.date_index, DateIndexFileName(base), kDateKeyLength, true);
-    CreateIndexFile(files.name_index, NameIndexFileName(base), kNameKeyLength, true);
+    CreateIndexFile(files.ref_index, named(RefIndexFileName(base)), kRefNoKeyLength, false);
+    CreateIndexFile(files.date_index, named(DateIndexFileName(base)), kDateKeyLength, true);
+    CreateIndexFile(files.name_index, named(NameIndexFileName(base)), kNameKeyLength, true);
+    return StoreOutcome::kDone;
+  });
+}
+
+StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base) {
+  return Guarded(files, [&] {
+    IndexTree* indexes[3] = {&files.ref_index, &files.date_index, &files.name_index};
+    const std::string names[3] = {RefIndexFileName(base), DateIndexFileName(base),
+                                  NameIndexFileName(base)};
+    for (IndexTree* index : indexes) FlushIndexFile(*index);
+    // All three places are looked at before the first is replaced; when one
+    // cannot be, the new files go (their handles stay open) and the old stay.
+    for (int i = 0; i < 3; ++i) {
+      EngineError = static_cast<uint16_t>(MayReplaceFile(names[i]));
+      if (EngineError == 0) continue;
+      for (IndexTree* index : indexes) EraseDosFile(index->file.name);
+      indexes[i]->file.name = names[i];  // the report names it
+      CheckIo(*indexes[i], 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EngineError = static_cast<uint16_t>(RenameOpenFile(indexes[i]->file, names[i]));
+      if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
+      CheckIo(*indexes[i], 0);
+    }
     return StoreOutcome::kDone;
   });
 }
 
 StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
   StoreStatus status = Guarded(files, [&]() -> StoreStatus {
-    CreateDataFile(files.data, DataFileName(base), kClientRecordSize);
+    CreateDataFile(files.data, DataFileName(base), kClientRecordSize, FileLock::kExclusive);
     if (!EngineOk) {
       const uint16_t code = files.data.file.io_result;
       return RefusedStatus(DataFileName(base), code != 0 ? code : 5);
@@ -134,7 +199,10 @@ StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view bas
     EngineOk = false;
     return status;
   }
-  return CreateIndexFiles(files, base);
+  status = CreateIndexFiles(files, base);
+  // The four new names survive a crash once the files are flushed.
+  if (status.Done()) SyncDirectoryOf(DataFileName(base));
+  return status;
 }
 
 StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {

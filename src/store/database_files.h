@@ -8,6 +8,14 @@
 // the same time (the backup) holds its own handles and a `DatabaseFiles`
 // over them.
 //
+// One writer per database: while a database is open for work its data file
+// holds an exclusive kernel lock (platform/dos_file.h), so a second program
+// (another FOLIX, folixdb) cannot open, create over, delete, rename, back up
+// over or merge into it; a database opened for reading holds a shared lock,
+// refused only while a writer holds it. The kernel releases the lock when
+// the process ends however it ends, so a killed program leaves no stale
+// lock.
+//
 // The calls here report through `EngineOk` and their results, and each
 // returns a status (store_status.h): an I/O failure after a successful open
 // comes back as kIoError or kDamaged with the four files closed, except on
@@ -51,6 +59,8 @@ std::string NameIndexFileName(std::string_view base);
 // What opening an existing database found.
 struct OpenOutcome {
   bool data_opened = false;  // false: the data file could not be opened
+  bool in_use = false;       // it could not: another program has it open
+  bool too_short = false;    // it could not: shorter than one record
   bool ref_opened = false;   // each index: false when it could not be opened
   bool date_opened = false;
   bool name_opened = false;
@@ -70,24 +80,56 @@ struct OpenOutcome {
 // closed; rebuilding them is the caller's choice, see index_rebuild.h). An
 // index file shorter than one page, or whose header names another page
 // size, counts as one that could not be opened (it is no index of this
-// database, and opening it would end the program).
+// database, and opening it would end the program). The data file holds the
+// exclusive lock while open; a database another program has open is not
+// opened (in_use, code 32), nor is a data file shorter than one record
+// (too_short, code 100), which holds no database.
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 
+// As OpenDatabaseFiles, but for reading only and holding a shared lock: a
+// database on a read-only mount, or with read-only files, can be read, and
+// several readers may read at once while no writer has it. Nothing is ever
+// written to the files through these handles; they must not be changed.
+OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
+                                        std::string_view base);
+
+// True when another program holds database `base` open (a lock on its data
+// file); false for a missing database and for one this program holds. What
+// a utility asks before it deletes, renames, creates, backs up over or
+// merges into a database.
+bool DatabaseInUse(std::string_view base);
+
 // Opens only the data file of database `base` (for a rebuild of its
-// indexes). kIoError with the system's code when it cannot be opened.
+// indexes), holding the exclusive lock. kIoError with the system's code
+// when it cannot be opened (32: another program has it open).
 StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base);
 
 // Creates the four files of database `base`, replacing any of those names,
-// and writes their headers. A data file that cannot be created leaves
-// EngineOk false, nothing open, and kIoError with the system's code; an
+// writes their headers and commits the directory; the data file holds the
+// exclusive lock while open. A data file that cannot be created leaves
+// EngineOk false, nothing open, and kIoError with the system's code (32,
+// with no file touched, when another program has the database open); an
 // index that cannot be created is a failure (fatal on the current database
 // of the interactive program).
 StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
 
 // Creates the three index files of database `base` anew, empty (closing
 // those of the handles that are open first, their pending pages written).
-StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base);
+// With `temporary` they are created under their temporary names
+// (platform/safe_files.h), beside the index files they are to replace.
+StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base,
+                             bool temporary = false);
+
+// Makes the three indexes built under their temporary names the index files
+// of database `base`: writes them to disk whole, then renames each over its
+// index file and commits the directory, the handles staying open. So a
+// failure before this leaves the old index files as they were, and a crash
+// during it a mix of complete old and new files, never a cut one (either
+// way the next opening finds what does not match and rebuilds). An index
+// name taken by a link, a FIFO or a directory is a failure (kIoError 5),
+// with the new files removed and the old ones untouched.
+StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view base);
 
 // Writes everything the engine holds for the four files to disk and commits
 // them, the files staying open: the data file, then the RefNo, name and date

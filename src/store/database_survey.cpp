@@ -6,6 +6,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/index_check.h"
+#include "engine/read_ahead.h"
 #include "platform/dos_file.h"
 #include "store/client_record.h"
 
@@ -123,15 +124,20 @@ DataSurvey SurveyDataFile(RecordFile& data) {
   const int32_t total = std::max<int32_t>(data.TotalRecords, 1);
   survey.links.assign(static_cast<size_t>(total), 0);
   std::vector<ClientRecord> block(kSurveyBlock);
-  for (auto* entries : {&survey.ref_entries, &survey.date_entries, &survey.name_entries}) {
-    entries->reserve(static_cast<size_t>(total));
-  }
+  survey.written_end = 1;
   for (int32_t first = 1; first < total; first += kSurveyBlock) {
     int count = static_cast<int>(std::min<int32_t>(kSurveyBlock, total - first));
     ReadBlock(data, first, count, block.data());
     for (int i = 0; i < count; ++i) {
       const ClientRecord& record = block[static_cast<size_t>(i)];
       int32_t n = first + i;
+      if (IsNeverWritten(record)) {
+        survey.links[static_cast<size_t>(n)] = kNeverWrittenLink;
+        ++survey.never_written;
+        ++survey.freed;
+        continue;
+      }
+      survey.written_end = n + 1;
       survey.links[static_cast<size_t>(n)] = record.Link();
       if (record.Link() != 0) {
         ++survey.freed;
@@ -148,6 +154,27 @@ DataSurvey SurveyDataFile(RecordFile& data) {
   DropAndSort(&survey.date_entries, dropped);
   DropAndSort(&survey.name_entries, dropped);
   return survey;
+}
+
+bool HasUnwrittenTail(RecordFile& data, const DataSurvey& survey) {
+  int64_t bytes = 0;
+  EngineError = static_cast<uint16_t>(FileSizeBytes(data.file, &bytes));
+  CheckIo(data, 0);
+  return survey.written_end < data.TotalRecords ||
+         bytes != static_cast<int64_t>(data.TotalRecords) * data.RecordSize;
+}
+
+void CutUnwrittenTail(RecordFile& data, DataSurvey& survey) {
+  const int32_t keep = std::max<int32_t>(survey.written_end, 1);
+  for (int32_t n = keep; n < static_cast<int32_t>(survey.links.size()); ++n) {
+    --survey.never_written;
+    --survey.freed;
+  }
+  survey.links.resize(static_cast<size_t>(keep));
+  ReadAheadForget(data);
+  EngineError = static_cast<uint16_t>(TruncateRecords(data.file, keep));
+  CheckIo(data, keep);
+  data.TotalRecords = keep;
 }
 
 bool FreeChainMatches(const RecordFile& data, const DataSurvey& survey) {
@@ -167,6 +194,28 @@ void RepairFreeChain(RecordFile& data, DataSurvey& survey) {
     return;
   }
   RelinkAscending(data, survey);
+}
+
+bool DataFileSound(RecordFile& data, const DataSurvey& survey) {
+  return !HasUnwrittenTail(data, survey) && !HasRootPage(data) && FreeChainMatches(data, survey);
+}
+
+DataRepairs RepairDataFile(RecordFile& data, DataSurvey& survey) {
+  DataRepairs done;
+  if (HasUnwrittenTail(data, survey)) {
+    CutUnwrittenTail(data, survey);
+    done.tail_cut = true;
+  }
+  if (HasRootPage(data)) {
+    ClearRootPage(data);
+    done.root_cleared = true;
+  }
+  if (!FreeChainMatches(data, survey)) {
+    done.never_written_freed = survey.never_written;
+    RepairFreeChain(data, survey);
+    done.chain_repaired = true;
+  }
+  return done;
 }
 
 bool IndexMatches(IndexTree& index, const std::vector<SurveyEntry>& expected) {

@@ -11,6 +11,7 @@
 #ifndef FOLIX_STORE_DATABASE_SURVEY_H_
 #define FOLIX_STORE_DATABASE_SURVEY_H_
 
+#include <climits>
 #include <cstdint>
 #include <compare>
 #include <string>
@@ -41,10 +42,21 @@ struct SurveyEntry {
 // `rec_no`.
 SurveyEntry MakeSurveyEntry(std::string_view key, int32_t rec_no);
 
+// The mark `links` holds for a record that was never written (all zero
+// bytes): it counts as freed, and no chain runs through it, so the repair
+// puts it on the chain of freed records.
+inline constexpr int32_t kNeverWrittenLink = INT32_MIN;
+
 struct DataSurvey {
-  // links[n]: the Link of record n (1..TotalRecords-1); links[0] unused.
+  // links[n]: the Link of record n (1..TotalRecords-1), kNeverWrittenLink
+  // for a record never written; links[0] unused.
   std::vector<int32_t> links;
-  int32_t freed = 0;  // records whose Link is not 0
+  int32_t freed = 0;  // records whose Link is not 0, the never written too
+  int32_t never_written = 0;  // records of all zero bytes
+  // The records the file keeps once what was never written at its end is
+  // cut: TotalRecords less the never-written records after the last one
+  // that was written.
+  int32_t written_end = 1;
   // The entries each index holds when it is sound, in index order: one per
   // record in use, except a record whose RefNo an earlier record (lower
   // number) already has; that one is in no index, as a rebuild leaves it.
@@ -56,6 +68,19 @@ struct DataSurvey {
 // Reads every record of the open client data file `data`. An I/O error is
 // fatal, as every engine read after an open.
 DataSurvey SurveyDataFile(RecordFile& data);
+
+// True when the data file ends with what was never written: a partial
+// record, or records of all zero bytes after the last one written.
+bool HasUnwrittenTail(RecordFile& data, const DataSurvey& survey);
+
+// Cuts that tail off the data file, so that it ends with its last record
+// that was written (the survey is brought in line). Fatal on an I/O error.
+void CutUnwrittenTail(RecordFile& data, DataSurvey& survey);
+
+// True when the data file's header keeps a root page, which a data file
+// never has (0); ClearRootPage sets it back (written at the next flush).
+inline bool HasRootPage(const RecordFile& data) { return data.RootPage != 0; }
+inline void ClearRootPage(RecordFile& data) { data.RootPage = 0; }
 
 // True when the header's FirstFree and FreeCount describe exactly the freed
 // records: the chain from FirstFree runs through freed records only, each
@@ -70,6 +95,24 @@ bool FreeChainMatches(const RecordFile& data, const DataSurvey& survey);
 // records are reused in the order they were freed. Otherwise the freed
 // records are linked anew in ascending order, their client data kept.
 void RepairFreeChain(RecordFile& data, DataSurvey& survey);
+
+// True when the data file needs no repair: no unwritten tail, no root page,
+// a free chain that matches.
+bool DataFileSound(RecordFile& data, const DataSurvey& survey);
+
+// What RepairDataFile did.
+struct DataRepairs {
+  bool tail_cut = false;      // an unwritten tail was cut off
+  bool root_cleared = false;  // a root page in the header was cleared
+  bool chain_repaired = false;  // the free chain was made to match
+  int32_t never_written_freed = 0;  // never-written records put on the chain
+  bool Any() const { return tail_cut || root_cleared || chain_repaired; }
+};
+
+// Repairs the data file by the survey: cuts its unwritten tail, clears a
+// root page and makes the free chain describe the freed records (the never
+// written ones put on it). The caller flushes.
+DataRepairs RepairDataFile(RecordFile& data, DataSurvey& survey);
 
 // True when `index` is sound (engine's index check) and holds exactly
 // `expected`. Reads pages without ending the program on damage.

@@ -18,13 +18,13 @@ void AddKey(IndexTree& index, std::string key, int32_t rec_no) {
 // The rebuild itself; RebuildIndexFiles runs it guarded.
 StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, RebuildOutcome& outcome) {
   EngineOk = true;
-  const StoreStatus created = CreateIndexFiles(files, base);
+  const StoreStatus created = CreateIndexFiles(files, base, /*temporary=*/true);
   if (!created.Done()) return created;
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
   for (int32_t n = 1; n < total; ++n) {
     ReadRecord(files.data, n, &record);
-    if (record.Link() != 0) continue;  // deleted
+    if (!IsClientInUse(record)) continue;  // deleted, or never written
     ClientKeys keys = KeysOf(record);
     int32_t ref = n;
     std::string key = keys.ref_no;
@@ -38,6 +38,8 @@ StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, RebuildOu
     AddKey(files.date_index, keys.date, n);
     ++outcome.indexed;
   }
+  const StoreStatus installed = InstallRebuiltIndexes(files, base);
+  if (!installed.Done()) return installed;
   EngineOk = true;
   return StoreOutcome::kDone;
 }

@@ -30,10 +30,12 @@ struct RebuildOutcome {
   StoreStatus status;  // kDone, or the failure (the four files closed then)
 };
 
-// Closes the three indexes of `files` (when open), creates them anew as the
-// index files of database `base` and fills them from the data file, which
-// must be open. The new pages stay in the page buffer until the next flush
-// or close. A failure on a file comes back in `status` (store_status.h).
+// Closes the three indexes of `files` (when open), builds them anew under
+// temporary names from the data file, which must be open, and only when all
+// three are complete writes them to disk and renames them over the index
+// files of database `base` (InstallRebuiltIndexes), the handles open on
+// them. A rebuild that fails part way leaves the old index files as they
+// were. A failure on a file comes back in `status` (store_status.h).
 RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
                                  std::string_view base);
 

@@ -20,18 +20,20 @@ bool IndexesMatch(const DatabaseFiles& files, const DataSurvey& survey) {
 StoreStatus Repair(const DatabaseFiles& files, std::string_view base, bool missing,
                    RepairListener& listener, RepairReport& report) {
   DataSurvey survey = SurveyDataFile(files.data);
-  if (!FreeChainMatches(files.data, survey)) {
-    RepairFreeChain(files.data, survey);
-    report.free_chain_repaired = true;
-    listener.FreeChainRepaired();
+  report.data_repairs = RepairDataFile(files.data, survey);
+  report.free_chain_repaired = report.data_repairs.chain_repaired;
+  const DataRepairs& done = report.data_repairs;
+  if (done.tail_cut || done.root_cleared || done.never_written_freed > 0) {
+    listener.DataFileRepaired(done);
   }
+  if (done.chain_repaired) listener.FreeChainRepaired();
   if (!missing && !IndexesMatch(files, survey)) report.indexes_stale = true;
   if (missing || report.indexes_stale) {
     const StoreStatus rebuilt = listener.RebuildIndexes(files, base, report.indexes_stale);
     if (!rebuilt.Done()) return rebuilt;
     report.indexes_rebuilt = true;
   }
-  if (report.free_chain_repaired || report.indexes_rebuilt) return FlushDatabaseFiles(files);
+  if (report.data_repairs.Any() || report.indexes_rebuilt) return FlushDatabaseFiles(files);
   return StoreOutcome::kDone;
 }
 

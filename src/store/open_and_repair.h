@@ -5,8 +5,11 @@
 //      (status kIoError with the system's code, nothing open).
 //   2. Each index file that cannot be opened (or is no index of this
 //      database) is told to the listener, in the order RefNo, date, name.
-//   3. The data file is surveyed in large blocks. A chain of freed records
-//      that does not describe the freed records is repaired.
+//   3. The data file is surveyed in large blocks and repaired where it must
+//      be: what was never written at its end (a partial record, records of
+//      zero bytes) is cut off, a root page in its header cleared, and a
+//      chain of freed records that does not describe the freed records (the
+//      never-written records inside the file among them) is repaired.
 //   4. The three indexes are rebuilt from the data file when one could not
 //      be opened, or else when one is not sound or does not hold exactly
 //      the keys of the clients in use (stale).
@@ -21,6 +24,7 @@
 #include <string_view>
 
 #include "store/database_files.h"
+#include "store/database_survey.h"
 #include "store/sort_order.h"
 #include "store/store_status.h"
 
@@ -31,6 +35,9 @@ class RepairListener {
   virtual ~RepairListener() = default;
   // The index of `order` (kRefNo, kDate, kName) could not be opened.
   virtual void IndexNotOpened(SortOrder order) {}
+  // The data file's tail was cut, its root page cleared or records never
+  // written were freed, as `done` tells (step 3).
+  virtual void DataFileRepaired(const DataRepairs& done) {}
   // The chain of freed records was stale and has been repaired.
   virtual void FreeChainRepaired() {}
   // Builds the three indexes of `files` again from the data file: they
@@ -42,14 +49,15 @@ class RepairListener {
 
 struct RepairReport {
   OpenOutcome opened;               // what step 1 found
-  bool free_chain_repaired = false;
+  DataRepairs data_repairs;         // what step 3 did
+  bool free_chain_repaired = false; // the chain among them
   bool indexes_stale = false;       // rebuilt because they did not match
   bool indexes_rebuilt = false;     // rebuilt for either reason
   StoreStatus status;               // kDone: the database is open for work
 
   // True when the database had been left stale by a run that did not end
   // in order (the chain or the indexes did not match the data file).
-  bool Repaired() const { return free_chain_repaired || indexes_stale; }
+  bool Repaired() const { return data_repairs.Any() || indexes_stale; }
 };
 
 // Opens database `base` in `files` as described above. On any status but

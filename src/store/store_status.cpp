@@ -1,6 +1,8 @@
 // Store statuses.
 #include "store/store_status.h"
 
+#include "platform/dos_file.h"
+
 namespace folix {
 
 StoreStatus FailureStatus(const FatalReport& report) {
@@ -8,6 +10,7 @@ StoreStatus FailureStatus(const FatalReport& report) {
   status.code = report.code;
   status.file_name = report.file_name;
   status.record = report.record;
+  if (report.code == kIoShortWrite) status.detail = WriteFailureReason();
   return status;
 }
 
@@ -16,7 +19,7 @@ std::string FailureText(const StoreStatus& status) {
   std::string text = "Error " + std::to_string(status.code);
   const std::string why = EngineErrorText(status.code);
   if (!why.empty()) text += ": " + why;
-  return text + " (file " + status.file_name + ", record " + std::to_string(status.record) + ")";
+  return text + status.detail + " (file " + status.file_name + ", record " + std::to_string(status.record) + ")";
 }
 
 }  // namespace folix

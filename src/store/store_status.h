@@ -34,6 +34,8 @@ struct StoreStatus {
   uint16_t code = 0;      // kIoError, kDamaged: the engine's error code
   std::string file_name;  // kIoError, kDamaged: the file involved
   int32_t record = 0;     // kIoError, kDamaged: its record (page) number
+  std::string detail;     // kIoError 101: what the write met, in words
+                          // (" (disk full)"), or empty
   bool refused = false;   // kIoError: the system refused to open or create
                           // the file, which was never open
 

@@ -13,6 +13,7 @@
 #include "records/entry_form.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
+#include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "screen/keyboard.h"
@@ -44,6 +45,10 @@ bool AskBackupName() {
       ShowCodedMessage("BDB");
       continue;
     }
+    if (DatabaseInUse(BackupName)) {  // another program has it open
+      ShowCodedMessage("DIU");
+      continue;
+    }
     if (!MayOverwriteDatabase(BackupName)) continue;
     break;
   }
@@ -66,7 +71,9 @@ void BackupDatabase() {
   FlushDatabaseFiles(CurrentDatabaseFiles());  // the backup then writes none of its files
   const BackupOutcome outcome = WriteBackupCopy(CurrentDatabaseFiles(), BackupName);
   CurrentRecNo = RecordCount(ClientData) - 1;
-  if (outcome.status.refused) {
+  if (outcome.status.refused && outcome.status.code == kIoSharingViolation) {
+    ShowCodedMessage("DIU");
+  } else if (outcome.status.refused) {
     ShowCodedMessage("CRF");
   } else if (!outcome.status.Done()) {
     ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.status.code),

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "records/current_database.h"
+#include "store/database_files.h"
 #include "utility/database_commands.h"
 
 namespace folix {
@@ -130,6 +131,11 @@ void DatabaseDelete() {
     std::string chosen;
     if (!ChooseDatabase(chosen)) return;
     const std::string base = BaseOf(chosen);
+    if (DatabaseInUse(base)) {  // another program has it open
+      ShowCodedMessage("DIU");
+      PickRedraw = false;
+      continue;
+    }
     const bool current = IsCurrent(base);
     if (current) Flash("Current database file selected!");
     ShowHelpLine("Confirm delete of " + base + " (Y/N)? ");
@@ -155,6 +161,11 @@ void DatabaseRename() {
     std::string chosen;
     if (!ChooseDatabase(chosen)) return;
     const std::string old_base = BaseOf(chosen);
+    if (DatabaseInUse(old_base)) {  // another program has it open
+      ShowCodedMessage("DIU");
+      PickRedraw = false;
+      continue;
+    }
     AskNewName(old_base, new_name);
     PickRedraw = false;
     if (EscPressed) continue;

@@ -15,7 +15,9 @@
 #include "input/field_masks.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
+#include "platform/dos_file.h"
 #include "platform/dos_names.h"
+#include "platform/safe_files.h"
 #include "records/top_line.h"
 #include "utility/utility_state.h"
 
@@ -123,24 +125,10 @@ bool ReadDefaultsFile() {
 
 bool WriteDefaultsFile() {
   if (bound_path.empty()) BindDefaultsFile();
-  // As for reading: never wait on a FIFO, never write into a device.
-  int fd = open(bound_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-    close(fd);
-    return false;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  const char* bytes = reinterpret_cast<const char*>(&Defaults);
-  size_t put = 0;
-  while (put < sizeof Defaults) {
-    ssize_t n = write(fd, bytes + put, sizeof Defaults - put);
-    if (n <= 0) break;
-    put += static_cast<size_t>(n);
-  }
-  bool ok = put == sizeof Defaults && fsync(fd) == 0;
-  return close(fd) == 0 && ok;
+  // Replaced whole (never into a FIFO, a link or a device): a crash leaves
+  // the old defaults or the new ones, never a cut file.
+  return WriteFileSafely(bound_path, std::string_view(reinterpret_cast<const char*>(&Defaults),
+                                                      sizeof Defaults)) == kIoOk;
 }
 
 void ApplyDefaults() {

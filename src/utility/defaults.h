@@ -64,8 +64,10 @@ const std::string& BindDefaultsFile();
 // no file is written.
 bool ReadDefaultsFile();
 
-// Creates or overwrites the bound defaults file with `Defaults` as its only
-// record. False when the file cannot be created or written whole.
+// Creates or replaces the bound defaults file with `Defaults` as its only
+// record, by the safe rule of platform/safe_files.h (a crash leaves the old
+// file or the new one). False when it cannot be written whole; the old file
+// then stays.
 bool WriteDefaultsFile();
 
 // Copies `Defaults` into the working settings: company name (top line),

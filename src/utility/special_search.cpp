@@ -119,7 +119,7 @@ bool SearchOn() {
     ShowHelpLine("Searching ... ");
     ++CurrentRecNo;
     ReadRecord(ClientData, CurrentRecNo, &CurrentRecord);
-    if (CurrentRecord.Link() != 0) continue;  // deleted
+    if (!IsClientInUse(CurrentRecord)) continue;  // deleted, or never written
     if (RecordMatches(SearchRecord, CurrentRecord)) return true;
   }
   return false;

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -33,13 +35,21 @@
 #include "store/database_files.h"
 #include "support/folixdb_runner.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace folix {
 namespace {
 
 constexpr char kBase[] = "SHOP";
-constexpr int kRounds = 60;
 constexpr int kStartClients = 20;
+
+// Rounds of each test: `fallback`, or FOLIX_CRASH_ROUNDS for a long run by
+// hand (FOLIX_CRASH_ROUNDS=1000 build/e2e_tests --gtest_filter='*Kill*').
+int Rounds(int fallback) {
+  const char* text = std::getenv("FOLIX_CRASH_ROUNDS");
+  const int n = text == nullptr ? 0 : std::atoi(text);
+  return n > 0 ? n : fallback;
+}
 
 // A scripted platform that writes one byte to a pipe for every key byte the
 // program reads.
@@ -238,6 +248,7 @@ class CrashTest : public ::testing::Test {
 };
 
 TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
+  const int kRounds = Rounds(60);
   std::mt19937 rng(20241215);
   std::set<uint32_t> clients = ClientsOnDisk(h_);
   ASSERT_EQ(clients.size(), static_cast<size_t>(kStartClients));
@@ -288,6 +299,67 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
   // Most runs were cut short, and some of them left work for the repair.
   EXPECT_GT(killed_mid_run, kRounds / 4);
   EXPECT_GT(left_stale, 0);
+  std::printf("crash test: %d rounds, %d killed in the middle, %d left stale\n", kRounds,
+              killed_mid_run, left_stale);
+}
+
+// folixdb import killed at random moments: after the next writer's repair
+// the database passes the check and holds every client of the rounds
+// before, and of the killed round the first ones in the order of the file
+// (the rows it had stored), never a later one without an earlier.
+TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
+  const int rounds = Rounds(15);
+  testing::ScopedTempDir dir;
+  std::mt19937 rng(20241220);
+  uint32_t next = 1;  // the RefNo of the first client of the next round
+  std::set<uint32_t> before;
+  int killed = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const uint32_t count = 400;
+    if (next + count > kMaxRefNo) {  // the RefNos are used up: a new database
+      ASSERT_EQ(RunFolixdb({"create", kBase, "--force"}).exit_code, 0);
+      before.clear();
+      next = 1;
+    }
+    std::string csv = "Name,RefNo\n";
+    const uint32_t first = next;
+    for (uint32_t i = 0; i < count; ++i) {
+      csv += "Client " + std::to_string(first + i) + "," + std::to_string(first + i) + "\n";
+    }
+    testing::WriteWholeFile("round.csv", csv);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl((std::string(FOLIX_BUILD_DIR) + "/folixdb").c_str(), "folixdb", "import", kBase,
+            "round.csv", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++killed;
+    // The next writer repairs; then the files must hold.
+    ToolResult out = RunFolixdb({"export", kBase, "--order", "refno"});
+    if (out.exit_code == 3 && before.empty()) continue;  // killed before the files were made
+    ASSERT_EQ(out.exit_code, 0) << out.err;
+    ASSERT_TRUE(CheckPasses(kBase));
+    std::set<uint32_t> now;
+    for (size_t at = 0; (at = out.out.find("\nClient ", at)) != std::string::npos;) {
+      at += 8;
+      now.insert(static_cast<uint32_t>(std::strtoul(out.out.c_str() + at, nullptr, 10)));
+    }
+    for (uint32_t n : before) EXPECT_TRUE(now.count(n)) << "lost client " << n;
+    uint32_t stored = 0;
+    while (stored < count && now.count(first + stored)) ++stored;
+    for (uint32_t i = stored; i < count; ++i) EXPECT_FALSE(now.count(first + i)) << first + i;
+    EXPECT_EQ(now.size(), before.size() + stored);
+    if (::testing::Test::HasFailure()) return;
+    before = now;
+    next = first + stored + 1;
+  }
+  EXPECT_GT(killed, rounds / 4);
+  std::printf("import crash test: %d rounds, %d killed\n", rounds, killed);
 }
 
 }  // namespace

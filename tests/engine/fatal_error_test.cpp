@@ -68,9 +68,9 @@ TEST(FatalError, DrawsTheBoxWaitsForAKeyAndEnds) {
 TEST(FatalError, ACodeWithoutATextShowsOnlyTheNumber) {
   Headless h;
   RecordFile f;
-  EngineError = 32;
-  ExpectFatal(h, [&] { CheckIo(f, 7); }, 32, "", 7);
-  EXPECT_EQ(BoxLine(h, 8, 19), "Error 32");
+  EngineError = 33;
+  ExpectFatal(h, [&] { CheckIo(f, 7); }, 33, "", 7);
+  EXPECT_EQ(BoxLine(h, 8, 19), "Error 33");
 }
 
 TEST(FatalError, CheckIoReturnsWhenThereIsNoError) {
@@ -89,7 +89,8 @@ TEST(FatalError, TheTextsOfTheCodes) {
   EXPECT_EQ(EngineErrorText(1005), "Not enough memory for page stack");
   EXPECT_EQ(IoErrorText(1004), "");
   EXPECT_EQ(IoErrorText(7), "");
-  EXPECT_EQ(IoErrorText(32), "");
+  EXPECT_EQ(IoErrorText(33), "");
+  EXPECT_EQ(IoErrorText(32), "File is in use by another program");
   EXPECT_FALSE(IoErrorText(kIoOtherBase + 5).empty());  // the system's text for EIO
   for (int code = 1006; code <= 1014; ++code) EXPECT_FALSE(EngineErrorText(code).empty()) << code;
 }

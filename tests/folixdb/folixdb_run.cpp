@@ -2,6 +2,7 @@
 #include "folixdb/folixdb_run.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -22,9 +23,10 @@ std::string ShellQuoted(const std::string& arg) {
 
 }  // namespace
 
-ToolRun RunFolixdb(const std::vector<std::string>& args, const std::string& input) {
+ToolRun RunFolixdbWith(const std::string& prefix, const std::vector<std::string>& args,
+                       const std::string& input) {
   WriteWholeFile(".folixdb_in", input);
-  std::string command = ShellQuoted(std::string(FOLIX_BUILD_DIR) + "/folixdb");
+  std::string command = prefix + ShellQuoted(std::string(FOLIX_BUILD_DIR) + "/folixdb");
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   command += " <.folixdb_in >.folixdb_out 2>.folixdb_err";
   int status = std::system(command.c_str());
@@ -36,6 +38,19 @@ ToolRun RunFolixdb(const std::vector<std::string>& args, const std::string& inpu
   std::remove(".folixdb_out");
   std::remove(".folixdb_err");
   return run;
+}
+
+ToolRun RunFolixdb(const std::vector<std::string>& args, const std::string& input) {
+  return RunFolixdbWith("", args, input);
+}
+
+ToolRun RunFolixdbUnprivileged(const std::vector<std::string>& args, bool* possible,
+                               const std::string& input) {
+  *possible = true;
+  if (geteuid() != 0) return RunFolixdbWith("", args, input);
+  *possible = std::system("command -v setpriv >/dev/null 2>&1") == 0;
+  if (!*possible) return ToolRun{};
+  return RunFolixdbWith("setpriv --reuid=65534 --regid=65534 --clear-groups ", args, input);
 }
 
 }  // namespace folix::testing

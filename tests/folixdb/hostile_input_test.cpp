@@ -54,8 +54,10 @@ TEST(HostileInput, BrokenRowsAreRefusedOneByOne) {
       {"text after a closing quote", "5,\"ab\"cd", "text after a closing quote"},
       {"too many fields", "5,a,b", "the row has 3 fields"},
       {"too few fields", "5", "the row has 1 fields"},
-      {"huge name", "5," + std::string(1 << 20, 'N'), "1048576 characters long"},
-      {"NUL in a name", std::string("5,A\0B", 5), ""},
+      {"long name", "5," + std::string(1000, 'N'), "1000 characters long"},
+      {"huge name", "5," + std::string(1 << 20, 'N'), "a row longer than 16384 bytes"},
+      {"huge field", "5," + std::string(10000, 'N'), "a field longer than 1024 bytes"},
+      {"NUL in a name", std::string("5,A\0B", 5), "without a code page 437 form"},
       {"quoted line end", "5,\"A\r\nB\"", "without a code page 437 form"},
   };
   for (const Case& c : cases) {
@@ -82,7 +84,7 @@ TEST(HostileInput, BrokenRowsAreRefusedOneByOne) {
 // hostile file can neither flood the report nor send the terminal escapes.
 TEST(HostileInput, QuotedTextInErrorsIsShortAndPlain) {
   ScopedTempDir dir;
-  const std::string huge_ref(100000, '7');
+  const std::string huge_ref(1000, '7');  // within the field cap, far too long for a RefNo
   const std::string csv = "RefNo,Name,EntryDate\r\n" + huge_ref + ",A,\r\n" +
                           "2,B,\"\x1B]0;owned\x07\x1B[2J\"\r\n";
   ToolResult r = RunFolixdb({"import", "SHOP", "-"}, csv);

@@ -167,6 +167,10 @@ const EditCase kTextCases[] = {
     {"MustEnterRefusedDownIsWithdrawn", "CCC", "", "must", "<Down>x<Up>", "x  ", "x  ",
      "accepted up changed", "MUS"},
     {"MustEnterEscStillLeaves", "CCC", "", "must", "<Esc>", "", "   ", "esc", ""},
+    {"MustEnterWithoutMaskLettersWaitsForAKey", "", "", "must", "<Enter><Esc>", "", "", "esc",
+     "MUS"},
+    {"WithoutMaskLettersTypingStoresNothing", "", "", "find", "88888888888888888888888<Esc>", "",
+     "", "esc", ""},
     // Mask letters.
     {"AlphaRefuses", "AAA", "", "", "1a<Enter>", "a  ", "a  ", "accepted changed", "ALP"},
     {"IntTakesSigns", "III", "", "", "x-5<Enter>", "-5 ", "-5 ", "accepted changed", "INT"},

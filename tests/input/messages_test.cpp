@@ -252,6 +252,7 @@ TEST_F(MessagesTest, EveryCodeHasItsText) {
       {"DAE", "Database file already exists!"},
       {"OPL", "Opening list file!"},
       {"WLF", "Writing list file, disk may be full!"},
+      {"DIU", "Database is in use by another program!"},
   };
   for (const auto& [code, text] : table) EXPECT_EQ(MessageText(code), text) << code;
 }

@@ -2,10 +2,12 @@
 #include "listing/list_format.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "base/state_reset.h"
+#include "platform/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace folix {
@@ -150,6 +152,25 @@ TEST_F(ListFormatTest, SavedFilesAreTheDosFilesAndLoadBack) {
   EXPECT_EQ(ListPositions[23].column, 23);
   EXPECT_EQ(ListTexts[7], "T8  ");
   EXPECT_EQ(ListDateStyle, 4);
+}
+
+// A save that cannot be written whole leaves the old files, never cut ones,
+// and never writes through a link in place of a format file.
+TEST_F(ListFormatTest, AFailedSaveKeepsTheOldFiles) {
+  ListFormat format;
+  ASSERT_TRUE(SaveListFormat('8', format));
+  const std::string positions = testing::ReadWholeFile("LstCFmt8.def");
+  const std::string texts = testing::ReadWholeFile("LstCtxt8.def");
+  format.texts[0] = "NEW";
+  SetFileFaults(FileFaults{.disk_full_from = 2});  // the texts file meets a full disk
+  EXPECT_FALSE(SaveListFormat('8', format));
+  ResetFileFaults();
+  EXPECT_EQ(testing::ReadWholeFile("LstCtxt8.def"), texts);
+  EXPECT_EQ(testing::ReadWholeFile("LstCFmt8.def").size(), positions.size());
+  testing::WriteWholeFile("outside", "keep");
+  ASSERT_EQ(symlink("outside", "LstCFmt7.def"), 0);
+  EXPECT_FALSE(SaveListFormat('7', format));
+  EXPECT_EQ(testing::ReadWholeFile("outside"), "keep");
 }
 
 }  // namespace

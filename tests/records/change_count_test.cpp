@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "records/forms_test_util.h"
@@ -35,7 +36,19 @@ int32_t FreeCountOnDisk(const Headless& h) {
   return count;
 }
 
-bool CheckOnDiskPasses() { return RunFolixdb({"check", "CLIENTS"}).exit_code == 0; }
+// The check of the four files as they are on disk. The program holds the
+// database open (and locked), so the check runs on a copy of them.
+bool CheckOnDiskPasses() {
+  std::filesystem::create_directory("copy");
+  for (const char* ext : {".DBC", ".IXR", ".IXD", ".IXN"}) {
+    std::filesystem::copy_file(std::string("CLIENTS") + ext, std::string("copy/CLIENTS") + ext,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::current_path("copy");
+  const bool passes = RunFolixdb({"check", "CLIENTS"}).exit_code == 0;
+  std::filesystem::current_path("..");
+  return passes;
+}
 
 TEST(ChangeCount, FourChangesStayInMemoryTheFifthFlushesAllFourFiles) {
   struct Case {

@@ -14,6 +14,7 @@
 #include "store/database_files.h"
 #include "support/folixdb_runner.h"
 #include "support/headless.h"
+#include "support/present_log.h"
 
 namespace folix {
 namespace {
@@ -75,6 +76,38 @@ TEST(DamagedDatabase, ChangedBytesNeverCrashTheProgram) {
     if (check.exit_code != 0) {
       EXPECT_EQ(file, "SHOP.DBC") << check.out << check.err;
     }
+  }
+}
+
+// What a kill or an outsider leaves at the end of the data file, and in its
+// header: FOLIX repairs it on opening, with its notice, as folixdb does.
+TEST(DamagedDatabase, OpeningCutsWhatWasNeverWrittenAndClearsARootPage) {
+  struct Case {
+    const char* what;
+    std::string tail;   // appended to the data file
+    bool root_page;     // the header names a root page
+  } cases[] = {
+      {"a partial record", std::string(200, 'x'), false},
+      {"records never written", std::string(3 * kClientRecordSize, '\0'), false},
+      {"a root page", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    h.Run(MakeShop);
+    std::string data = h.FileBytes("SHOP.DBC");
+    const size_t whole = data.size();
+    if (c.root_page) data[8] = 3;
+    h.PutFile("SHOP.DBC", data + c.tail);
+    ASSERT_NE(RunFolixdb({"check", "SHOP"}).exit_code, 0);
+    PresentLog log;
+    log.AddKeys("<Esc>y");
+    EXPECT_EQ(h.RunMain(FolixMain, {"SHOP"}), 0);
+    EXPECT_TRUE(log.RowShowed(25, "Database was not closed properly, it has been repaired!"));
+    EXPECT_EQ(h.FileBytes("SHOP.DBC").size(), whole);
+    EXPECT_EQ(h.FileBytes("SHOP.DBC")[8], 0);
+    ToolResult check = RunFolixdb({"check", "SHOP"});
+    EXPECT_EQ(check.exit_code, 0) << check.out;
   }
 }
 
