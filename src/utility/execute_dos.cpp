@@ -11,8 +11,6 @@
 #include "platform/video.h"
 #include "records/current_database.h"
 #include "records/top_line.h"
-#include "store/database_files.h"
-#include "store/store_guard.h"
 #include "utility/database_commands.h"
 #include "utility/utility_state.h"
 
@@ -20,13 +18,11 @@ namespace folix {
 
 namespace {
 
-// Opens the current database again from its files after the child, which
-// may have changed them (folixdb from the shell): nothing the program held
-// is written over them. The program held nothing unwritten: the files were
-// flushed before the child. The special search keeps its position.
-void ReopenAfterChild() {
-  const int32_t search_pos = LastSearchPos;
-  ForgetDatabaseFiles(CurrentDatabaseFiles());
+// Opens the current database again after the child, which may have changed
+// its files (folixdb from the shell). The special search keeps its
+// position. A database that cannot be opened again (its files gone, or
+// another program holding it) has been reported, and none is open.
+void ReopenAfterChild(int32_t search_pos) {
   OpenCurrentDatabase(DatabaseName, false);
   if (DatabaseIsOpen()) LastSearchPos = search_pos;
 }
@@ -37,10 +33,13 @@ void ExecuteDos() {
   const bool top_line = TopLineInUse;
   if (top_line) TopLineOff();
   ClrScr();
-  // The child may copy or read the current database: it finds it on disk
-  // as the program holds it.
+  // The current database is closed while the child runs: written back
+  // whole and no longer locked, so the child may copy, check or change it
+  // (folixdb from the shell) and nothing the program held is written over
+  // what it did.
   const bool open = DatabaseIsOpen();
-  if (open) FlushDatabaseFiles(CurrentDatabaseFiles());
+  const int32_t search_pos = LastSearchPos;
+  if (open) CloseCurrentDatabase();
   int error = 0;
   const bool shell = IsBlank(DosCommand);
   if (shell) {
@@ -55,7 +54,7 @@ void ExecuteDos() {
                         {true, "", "\r\nPress any key to return to FOLIX... "});
   }
   if (top_line) TopLineOn();
-  if (open && error == 0) ReopenAfterChild();
+  if (open) ReopenAfterChild(search_pos);
   if (error != 0) {
     ShowHelpLine("Dos Error: " + IntToStrRight(error, 0) + " Press any key to continue... ");
     WaitKey();
