@@ -149,6 +149,20 @@ StoreStatus FlushAndClose() {
   return CloseDatabaseFiles(files);
 }
 
+bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::string& name,
+                 std::string* value) {
+  const std::string& a = args[*i];
+  if (a == name) {
+    *value = *i + 1 < args.size() ? args[++*i] : "";
+    return true;
+  }
+  if (a.rfind(name + "=", 0) == 0) {
+    *value = a.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
 bool WantsHelp(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") return true;

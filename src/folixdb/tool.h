@@ -66,6 +66,12 @@ struct CommandHelp {
   const char* text;
 };
 
+// Reads option `name` at args[*i], written "--name VALUE" or
+// "--name=VALUE", into `value` and moves `*i` past it. False when args[*i]
+// is not that option. `value` is empty when the option has no value.
+bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::string& name,
+                 std::string* value);
+
 // True when `args` ask for help ("--help" or "-h" anywhere).
 bool WantsHelp(const std::vector<std::string>& args);
 // Prints the command's help to standard output.
