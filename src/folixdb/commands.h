@@ -20,6 +20,8 @@ extern const CommandHelp kExportHelp;
 extern const CommandHelp kDeleteHelp;
 extern const CommandHelp kCheckHelp;
 extern const CommandHelp kRebuildHelp;
+extern const CommandHelp kListHelp;
+extern const CommandHelp kFindHelp;
 
 int RunCreate(const Args& args);
 int RunImport(const Args& args);
@@ -27,6 +29,8 @@ int RunExport(const Args& args);
 int RunDelete(const Args& args);
 int RunCheck(const Args& args);
 int RunRebuild(const Args& args);
+int RunList(const Args& args);
+int RunFind(const Args& args);
 
 // Parts of import. The reason a store refused `record`, for a report.
 std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record);

@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {&kCreateHelp, RunCreate}, {&kImportHelp, RunImport},
     {&kExportHelp, RunExport}, {&kDeleteHelp, RunDelete},
     {&kCheckHelp, RunCheck},   {&kRebuildHelp, RunRebuild},
+    {&kListHelp, RunList},     {&kFindHelp, RunFind},
 };
 
 const char kOverview[] =
@@ -45,10 +46,13 @@ const char kOverviewEnd[] =
     "too) or empty. export also writes vCard 4.0 (--format vcard) for address\n"
     "books, phones and mail programs, and JSON (--format json) for scripts;\n"
     "import also reads vCard 2.1, 3.0 and 4.0 (--format vcard). 'folixdb\n"
-    "COMMAND --help' tells more about each command.\n"
+    "COMMAND --help' tells more about each command. list writes the lists of\n"
+    "FOLIX (lines, labels, the user's formats) and find searches with the\n"
+    "patterns of its special search, both with the settings of Folix.def.\n"
     "\n"
     "Exit codes: 0 done; 1 the data is not as it should be (rows refused,\n"
-    "findings of check, no such client, records left out of a rebuild);\n"
+    "findings of check, no such client, records left out of a rebuild, nothing\n"
+    "listed or found);\n"
     "2 wrong command line; 3 a file cannot be opened or failed.\n";
 
 int Overview() {

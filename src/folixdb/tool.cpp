@@ -7,7 +7,9 @@
 
 #include "base/cp437.h"
 #include "engine/engine_error.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
+#include "store/defaults_record.h"
 #include "store/index_rebuild.h"
 #include "store/open_and_repair.h"
 
@@ -140,6 +142,13 @@ void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups) {
     Warn("the above records were not inserted into the index files due to "
          "duplicate reference numbers");
   }
+}
+
+void ApplyProgramDefaults() {
+  DefaultsRecord defaults;
+  SetBuiltInDefaults(&defaults);
+  ReadDefaultsRecord(ResolveDosName(kDefaultsFileName), &defaults);
+  ApplyListDefaults(defaults);
 }
 
 StoreStatus FlushAndClose() {

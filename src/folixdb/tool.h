@@ -56,6 +56,12 @@ bool OpenForWork(std::string_view base);
 // Prints the records that a rebuild left out because their RefNo was taken.
 void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups);
 
+// As FOLIX starts: reads the program defaults of Folix.def in the working
+// directory (any case of the name; the built-in ones when it is missing or
+// short) and applies their list settings: the date format, the RefNo
+// leading zeros, the sort field and the list output format.
+void ApplyProgramDefaults();
+
 // Writes everything to disk and closes the program-wide database.
 StoreStatus FlushAndClose();
 
