@@ -1,5 +1,6 @@
 // folixdb find: the clients whose field matches a pattern of the special
 // search, in record order, one line each.
+#include <algorithm>
 #include <iostream>
 
 #include "base/cp437.h"
@@ -87,12 +88,16 @@ int RunFind(const Args& args) {
     if (!Utf8ToCp437(words[w], &pattern)) {
       return UsageError(kFindHelp, "pattern '" + words[w] + "' has a character without a code page 437 form");
     }
+    size_t widest = 0;
+    for (ClientField f : group->fields) widest = std::max(widest, ClientFieldCapacity(f));
+    if (pattern.size() > widest) {
+      return UsageError(kFindHelp, "pattern '" + words[w] + "' is longer than the " +
+                                       std::to_string(widest) + " characters of the field");
+    }
+    // A field too narrow for the pattern is left out, as the search form
+    // could not hold it there.
     for (ClientField f : group->fields) {
-      if (pattern.size() > ClientFieldCapacity(f)) {
-        return UsageError(kFindHelp, "pattern '" + words[w] + "' is longer than the " +
-                                         std::to_string(ClientFieldCapacity(f)) + " characters of " +
-                                         ClientFieldName(f));
-      }
+      if (pattern.size() > ClientFieldCapacity(f)) continue;
       ClientRecord search;
       search.SetLink(0);
       BlankRecord(&search);

@@ -180,6 +180,8 @@ TEST(FolixdbFindTest, ThePatternsOfTheSpecialSearch) {
       {{"--field", "date", "@"}, {24}},
       {{"--field=date", "202401*"}, {15, 16, 18}},
       {{"--field", "phone", "@@@555"}, {4, 8, 12, 16, 20, 24, 28}},
+      // Longer than a fax or home number: only the business phone.
+      {{"--field", "phone", "613555123412"}, {3, 6, 9, 12, 15, 18, 21, 24, 27, 30}},
       {{"--field", "address", "box"}, {1, 3, 5, 7, 9, 11, 13, 15, 19, 21, 23, 25, 27, 29}},
       {{"--field", "contact", "pat lee@"}, {1, 3, 5, 7, 9, 11, 13, 15, 19, 21, 23, 25, 27, 29}},
       {{"--field", "remarks", "Remark 2@"}, {2}},
@@ -207,7 +209,7 @@ TEST(FolixdbFindTest, CommandLineErrors) {
   struct Case { std::vector<std::string> args; std::string text; } cases[] = {
       {{"find", "CLIENTS"}, "give a database name and a pattern"},
       {{"find", "CLIENTS", "x", "--field", "email"}, "--field takes name, refno"},
-      {{"find", "CLIENTS", "--field", "refno", "123456"}, "longer than the 5 characters of RefNo"},
+      {{"find", "CLIENTS", "--field", "refno", "123456"}, "longer than the 5 characters of the field"},
       {{"find", "CLIENTS", "\xE2\x82\xAC"}, "without a code page 437 form"},
       {{"list", "CLIENTS", "--format", "user10"}, "--format takes line, label1"},
       {{"list", "CLIENTS", "--sort", "size"}, "--sort takes name, refno, date or deleted"},
