@@ -24,7 +24,7 @@
 #include "../bench_clients.h"
 #include "engine/engine.h"
 #include "listing/list_run.h"
-#include "listing/list_settings.h"
+#include "store/list_settings.h"
 #include "platform/scripted_platform.h"
 #include "store/client_store.h"
 #include "store/database_files.h"

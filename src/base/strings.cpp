@@ -1,6 +1,8 @@
 // Small string routines shared by every screen.
 #include "base/strings.h"
 
+#include <algorithm>
+
 #include <limits>
 
 namespace folix {
@@ -94,6 +96,16 @@ std::string FileNamePart(std::string_view path, int part) {
     default:
       return std::string();
   }
+}
+
+bool RefNoZeros = false;
+
+// Cut or blank-filled to 5 characters first.
+std::string FormatRefNo(std::string_view value) {
+  std::string refno(value.substr(0, std::min<size_t>(value.size(), 5)));
+  refno.resize(5, ' ');
+  if (RefNoZeros && !IsBlank(refno)) refno = LeadingZeros(refno);
+  return refno;
 }
 
 }  // namespace folix

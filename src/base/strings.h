@@ -52,6 +52,14 @@ enum FileNamePartKind : int { kDirPart = 1, kNamePart = 2, kExtPart = 3 };
 // lengths: a longer Linux name is still the name of its file.
 std::string FileNamePart(std::string_view path, int part);
 
+// Show RefNos with leading zeros (from the program defaults).
+extern bool RefNoZeros;
+
+// The display form of a RefNo: the first 5 characters of `value` (blank-
+// filled when shorter); with RefNoZeros and a value that is not blank, its
+// leading blanks become zeros.
+std::string FormatRefNo(std::string_view value);
+
 }  // namespace folix
 
 #endif  // FOLIX_BASE_STRINGS_H_

@@ -1,25 +1,50 @@
-// folixdb export: the clients in use as CSV on standard output.
+// folixdb export: the clients in use as CSV, vCard or JSON on standard
+// output.
 #include <iostream>
 
 #include "engine/engine_error.h"
 #include "store/client_walk.h"
 #include "folixdb/commands.h"
 #include "store/client_csv.h"
+#include "store/client_json.h"
+#include "store/client_vcard.h"
 #include "store/csv.h"
 #include "store/database_survey.h"
 
 namespace folix {
 
 const CommandHelp kExportHelp = {
-    "export", "folixdb export NAME [--order name|refno|date|record]",
-    "Writes the clients in use of the database NAME to standard output as\n"
-    "RFC 4180 CSV in UTF-8, with the header row that import reads: Name,\n"
-    "RefNo, BusinessPhone, FaxPhone, HomePhone, Address1, Address2, Address3,\n"
-    "Contact, EntryDate, Remarks1, Remarks2, Remarks3. Each field is written\n"
-    "as stored without its trailing blanks (telephone numbers as their digit\n"
-    "positions, EntryDate as YYYYMMDD), RefNo as a plain number. Lines end\n"
-    "with CR LF. Importing the output into an empty database and exporting\n"
-    "again gives the same text.\n"
+    "export", "folixdb export NAME [--format csv|vcard|json] [--order name|refno|date|record]",
+    "Writes the clients in use of the database NAME to standard output.\n"
+    "\n"
+    "  --format csv    (the default) RFC 4180 CSV in UTF-8, with the header row\n"
+    "                  that import reads: Name, RefNo, BusinessPhone, FaxPhone,\n"
+    "                  HomePhone, Address1, Address2, Address3, Contact,\n"
+    "                  EntryDate, Remarks1, Remarks2, Remarks3. Each field as\n"
+    "                  stored without its trailing blanks (telephone numbers as\n"
+    "                  their digit positions, EntryDate as YYYYMMDD), RefNo as a\n"
+    "                  plain number. Lines end with CR LF. Importing the output\n"
+    "                  into an empty database and exporting again gives the same\n"
+    "                  text.\n"
+    "  --format vcard  one vCard 4.0 per client (RFC 6350: UTF-8, CR LF, lines\n"
+    "                  folded at 75 octets), for address books, phones and mail\n"
+    "                  programs:\n"
+    "                    UID       folix-refno-N, N the RefNo\n"
+    "                    FN, ORG   the name\n"
+    "                    TEL       TYPE=work the business phone as a tel: URI\n"
+    "                              with the extension as ;ext=, TYPE=fax the fax,\n"
+    "                              TYPE=home the home phone\n"
+    "                    ADR       TYPE=work; the street is Address1, the\n"
+    "                              extended address Address2, the locality\n"
+    "                              Address3, each as written\n"
+    "                    RELATED   TYPE=contact, the contact as text\n"
+    "                    NOTE      the remark lines, one per line\n"
+    "                    X-FOLIX-ENTRYDATE  the entry date, YYYYMMDD\n"
+    "                  An empty field gives no property. import --format vcard\n"
+    "                  reads the cards back unchanged.\n"
+    "  --format json   one JSON array of objects with the CSV column names as\n"
+    "                  members, texts without trailing blanks, RefNo a number;\n"
+    "                  one client a line, lines end with LF.\n"
     "\n"
     "  --order record  in record-number order (the default)\n"
     "  --order name    in the order of the name index\n"
@@ -41,6 +66,40 @@ namespace {
 
 enum class Order { kRecord, kName, kRefNo, kDate };
 
+enum class Format { kCsv, kVcard, kJson };
+
+bool ParseFormat(const std::string& text, Format* format) {
+  if (text == "csv") *format = Format::kCsv;
+  else if (text == "vcard") *format = Format::kVcard;
+  else if (text == "json") *format = Format::kJson;
+  else return false;
+  return true;
+}
+
+// Writes the clients one after another in the chosen format.
+class ClientWriter {
+ public:
+  explicit ClientWriter(Format format) : format_(format) {
+    if (format_ == Format::kCsv) std::cout << CsvRow(HeaderRow());
+    if (format_ == Format::kJson) std::cout << "[";
+  }
+  void Write(const ClientRecord& record) {
+    switch (format_) {
+      case Format::kCsv: std::cout << CsvRow(RecordToRow(record)); break;
+      case Format::kVcard: std::cout << RecordToVcard(record); break;
+      case Format::kJson: std::cout << (count_ == 0 ? "\n" : ",\n") << RecordToJson(record); break;
+    }
+    ++count_;
+  }
+  void Finish() {
+    if (format_ == Format::kJson) std::cout << (count_ == 0 ? "]\n" : "\n]\n");
+  }
+
+ private:
+  Format format_;
+  int count_ = 0;
+};
+
 bool ParseOrder(const std::string& text, Order* order) {
   if (text == "record") *order = Order::kRecord;
   else if (text == "name") *order = Order::kName;
@@ -50,14 +109,12 @@ bool ParseOrder(const std::string& text, Order* order) {
   return true;
 }
 
-void WriteClient(const ClientRecord& record) { std::cout << CsvRow(RecordToRow(record)); }
-
 // Every client in the order of `entries` (a survey of the data file).
-void ExportBySurvey(const std::vector<SurveyEntry>& entries) {
+void ExportBySurvey(const std::vector<SurveyEntry>& entries, ClientWriter& writer) {
   ClientRecord record;
   for (const SurveyEntry& e : entries) {
     ReadRecord(ClientData, e.rec_no, &record);
-    WriteClient(record);
+    writer.Write(record);
   }
 }
 
@@ -72,10 +129,10 @@ const std::vector<SurveyEntry>& EntriesOf(const DataSurvey& survey, Order order)
 
 // Writes every client in `order`; kExitData when the index pointed to
 // records that are no clients in use, kExitFiles when a file failed.
-int ExportIn(Order order) {
+int ExportIn(Order order, ClientWriter& writer) {
   int skipped = 0;
-  const ClientVisit write = [](const ClientRecord& record, int32_t) {
-    WriteClient(record);
+  const ClientVisit write = [&writer](const ClientRecord& record, int32_t) {
+    writer.Write(record);
     return true;
   };
   const StrayEntry skip = [&skipped](int32_t ref) {
@@ -99,16 +156,17 @@ int ExportIn(Order order) {
 
 int RunExport(const Args& args) {
   Order order = Order::kRecord;
+  Format format = Format::kCsv;
   Args names;
+  std::string value;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--order") {
-      if (i + 1 >= args.size() || !ParseOrder(args[i + 1], &order)) {
+    if (OptionValue(args, &i, "--order", &value)) {
+      if (!ParseOrder(value, &order)) {
         return UsageError(kExportHelp, "--order takes name, refno, date or record");
       }
-      ++i;
-    } else if (args[i].rfind("--order=", 0) == 0) {
-      if (!ParseOrder(args[i].substr(8), &order)) {
-        return UsageError(kExportHelp, "--order takes name, refno, date or record");
+    } else if (OptionValue(args, &i, "--format", &value)) {
+      if (!ParseFormat(value, &format)) {
+        return UsageError(kExportHelp, "--format takes csv, vcard or json");
       }
     } else if (!args[i].empty() && args[i][0] == '-') {
       return UsageError(kExportHelp, "unknown option '" + args[i] + "'");
@@ -122,13 +180,14 @@ int RunExport(const Args& args) {
   if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
   bool sound = true;
   if (!OpenForReading(base, &sound)) return kExitFiles;
-  std::cout << CsvRow(HeaderRow());
+  ClientWriter writer(format);
   int code = kExitDone;
   if (order == Order::kRecord || sound) {
-    code = ExportIn(order);
+    code = ExportIn(order, writer);
   } else {
-    ExportBySurvey(EntriesOf(SurveyDataFile(ClientData), order));
+    ExportBySurvey(EntriesOf(SurveyDataFile(ClientData), order), writer);
   }
+  writer.Finish();
   std::cout.flush();
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));

@@ -1,8 +1,10 @@
-// folixdb import: clients from CSV, through the store path of the entry form.
+// folixdb import: clients from CSV or vCards, through the store path of the
+// entry form.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "base/strings.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
 #include "store/client_csv.h"
@@ -12,12 +14,13 @@
 namespace folix {
 
 const CommandHelp kImportHelp = {
-    "import", "folixdb import NAME FILE|-",
-    "Adds the clients of the CSV file FILE (- reads standard input) to the\n"
+    "import", "folixdb import NAME FILE|- [--format csv|vcard]",
+    "Adds the clients of the file FILE (- reads standard input) to the\n"
     "database NAME, creating the database when nothing of its data file's\n"
     "name exists (a file that cannot be read is never created over).\n"
+    "--format csv (the default) reads CSV, --format vcard vCards.\n"
     "\n"
-    "The file is RFC 4180 CSV in UTF-8. Its first row names the columns, in\n"
+    "CSV is RFC 4180 in UTF-8. Its first row names the columns, in\n"
     "any order and without regard to case: Name, RefNo, BusinessPhone,\n"
     "FaxPhone, HomePhone, Address1, Address2, Address3, Contact, EntryDate,\n"
     "Remarks1, Remarks2, Remarks3. RefNo must be among them; a missing column\n"
@@ -46,7 +49,37 @@ const CommandHelp kImportHelp = {
     "on standard error with its line number and reason, and skipped; the\n"
     "other rows are stored. The files are written to disk once, at the end.\n"
     "Prints how many clients were stored and how many rows were refused;\n"
-    "exit code 1 when any row was refused.\n"};
+    "exit code 1 when any row was refused.\n"
+    "\n"
+    "vCards are read as phones and mail programs write them: vCard 2.1, 3.0\n"
+    "and 4.0, several cards per file, folded lines, quoted-printable values\n"
+    "and CHARSET UTF-8, ISO-8859-1, US-ASCII or Windows-1252. The fields:\n"
+    "  Name           FN; without one ORG, else N (given and family name)\n"
+    "  RefNo          a UID folix-refno-N as export writes it; a card without\n"
+    "                 one gets the next RefNo after the highest in use, once\n"
+    "                 the cards that have one are stored\n"
+    "  BusinessPhone  the TEL that is no fax or home number (TYPE=work first,\n"
+    "                 then one without a type, then cell and the rest)\n"
+    "  FaxPhone       the TEL of TYPE=fax\n"
+    "  HomePhone      the TEL of TYPE=home\n"
+    "                 A number has 7 or 10 digits, written in any way (a\n"
+    "                 leading country code 1 is dropped); a business phone's\n"
+    "                 extension as ;ext=, x, ext. or ex:\n"
+    "  Address1-3     the ADR of TYPE=work, else the first: Address1 the\n"
+    "                 street (a post-office box before it), Address2 the\n"
+    "                 extended address, Address3 the locality (region, postal\n"
+    "                 code and country after it)\n"
+    "  Contact        RELATED as text (TYPE=contact first)\n"
+    "  Remarks1-3     NOTE, one remark per line, at most three lines\n"
+    "  EntryDate      X-FOLIX-ENTRYDATE (YYYYMMDD), else blank\n"
+    "A card that cannot be stored as a whole (a text too long for its field\n"
+    "or with a character outside code page 437, invalid UTF-8, a number that\n"
+    "fits no telephone field, a RefNo in use, a card without END:VCARD) is\n"
+    "reported on standard error with the line of each reason, and skipped;\n"
+    "the other cards are stored. Properties that no field holds (EMAIL, URL,\n"
+    "a second address, ...) are named in a note per card. Prints how many\n"
+    "clients were stored and how many cards were refused; exit code 1 when\n"
+    "any card was refused.\n"};
 
 namespace {
 
@@ -56,7 +89,9 @@ struct ImportCounts {
   StoreStatus failure;  // a file that failed ended the import (files closed)
 };
 
-std::string OutcomeText(StoreOutcome outcome, const ClientRecord& record) {
+}  // namespace
+
+std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record) {
   std::string ref = record.RefNo.Text();
   ref.erase(0, ref.find_first_not_of(' '));
   switch (outcome) {
@@ -65,6 +100,23 @@ std::string OutcomeText(StoreOutcome outcome, const ClientRecord& record) {
     default: return "the record could not be stored";
   }
 }
+
+bool OpenOrCreateForImport(const std::string& base) {
+  if (DatabaseExists(base)) return OpenForWork(base);
+  const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+  if (created.refused && created.code == kIoSharingViolation) {
+    Fail(kExitFiles, InUseMessage(base));
+    return false;
+  }
+  if (!created.Done()) {
+    Fail(kExitFiles, created.refused ? "cannot create " + DataFileName(base) : FailureText(created));
+    return false;
+  }
+  std::cout << "Created database " << base << "\n";
+  return true;
+}
+
+namespace {
 
 // Reads the rows after the header and stores each.
 ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
@@ -88,7 +140,7 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
         counts.failure = status;
         return counts;
       }
-      reason = OutcomeText(status, record);
+      reason = StoreOutcomeText(status, record);
     }
     ++counts.refused;
     Warn("line " + std::to_string(line) + ": " + reason + "; not stored");
@@ -107,19 +159,12 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
   }
   ColumnMap map;
   if (!error.empty() || !MapColumns(header, &map, &error)) {
-    return Fail(kExitData, source + " line 1: " + error + "; nothing stored");
+    const bool vcard = !header.empty() && header[0].size() >= 11 &&
+                       UpperCase(header[0].substr(0, 11)) == "BEGIN:VCARD";
+    return Fail(kExitData, source + " line 1: " + error + "; nothing stored" +
+                               (vcard ? " (the file holds vCards: --format vcard reads them)" : ""));
   }
-  if (!DatabaseExists(base)) {
-    const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base);
-    if (created.refused && created.code == kIoSharingViolation) {
-      return Fail(kExitFiles, InUseMessage(base));
-    }
-    if (created.refused) return Fail(kExitFiles, "cannot create " + DataFileName(base));
-    if (!created.Done()) return Fail(kExitFiles, FailureText(created));
-    std::cout << "Created database " << base << "\n";
-  } else if (!OpenForWork(base)) {
-    return kExitFiles;
-  }
+  if (!OpenOrCreateForImport(base)) return kExitFiles;
   ImportCounts counts = ImportRows(reader, map);
   if (counts.failure.Failed()) {
     return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
@@ -136,16 +181,34 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
 }  // namespace
 
 int RunImport(const Args& args) {
-  if (args.size() != 2) return UsageError(kImportHelp, "give a database name and a file");
-  std::string base, error;
-  if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kImportHelp, error);
-  if (args[1] == "-") return Import(base, std::cin, "standard input");
-  std::error_code ec;
-  std::ifstream file(args[1], std::ios::binary);
-  if (!file || std::filesystem::is_directory(args[1], ec)) {
-    return Fail(kExitFiles, "cannot read " + args[1]);
+  bool vcard = false;
+  Args names;
+  std::string value;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (OptionValue(args, &i, "--format", &value)) {
+      if (value != "csv" && value != "vcard") {
+        return UsageError(kImportHelp, "--format takes csv or vcard");
+      }
+      vcard = value == "vcard";
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return UsageError(kImportHelp, "unknown option '" + args[i] + "'");
+    } else {
+      names.push_back(args[i]);
+    }
   }
-  return Import(base, file, args[1]);
+  if (names.size() != 2) return UsageError(kImportHelp, "give a database name and a file");
+  std::string base, error;
+  if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kImportHelp, error);
+  auto import = [&](std::istream& in, const std::string& source) {
+    return vcard ? ImportVcards(base, in, source) : Import(base, in, source);
+  };
+  if (names[1] == "-") return import(std::cin, "standard input");
+  std::error_code ec;
+  std::ifstream file(names[1], std::ios::binary);
+  if (!file || std::filesystem::is_directory(names[1], ec)) {
+    return Fail(kExitFiles, "cannot read " + names[1]);
+  }
+  return import(file, names[1]);
 }
 
 }  // namespace folix

@@ -3,10 +3,12 @@
 #ifndef FOLIX_FOLIXDB_COMMANDS_H_
 #define FOLIX_FOLIXDB_COMMANDS_H_
 
+#include <istream>
 #include <string>
 #include <vector>
 
 #include "folixdb/tool.h"
+#include "store/client_store.h"
 
 namespace folix {
 
@@ -18,6 +20,8 @@ extern const CommandHelp kExportHelp;
 extern const CommandHelp kDeleteHelp;
 extern const CommandHelp kCheckHelp;
 extern const CommandHelp kRebuildHelp;
+extern const CommandHelp kListHelp;
+extern const CommandHelp kFindHelp;
 
 int RunCreate(const Args& args);
 int RunImport(const Args& args);
@@ -25,6 +29,17 @@ int RunExport(const Args& args);
 int RunDelete(const Args& args);
 int RunCheck(const Args& args);
 int RunRebuild(const Args& args);
+int RunList(const Args& args);
+int RunFind(const Args& args);
+
+// Parts of import. The reason a store refused `record`, for a report.
+std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record);
+// Opens database `base` for work, or creates it (saying so) when it does not
+// exist. False, with the message printed, when neither works.
+bool OpenOrCreateForImport(const std::string& base);
+// Imports the vCards of `in` into database `base` (see import --help);
+// `source` names the input in reports. Returns the exit code.
+int ImportVcards(const std::string& base, std::istream& in, const std::string& source);
 
 }  // namespace folix
 

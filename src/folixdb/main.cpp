@@ -1,6 +1,6 @@
 // folixdb: the command-line companion of FOLIX. It works on the database
 // files of the working directory with the program's own engine and store
-// path, for scripts and for moving clients in and out as CSV.
+// path, for scripts and for moving clients in and out as CSV, vCard and JSON.
 #include <cstring>
 #include <iostream>
 
@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {&kCreateHelp, RunCreate}, {&kImportHelp, RunImport},
     {&kExportHelp, RunExport}, {&kDeleteHelp, RunDelete},
     {&kCheckHelp, RunCheck},   {&kRebuildHelp, RunRebuild},
+    {&kListHelp, RunList},     {&kFindHelp, RunFind},
 };
 
 const char kOverview[] =
@@ -43,10 +44,16 @@ const char kOverviewEnd[] =
     "BusinessPhone, FaxPhone, HomePhone, Address1, Address2, Address3, Contact,\n"
     "EntryDate, Remarks1, Remarks2, Remarks3. RefNo is a plain number from 1 to\n"
     "65535; EntryDate is YYYYMMDD as stored (YYYY-MM-DD and YYYY/MM/DD are read\n"
-    "too) or empty. 'folixdb COMMAND --help' tells more about each command.\n"
+    "too) or empty. export also writes vCard 4.0 (--format vcard) for address\n"
+    "books, phones and mail programs, and JSON (--format json) for scripts;\n"
+    "import also reads vCard 2.1, 3.0 and 4.0 (--format vcard). 'folixdb\n"
+    "COMMAND --help' tells more about each command. list writes the lists of\n"
+    "FOLIX (lines, labels, the user's formats) and find searches with the\n"
+    "patterns of its special search, both with the settings of Folix.def.\n"
     "\n"
     "Exit codes: 0 done; 1 the data is not as it should be (rows refused,\n"
-    "findings of check, no such client, records left out of a rebuild);\n"
+    "findings of check, no such client, records left out of a rebuild, nothing\n"
+    "listed or found);\n"
     "2 wrong command line; 3 a file cannot be opened or failed.\n";
 
 int Overview() {

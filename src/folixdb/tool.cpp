@@ -9,7 +9,9 @@
 #include "base/cp437.h"
 #include "engine/engine_error.h"
 #include "platform/dos_file.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
+#include "store/defaults_record.h"
 #include "store/index_rebuild.h"
 #include "store/database_survey.h"
 #include "store/open_and_repair.h"
@@ -226,11 +228,32 @@ void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups) {
   }
 }
 
+void ApplyProgramDefaults() {
+  DefaultsRecord defaults;
+  SetBuiltInDefaults(&defaults);
+  ReadDefaultsRecord(ResolveDosName(kDefaultsFileName), &defaults);
+  ApplyListDefaults(defaults);
+}
+
 StoreStatus FlushAndClose() {
   DatabaseFiles files = CurrentDatabaseFiles();
   const StoreStatus flushed = FlushDatabaseFiles(files);
   if (!flushed.Done()) return flushed;
   return CloseDatabaseFiles(files);
+}
+
+bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::string& name,
+                 std::string* value) {
+  const std::string& a = args[*i];
+  if (a == name) {
+    *value = *i + 1 < args.size() ? args[++*i] : "";
+    return true;
+  }
+  if (a.rfind(name + "=", 0) == 0) {
+    *value = a.substr(name.size() + 1);
+    return true;
+  }
+  return false;
 }
 
 bool WantsHelp(const std::vector<std::string>& args) {

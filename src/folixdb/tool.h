@@ -74,6 +74,12 @@ std::string InUseMessage(std::string_view base);
 // Prints the records that a rebuild left out because their RefNo was taken.
 void ReportRebuildDuplicates(const std::vector<RebuildDuplicate>& dups);
 
+// As FOLIX starts: reads the program defaults of Folix.def in the working
+// directory (any case of the name; the built-in ones when it is missing or
+// short) and applies their list settings: the date format, the RefNo
+// leading zeros, the sort field and the list output format.
+void ApplyProgramDefaults();
+
 // Writes everything to disk and closes the program-wide database.
 StoreStatus FlushAndClose();
 
@@ -83,6 +89,12 @@ struct CommandHelp {
   const char* usage;
   const char* text;
 };
+
+// Reads option `name` at args[*i], written "--name VALUE" or
+// "--name=VALUE", into `value` and moves `*i` past it. False when args[*i]
+// is not that option. `value` is empty when the option has no value.
+bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::string& name,
+                 std::string* value);
 
 // True when `args` ask for help ("--help" or "-h" anywhere).
 bool WantsHelp(const std::vector<std::string>& args);

@@ -30,7 +30,6 @@ bool F1Pressed;
 bool CtrlHomePressed;
 bool CtrlEndPressed;
 bool FieldChanged;
-bool RefNoZeros;
 
 namespace {
 
@@ -236,12 +235,6 @@ void EditLoop(int start, int row, FieldEdit& f) {
 }
 
 }  // namespace
-
-std::string FormatRefNo(std::string_view value) {
-  std::string refno = FitTo(std::string(value.substr(0, std::min<size_t>(value.size(), 5))), 5);
-  if (RefNoZeros && !IsBlank(refno)) refno = LeadingZeros(refno);
-  return refno;
-}
 
 void DrawField(int col, int row, std::string_view mask, std::string_view value,
                int cursor) {

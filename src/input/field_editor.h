@@ -32,6 +32,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/strings.h"
+
 namespace folix {
 
 // Set by callers before a field.
@@ -55,9 +57,6 @@ extern bool CtrlEndPressed;   // left with Ctrl-End (find mode only)
 extern bool FieldChanged;     // an accepted value differs from the old one
                               // (trailing blanks ignored); never cleared by
                               // the editor
-// Show RefNos with leading zeros (from the program defaults).
-extern bool RefNoZeros;
-
 // Edits `value` at (col, row) of the work window after `label`. The value is
 // taken as one character per mask letter: a shorter value is filled up with
 // blanks, a longer one is cut. Returns when the field is left: accepted
@@ -80,11 +79,6 @@ void EditField(int col, int row, std::string_view label, std::string_view mask,
 // colour current.
 void DrawField(int col, int row, std::string_view mask, std::string_view value,
                int cursor);
-
-// The display form of a RefNo: the first 5 characters of `value` (blank-
-// filled when shorter); with RefNoZeros and a value that is not blank, its
-// leading blanks become zeros.
-std::string FormatRefNo(std::string_view value);
 
 // Every flag above back to false (for tests).
 void ResetFieldEditorState();

@@ -8,7 +8,7 @@
 #include "engine/engine_error.h"
 #include "input/messages.h"
 #include "input/printer_state.h"
-#include "listing/list_settings.h"
+#include "store/list_settings.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
 #include "platform/files.h"
@@ -28,7 +28,6 @@ namespace {
 // Collected printer and file bytes reach the device in writes of about
 // this size.
 constexpr size_t kWriteChunk = 16 * 1024;
-constexpr char kFormFeed = 12;
 
 // The output open now.
 struct OutputState {
@@ -52,19 +51,7 @@ void WritePending() {
 // Appends one line in the output's encoding: code page 437 with CR LF, or
 // UTF-8 with LF (the form feed stays character 12).
 void CollectLine(std::string_view text) {
-  if (Output.encoding == ListEncoding::kCp437CrLf) {
-    Output.pending.append(text);
-    Output.pending.append("\r\n");
-  } else {
-    for (const char c : text) {
-      if (c == kFormFeed) {
-        Output.pending.push_back(c);
-      } else {
-        AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &Output.pending);
-      }
-    }
-    Output.pending.push_back('\n');
-  }
+  Output.pending += EncodeListLine(text, Output.encoding);
   if (Output.pending.size() >= kWriteChunk) WritePending();
 }
 
@@ -155,11 +142,6 @@ void EmitScreenLine(std::string_view text) {
 }
 
 }  // namespace
-
-ListEncoding ListFileEncoding() {
-  return UpperCase(GetEnv("FOLIX_LIST_ENCODING")) == "CP437" ? ListEncoding::kCp437CrLf
-                                                              : ListEncoding::kUtf8Lf;
-}
 
 std::string DestinationOf(uint8_t device) {
   if (device == kDevicePrinter) return kPrinterDestination;

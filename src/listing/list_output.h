@@ -40,6 +40,7 @@
 #include <string_view>
 
 #include "platform/dos_text.h"
+#include "store/list_lines.h"
 
 namespace folix {
 
@@ -49,12 +50,6 @@ extern TextFile ListFile;
 extern bool ScreenOutput;
 // Screen rows filled since the last pause.
 extern uint8_t ScreenRowsUsed;
-
-// How a list file is written.
-enum class ListEncoding { kUtf8Lf, kCp437CrLf };
-// The encoding of list files now: kCp437CrLf when FOLIX_LIST_ENCODING is
-// "cp437" (any case), else kUtf8Lf.
-ListEncoding ListFileEncoding();
 
 // The destination texts of the screen and the printer.
 inline constexpr char kScreenDestination[] = "CON";

@@ -159,12 +159,19 @@ uint32_t BiosTickCount() {
 
 LocalTime Today() { return ThePlatform().Now(); }
 
-void ReadToday() {
-  LocalTime now = Today();
+namespace {
+
+void SetToday(const LocalTime& now) {
   TodayYear = static_cast<int16_t>(now.year);
   TodayMonth = static_cast<int16_t>(now.month);
   TodayDay = static_cast<int16_t>(now.day);
 }
+
+}  // namespace
+
+void ReadToday() { SetToday(Today()); }
+
+void ReadSystemToday() { SetToday(SystemLocalTime()); }
 
 void ExitProgram(int code) {
   ThePlatform().Exit(code);

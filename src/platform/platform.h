@@ -167,9 +167,16 @@ uint32_t BiosTickCount();
 // Today's date from the platform clock.
 LocalTime Today();
 
+// The local time of the system clock, for a program without an installed
+// platform (folixdb); the terminal platform's Now().
+LocalTime SystemLocalTime();
+
 // Reads today's date from the platform calendar into TodayYear, TodayMonth
 // and TodayDay (base/dates.h).
 void ReadToday();
+// Reads today's date from the system clock into TodayYear, TodayMonth and
+// TodayDay, as ReadToday does from the platform (no platform needed).
+void ReadSystemToday();
 
 // Ends the program with `code` through the platform.
 [[noreturn]] void ExitProgram(int code);

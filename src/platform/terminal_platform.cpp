@@ -291,7 +291,9 @@ void TerminalPlatform::Bell() {
 
 int64_t TerminalPlatform::MonotonicMs() { return ClockMs(CLOCK_MONOTONIC); }
 
-LocalTime TerminalPlatform::Now() {
+LocalTime TerminalPlatform::Now() { return SystemLocalTime(); }
+
+LocalTime SystemLocalTime() {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm tm;

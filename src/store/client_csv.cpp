@@ -28,25 +28,30 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A column text as an error message quotes it: control bytes (a hostile
-// file's terminal escapes, NULs, line ends) as '?', and cut after 40 bytes
-// at a character boundary with "..." after it, so a huge field cannot flood
-// the report.
-std::string Shown(std::string_view utf8) {
+}  // namespace
+
+std::string ShownText(std::string_view utf8) {
   constexpr size_t kMaxShown = 40;
-  size_t n = utf8.size();
-  bool cut = n > kMaxShown;
-  if (cut) {
-    n = kMaxShown;
-    while (n > 0 && (static_cast<uint8_t>(utf8[n]) & 0xC0) == 0x80) --n;
-  }
   std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t c = static_cast<uint8_t>(utf8[i]);
-    out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+  size_t i = 0;
+  while (i < utf8.size() && i < kMaxShown) {
+    char32_t cp = 0;
+    size_t used = 1;
+    const Utf8Step step = DecodeUtf8(utf8.substr(i), &cp, &used);
+    if (step != Utf8Step::kChar) {
+      out += '?';  // a byte that starts no character
+      ++i;
+      continue;
+    }
+    if (i + used > kMaxShown) break;
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) out += '?';
+    else out.append(utf8.substr(i, used));
+    i += used;
   }
-  return cut ? out + "..." : out;
+  return i < utf8.size() ? out + "..." : out;
 }
+
+namespace {
 
 const char* PhoneMask(ClientField field) {
   return field == ClientField::kBusinessPhone ? "NNN-NNN-NNNN ex:NNNNN"
@@ -108,7 +113,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
       std::string t = Trimmed(text);
       uint32_t n = 0;
       if (!ParseRefNo(t, &n) || n < 1 || n > kMaxRefNo) {
-        *error = "RefNo '" + Shown(utf8) + "' is not a number from 1 to 65535";
+        *error = "RefNo '" + ShownText(utf8) + "' is not a number from 1 to 65535";
         return false;
       }
       *value = RefNoText(n);
@@ -122,7 +127,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
         return true;
       }
       if (!ParseDateText(t, &d)) {
-        *error = "EntryDate '" + Shown(utf8) + "' is not a date that exists (YYYYMMDD)";
+        *error = "EntryDate '" + ShownText(utf8) + "' is not a date that exists (YYYYMMDD)";
         return false;
       }
       *value = FormatDate(d.year, d.month, d.day, kDateStored);
@@ -132,7 +137,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
     case ClientField::kFaxPhone:
     case ClientField::kHomePhone:
       if (!PhoneDigits(text, field, value)) {
-        *error = name + " '" + Shown(utf8) + "' fits neither its " +
+        *error = name + " '" + ShownText(utf8) + "' fits neither its " +
                  std::to_string(ClientFieldCapacity(field)) +
                  " digit positions nor the form " + PhoneMask(field);
         return false;
@@ -165,7 +170,7 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
       if (SameName(name, ClientFieldName(static_cast<ClientField>(f)))) found = f;
     }
     if (found < 0) {
-      *error = "unknown column '" + Shown(name) + "' in the header";
+      *error = "unknown column '" + ShownText(name) + "' in the header";
       return false;
     }
     if (seen[found]) {

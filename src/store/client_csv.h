@@ -12,6 +12,7 @@
 #define FOLIX_STORE_CLIENT_CSV_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/client_record.h"
@@ -37,6 +38,12 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
 // that fits neither its digits nor its mask.
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error);
+
+// A text as an error message quotes it: control characters (a hostile
+// file's terminal escapes, NULs, line ends) and bytes that are no UTF-8 as
+// '?', and cut after at most 40 bytes at a character boundary with "..."
+// after it, so that a huge field cannot flood the report.
+std::string ShownText(std::string_view utf8);
 
 // The thirteen column names in field order.
 std::vector<std::string> HeaderRow();

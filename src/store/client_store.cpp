@@ -156,4 +156,16 @@ StoreStatus FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
   return Guarded(files, [&] { return Find(files, ref_no, record, rec_no); });
 }
 
+// The last key of the RefNo index holds the highest RefNo.
+uint32_t HighestRefNo(const DatabaseFiles& files) {
+  ResetCursor(files.ref_index);
+  int32_t ref = 0;
+  std::string key;
+  StepPrev(files.ref_index, ref, key);
+  uint32_t n = 0;
+  const bool found = EngineOk && ParseRefNo(key, &n);
+  EngineOk = true;
+  return found ? n : 0;
+}
+
 }  // namespace folix

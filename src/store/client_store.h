@@ -59,6 +59,9 @@ StoreStatus DeleteClient(const DatabaseFiles& files, int32_t rec_no,
 StoreStatus FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
                        ClientRecord* record, int32_t* rec_no);
 
+// The highest RefNo in the RefNo index; 0 when the index is empty.
+uint32_t HighestRefNo(const DatabaseFiles& files);
+
 }  // namespace folix
 
 #endif  // FOLIX_STORE_CLIENT_STORE_H_

@@ -14,44 +14,12 @@
 #include <cstdint>
 #include <string>
 
-#include "base/short_string.h"
+#include "store/defaults_record.h"
 
 namespace folix {
 
-inline constexpr size_t kDefaultsRecordSize = 116;
-inline constexpr char kDefaultsFileName[] = "Folix.def";
-
-// The defaults record, byte for byte as the file holds it (numbers
-// little-endian, strings length-prefixed).
-struct DefaultsRecord {
-  ShortString<45> Company;       // 0: top line company name
-  ShortString<8> Database;       // 46: the database to start with
-  ShortString<8> Reserved1;      // 55: written and read, not used ("ITEMS")
-  ShortString<8> Reserved2;      // 64: likewise ("TRANS")
-  ShortString<12> ListFile;      // 73: the list output file name
-  ShortString<20> DosCommand;    // 86: utility menu entry 8; blank = shell
-  uint8_t error_delay_bytes[2];  // 107: error message delay, ms
-  uint8_t notice_delay_bytes[2]; // 109: message delay, ms
-  uint8_t DateFormatCode;        // 111: 0 MM-DD-YY, 1 DD-MM-YY, 2 YY-MM-DD
-  uint8_t SortFieldCode;         // 112: 0 name, 1 RefNo, 2 entry date
-  uint8_t RefNoFill;             // 113: 0 spaces, 1 zeros
-  uint8_t OutputFormatCode;      // 114: 0 Line, 1 Label1, 2 Label2, 3 DefFmt
-  uint8_t OutputDeviceCode;      // 115: 0 screen, 1 printer, 2 file
-
-  uint16_t ErrorDelayMs() const;
-  void SetErrorDelayMs(uint16_t ms);
-  uint16_t NoticeDelayMs() const;
-  void SetNoticeDelayMs(uint16_t ms);
-};
-static_assert(sizeof(DefaultsRecord) == kDefaultsRecordSize);
-
 // The defaults record of this run.
 extern DefaultsRecord Defaults;
-
-// Fills `record` with the built-in defaults: "UNKNOWN COMPANY" blank-filled
-// to 45, "CLIENTS", "ITEMS", "TRANS", "DEFAULT.LST", 20 blanks, 1500 ms,
-// 500 ms and every choice 0. Bytes behind each string are zero.
-void SetBuiltInDefaults(DefaultsRecord* record);
 
 // Binds the defaults file to "Folix.def" of the current directory (an
 // existing file of that name in any case), so that a later save writes the
@@ -71,9 +39,9 @@ bool ReadDefaultsFile();
 bool WriteDefaultsFile();
 
 // Copies `Defaults` into the working settings: company name (top line),
-// list file name, DOS command, the two delays, date format, sort field,
-// RefNo leading zeros (exactly when the byte is 1), list output format and
-// device. A choice byte outside its range (a damaged file) is taken as 0,
+// list file name, DOS command, the two delays, and the list settings
+// (ApplyListDefaults: date format, sort field, RefNo leading zeros, list
+// output format and device). A choice byte outside its range (a damaged file) is taken as 0,
 // and a list file name that is no plain file name of the working directory
 // (a directory, a drive, more than 8 + 3 characters) as "DEFAULT.LST"; its
 // trailing blanks are dropped. The database name is not copied.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "input/field_editor.h"
-#include "listing/list_settings.h"
+#include "store/list_settings.h"
 #include "screen/boxes.h"
 #include "support/headless.h"
 

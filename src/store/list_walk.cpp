@@ -1,6 +1,6 @@
 // The walk of a list: an index from the lower bound, or the chain of freed
 // records.
-#include "listing/list_walk.h"
+#include "store/list_walk.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
-#include "listing/list_settings.h"
+#include "store/list_settings.h"
 #include "store/database_files.h"
 #include "store/sort_order.h"
 

@@ -1,6 +1,6 @@
 // A client record as list lines: the phone form and the edges of the
 // user-defined record block.
-#include "listing/list_record.h"
+#include "store/list_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "base/dates.h"
 #include "base/state_reset.h"
-#include "listing/list_format.h"
-#include "listing/list_settings.h"
+#include "store/list_format.h"
+#include "store/list_settings.h"
 #include "support/client_fixture.h"
 
 namespace folix {

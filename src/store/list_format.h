@@ -5,8 +5,8 @@
 // "LstCFmt" + d + ".def" (the 24 position pairs, one 48-byte record) and
 // "LstCtxt" + d + ".def" (a text file of nine lines: Text1 to Text8, then
 // the date style as a decimal number).
-#ifndef FOLIX_LISTING_LIST_FORMAT_H_
-#define FOLIX_LISTING_LIST_FORMAT_H_
+#ifndef FOLIX_STORE_LIST_FORMAT_H_
+#define FOLIX_STORE_LIST_FORMAT_H_
 
 #include <array>
 #include <cstdint>
@@ -77,4 +77,4 @@ void ResetListFormatState();
 
 }  // namespace folix
 
-#endif  // FOLIX_LISTING_LIST_FORMAT_H_
+#endif  // FOLIX_STORE_LIST_FORMAT_H_

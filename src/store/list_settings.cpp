@@ -1,5 +1,5 @@
 // The list settings and their start values.
-#include "listing/list_settings.h"
+#include "store/list_settings.h"
 
 #include "base/state_reset.h"
 

@@ -1,5 +1,5 @@
 // The current list format and loading it from its pair of files.
-#include "listing/list_format.h"
+#include "store/list_format.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Pattern matching of the special search, as a table of pattern, value and
 // outcome, and a whole record matched field by field.
-#include "utility/special_search.h"
+#include "store/record_match.h"
 
 #include <gtest/gtest.h>
 

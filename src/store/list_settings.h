@@ -4,8 +4,8 @@
 // the whole run. `SortField` is also the order in which the scan screen
 // browses and the "Sort=" of the status line. The list parameter screen, the
 // option picker and the range dialogs change these; the list run reads them.
-#ifndef FOLIX_LISTING_LIST_SETTINGS_H_
-#define FOLIX_LISTING_LIST_SETTINGS_H_
+#ifndef FOLIX_STORE_LIST_SETTINGS_H_
+#define FOLIX_STORE_LIST_SETTINGS_H_
 
 #include <cstdint>
 #include <string>
@@ -70,4 +70,4 @@ void ResetListSettingsState();
 
 }  // namespace folix
 
-#endif  // FOLIX_LISTING_LIST_SETTINGS_H_
+#endif  // FOLIX_STORE_LIST_SETTINGS_H_

@@ -9,8 +9,8 @@
 //
 // Each record the walk delivers is read into CurrentRecord, its number into
 // CurrentRecNo. Requires the current database open.
-#ifndef FOLIX_LISTING_LIST_WALK_H_
-#define FOLIX_LISTING_LIST_WALK_H_
+#ifndef FOLIX_STORE_LIST_WALK_H_
+#define FOLIX_STORE_LIST_WALK_H_
 
 #include <cstdint>
 
@@ -39,4 +39,4 @@ bool InRange(const ClientRecord& record, int key);
 
 }  // namespace folix
 
-#endif  // FOLIX_LISTING_LIST_WALK_H_
+#endif  // FOLIX_STORE_LIST_WALK_H_

@@ -1,5 +1,5 @@
 // Loading the list format files "LstCFmt<d>.def" and "LstCtxt<d>.def".
-#include "listing/list_format.h"
+#include "store/list_format.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
