@@ -5,7 +5,9 @@
 #include <string>
 
 #include "bench_clients.h"
+#include "bench_limits.h"
 #include "engine/engine.h"
+#include "engine/page_buffer.h"
 #include "store/client_store.h"
 #include "store/database_files.h"
 #include "store/index_rebuild.h"
@@ -33,7 +35,8 @@ void ReportFatal(const FatalReport& report) {
 class FolixContender : public Contender {
  public:
   FolixContender() {
-    if (!EngineReady()) InitEngine();
+    SetPageBufferBytes(kEnginePageBufferBytes);
+    InitEngine();
     FatalReportHook = ReportFatal;
   }
   ~FolixContender() override { Close(); }

@@ -111,6 +111,11 @@ void ReadRecord(RecordFile& f, int32_t n, void* buffer);
 // Writes `buffer` (RecordSize bytes) as record `n`.
 void WriteRecord(RecordFile& f, int32_t n, const void* buffer);
 
+// Writes `count` records from `buffer` (count x RecordSize bytes) as the
+// records `first` to first + count - 1, in one transfer. A failure is fatal,
+// reported for record `first`.
+void WriteRecordRun(RecordFile& f, int32_t first, int32_t count, const void* buffer);
+
 // Records in the file, header and freed records included.
 inline int32_t RecordCount(const RecordFile& f) { return f.TotalRecords; }
 // Records in use: TotalRecords - FreeCount - 1.

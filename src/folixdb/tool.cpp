@@ -7,6 +7,7 @@
 
 #include "base/cp437.h"
 #include "engine/engine_error.h"
+#include "engine/page_buffer.h"
 #include "platform/files.h"
 #include "store/index_rebuild.h"
 #include "store/open_and_repair.h"
@@ -35,6 +36,7 @@ bool IsFileNameChar(char c) {
 }  // namespace
 
 void StartToolEngine() {
+  SetPageBufferBytes(kProgramPageBufferBytes);
   InitEngine();
   FatalReportHook = PrintFatalReport;
   ShutdownHook = ExitAfterFatal;

@@ -2,6 +2,7 @@
 #include "shell/folix_main.h"
 
 #include "engine/engine_error.h"
+#include "engine/page_buffer.h"
 #include "platform/video.h"
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
@@ -19,6 +20,7 @@ namespace folix {
 
 int FolixMain(int argc, char** argv) {
   InstallEngineReaction();
+  SetPageBufferBytes(kProgramPageBufferBytes);
   InitEngine();
   InitScreenKit();
   // The printer channel (LPT1 in raw mode) belongs to the list output.
