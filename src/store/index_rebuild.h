@@ -1,11 +1,11 @@
 // Building the three index files of a database again from its data file.
 //
 // The data file is the authority: every record whose Link is 0 is a client
-// in use and gets its three keys again, visited in record-number order. A
-// record whose RefNo is already in the new RefNo index (a second client
-// with the same RefNo) gets no key in any index and is reported, so that
-// the user can correct it; of several records with one RefNo the one with
-// the lowest record number keeps its keys.
+// in use and gets its three keys again. The keys are collected in one pass
+// over the data file and each index is built at once (index_build.h). A
+// record whose RefNo a record with a lower number has (a second client with
+// the same RefNo) gets no key in any index and is reported, so that the
+// user can correct it.
 #ifndef FOLIX_STORE_INDEX_REBUILD_H_
 #define FOLIX_STORE_INDEX_REBUILD_H_
 
@@ -32,8 +32,10 @@ struct RebuildOutcome {
 
 // Closes the three indexes of `files` (when open), creates them anew as the
 // index files of database `base` and fills them from the data file, which
-// must be open. The new pages stay in the page buffer until the next flush
-// or close. A failure on a file comes back in `status` (store_status.h).
+// must be open. The new pages are written to the index files at once; their
+// headers follow on the next flush or close. The duplicates are listed in
+// record-number order. A failure on a file comes back in `status`
+// (store_status.h).
 RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
                                  std::string_view base);
 
