@@ -4,8 +4,12 @@
 namespace folix {
 
 int CsvReader::Get() {
-  int c = in_.get();
-  if (c == std::char_traits<char>::eof()) return -1;
+  // Straight from the stream's buffer: a byte costs no sentry.
+  const int c = in_.rdbuf()->sbumpc();
+  if (c == std::char_traits<char>::eof()) {
+    in_.setstate(std::ios::eofbit);
+    return -1;
+  }
   // A lone CR ends a line as LF does (files written on old Macs); the CR
   // of a CR LF pair leaves the counting to its LF.
   if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;

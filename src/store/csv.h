@@ -23,7 +23,7 @@ class CsvReader {
 
  private:
   int Get();  // the next byte or -1; counts lines
-  int Peek() { return in_.peek(); }
+  int Peek() { return in_.rdbuf()->sgetc(); }
 
   std::istream& in_;
   int line_ = 1;
