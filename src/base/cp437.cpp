@@ -125,7 +125,14 @@ Utf8Step DecodeUtf8(std::string_view in, char32_t* cp, size_t* used) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &out);
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(c);  // the printable ASCII range is the same in both
+    } else {
+      AppendUtf8(Cp437ToUnicode(byte), &out);
+    }
+  }
   return out;
 }
 

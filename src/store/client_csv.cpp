@@ -204,6 +204,7 @@ std::vector<std::string> HeaderRow() {
 
 std::vector<std::string> RecordToRow(const ClientRecord& record) {
   std::vector<std::string> row;
+  row.reserve(kClientFieldCount);
   for (int f = 0; f < kClientFieldCount; ++f) {
     ClientField field = static_cast<ClientField>(f);
     std::string text = TrimRight(FieldText(record, field));
