@@ -3,6 +3,8 @@
 
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
+#include "input/messages.h"
+#include "platform/platform.h"
 #include "platform/video.h"
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
@@ -32,6 +34,7 @@ int FolixMain(int argc, char** argv) {
   OpenDatabaseCommand = OpenDatabase;
   CloseDatabaseCommand = CloseDatabase;
   PaintBackground(BackgroundPattern);
+  Delay(ErrorDelay);  // the first screen stands a moment before the first box
   if (argc > 1 && argv[1] != nullptr) OpenCommandLineDatabase(argv[1]);
   MainMenu();
   return 0;

@@ -117,7 +117,10 @@ TEST(StartupInitTest, AppliesTheDefaultsFile) {
   EXPECT_EQ(ErrorDelay, 2000);
   EXPECT_EQ(SortField, 2);
   EXPECT_EQ(OutputFormat, 1);
-  EXPECT_EQ(h.ClockMs(), 2000);  // the top line's start-up wait is the error delay
+  // The top line is drawn at once; the wait of the error delay is the
+  // program's, once the whole first screen is painted.
+  EXPECT_EQ(h.ClockMs(), 0);
+  EXPECT_EQ(h.Screen().RowCells(1).substr(2, 4), "ACME");
 }
 
 TEST(StartupInitTest, MarksThePromptOfTheProgramsEnvironment) {
