@@ -123,16 +123,17 @@ Utf8Step DecodeUtf8(std::string_view in, char32_t* cp, size_t* used) {
 }
 
 std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out.push_back(c);  // the printable ASCII range is the same in both
-    } else {
-      AppendUtf8(Cp437ToUnicode(byte), &out);
-    }
+  // Printable ASCII is the same in both: text made of it only (most text)
+  // is copied whole.
+  size_t ascii = 0;
+  while (ascii < bytes.size() && static_cast<uint8_t>(bytes[ascii]) >= 0x20 &&
+         static_cast<uint8_t>(bytes[ascii]) < 0x7F) {
+    ++ascii;
   }
+  std::string out(bytes.substr(0, ascii));
+  if (ascii == bytes.size()) return out;
+  out.reserve(bytes.size() + 8);
+  for (const char c : bytes.substr(ascii)) AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &out);
   return out;
 }
 

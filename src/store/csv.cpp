@@ -67,12 +67,27 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
   }
 }
 
+namespace {
+
+// True when `field` holds a byte that CSV must quote.
+bool NeedsQuotes(const std::string& field) {
+  for (const char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string CsvRow(const std::vector<std::string>& fields) {
   std::string row;
+  size_t size = 2;
+  for (const std::string& f : fields) size += f.size() + 1;
+  row.reserve(size);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) row += ',';
     const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+    if (!NeedsQuotes(f)) {
       row += f;
       continue;
     }
