@@ -3,13 +3,18 @@
 
 namespace folix {
 
+bool CsvReader::Fill() {
+  const std::streamsize got = in_.rdbuf()->sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  pos_ = 0;
+  end_ = got > 0 ? static_cast<size_t>(got) : 0;
+  if (end_ == 0) in_.setstate(std::ios::eofbit);
+  return end_ > 0;
+}
+
 int CsvReader::Get() {
-  // Straight from the stream's buffer: a byte costs no sentry.
-  const int c = in_.rdbuf()->sbumpc();
-  if (c == std::char_traits<char>::eof()) {
-    in_.setstate(std::ios::eofbit);
-    return -1;
-  }
+  const int c = Peek();
+  if (c < 0) return -1;
+  ++pos_;
   // A lone CR ends a line as LF does (files written on old Macs); the CR
   // of a CR LF pair leaves the counting to its LF.
   if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
@@ -22,7 +27,7 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
                      std::string* error) {
   fields->clear();
   error->clear();
-  if (Peek() == std::char_traits<char>::eof()) return false;
+  if (Peek() < 0) return false;
   *line = line_;
   std::string field;
   bool quoted = false;       // inside a quoted part

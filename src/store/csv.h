@@ -23,10 +23,14 @@ class CsvReader {
 
  private:
   int Get();  // the next byte or -1; counts lines
-  int Peek() { return in_.rdbuf()->sgetc(); }
+  // The next byte or -1, left to be read.
+  int Peek() { return pos_ < end_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  bool Fill();  // reads the next block of the input; false at its end
 
   std::istream& in_;
   int line_ = 1;
+  std::vector<char> buffer_ = std::vector<char>(65536);
+  size_t pos_ = 0, end_ = 0;  // the bytes of buffer_ not read yet
 };
 
 // One row of CSV text, fields quoted where they need it, ended by CR LF.
