@@ -223,6 +223,40 @@ const IndexPage* FindBufferedPage(const IndexTree& index, int32_t n) {
   return number == 0 ? nullptr : &SlotNumber(number).page;
 }
 
+void ReadSmallIndexWhole(IndexTree& index) {
+  const int32_t pages = index.TotalRecords - 1;
+  if (PageStack == nullptr || PageSlotCount <= kPageSlots || index.Root == 0 || pages < 1 ||
+      pages > PageSlotCount / 4 || !InsideFile(index, index.Root)) {
+    return;
+  }
+  const size_t size = index.RecordSize;
+  std::vector<uint8_t> file(static_cast<size_t>(pages) * size);
+  int moved = 0;
+  if (SeekRecord(index.file, 1) != kIoOk || ReadRecords(index.file, file.data(), pages, &moved) != kIoOk ||
+      moved != pages) {
+    return;
+  }
+  std::vector<bool> seen(static_cast<size_t>(pages) + 1, false);
+  std::vector<int32_t> queue{index.Root};
+  seen[static_cast<size_t>(index.Root)] = true;
+  for (size_t at = 0; at < queue.size(); ++at) {
+    const int32_t n = queue[at];
+    if (FindSlot(index, n) != 0) continue;
+    PageSlot& slot = SlotNumber(TakeOldestSlot());
+    std::memcpy(&slot.page, file.data() + static_cast<size_t>(n - 1) * size, size);
+    UnpackPage(slot.page, index.KeyLength);
+    if (PageFault(index, n, slot.page) != 0) continue;  // left to GetPage
+    Occupy(slot, index, n);
+    TouchSlot(NumberOf(slot));
+    for (int i = 0; i <= slot.page.ItemCount && slot.page.LeftChild != 0; ++i) {
+      const int32_t child = ChildOf(slot.page, i);
+      if (child < 1 || child > pages || seen[static_cast<size_t>(child)]) continue;
+      seen[static_cast<size_t>(child)] = true;
+      queue.push_back(child);
+    }
+  }
+}
+
 void SetPageBufferBytes(size_t bytes) {
   const size_t slots = bytes / sizeof(PageSlot);
   RequestedSlots = slots < kPageSlots ? kPageSlots : slots > kMaxPageSlots ? kMaxPageSlots : static_cast<int>(slots);

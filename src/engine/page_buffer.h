@@ -87,6 +87,15 @@ void MarkDirty(IndexPage& page);
 // and empties its slot, which keeps its place in LruOrder.
 void ReleasePage(IndexPage& page);
 
+// Reads the pages of the tree of `index` in a few large transfers and keeps
+// them in slots, as GetPage would one by one, when that pays: the buffer is
+// larger than the 22 slots and the file has at most a quarter as many pages
+// as there are slots. Only the pages reached from the root that pass the
+// checks of GetPage are kept; anything else (a read that fails, a damaged
+// page, a page reached twice) is left to GetPage, so this never ends the
+// program. For the opening of an index.
+void ReadSmallIndexWhole(IndexTree& index);
+
 // Writes the changed pages of `index` back and empties their slots.
 void WriteBackIndex(IndexTree& index);
 

@@ -2,7 +2,9 @@
 // files hold: the same operations on a data file and three indexes, as a
 // client database makes them, leave the four files byte for byte the same
 // after a flush whatever the number of slots.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -141,6 +143,79 @@ TEST(PageBufferSize, ALargeBufferKeepsEveryPageOfAnIndex) {
   ASSERT_GT(RecordCount(ix), 100);
   for (int32_t p = 1; p < RecordCount(ix); ++p) EXPECT_NE(FindBufferedPage(ix, p), nullptr) << p;
   CloseIndexFile(ix);
+}
+
+// Builds an index of 3000 keys with 300 of them removed again (so that the
+// file has freed pages), closed; its page count.
+int32_t IndexWithFreedPages(const char* name) {
+  IndexTree ix;
+  CreateIndexFile(ix, name, 5, false);
+  for (int k = 1; k <= 3000; ++k) {
+    int32_t ref = k;
+    std::string key = Padded(k, 5);
+    InsertKey(ix, ref, key);
+  }
+  for (int k = 1000; k < 1600; k += 2) {
+    int32_t ref = 0;
+    std::string key = Padded(k, 5);
+    RemoveKey(ix, ref, key);
+  }
+  EXPECT_GT(ix.FreeCount, 0);
+  const int32_t pages = RecordCount(ix) - 1;
+  CloseIndexFile(ix);
+  return pages;
+}
+
+// Opening a small index with a large buffer reads the pages of its tree at
+// once: all of them are buffered, the freed ones are not (a new page still
+// reuses them), and with 22 slots nothing is read ahead.
+TEST(PageBufferSize, ASmallIndexIsReadWholeAtOpenWithALargeBuffer) {
+  Headless h;
+  const int32_t pages = IndexWithFreedPages("S.IXR");
+  IndexTree ix;
+  OpenIndexFile(ix, "S.IXR", 5, false);
+  EXPECT_EQ(FindBufferedPage(ix, ix.Root), nullptr);
+  CloseIndexFile(ix);
+  SetPageBufferBytes(size_t{4} << 20);
+  InitEngine();
+  ASSERT_LE(pages, PageSlotCount / 4);
+  OpenIndexFile(ix, "S.IXR", 5, false);
+  std::vector<int32_t> freed;
+  std::vector<std::string> findings;
+  CheckFreeChain(ix, findings, &freed);
+  ASSERT_TRUE(findings.empty());
+  for (int32_t p = 1; p <= pages; ++p) {
+    const bool is_freed = std::find(freed.begin(), freed.end(), p) != freed.end();
+    EXPECT_EQ(FindBufferedPage(ix, p) == nullptr, is_freed) << p;
+  }
+  int32_t n = 0;
+  NewPage(ix, n);
+  EXPECT_EQ(n, freed.front());
+  ForgetIndex(ix);
+}
+
+// A damaged page is not read ahead; opening never fails for it, the page is
+// reported when an operation reaches it, as without the read.
+TEST(PageBufferSize, ADamagedPageIsLeftToTheOperationThatReachesIt) {
+  Headless h;
+  SetPageBufferBytes(size_t{4} << 20);
+  InitEngine();
+  IndexWithFreedPages("D.IXR");
+  std::string bytes = h.FileBytes("D.IXR");
+  IndexTree ix;
+  OpenIndexFile(ix, "D.IXR", 5, false);
+  const int32_t root = ix.Root;
+  const int32_t child = GetPage(ix, root).LeftChild;
+  ForgetIndex(ix);
+  ASSERT_NE(child, 0);
+  bytes[static_cast<size_t>(child) * PageSizeFor(5)] = 77;  // ItemCount beyond 42
+  h.PutFile("D.IXR", bytes);
+  OpenIndexFile(ix, "D.IXR", 5, false);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_NE(FindBufferedPage(ix, root), nullptr);
+  EXPECT_EQ(FindBufferedPage(ix, child), nullptr);
+  EXPECT_FALSE(CheckIndex(ix).empty());
+  ForgetIndex(ix);
 }
 
 }  // namespace
