@@ -24,10 +24,10 @@ StoreOutcome WalkFile(const DatabaseFiles& files, bool in_use, const ClientVisit
 }
 
 // Entries read ahead of the visits, and records read in one transfer.
-constexpr size_t kWindowEntries = 4096;
-constexpr int32_t kRunRecords = 128;
+constexpr size_t kWindowEntries = 16384;
+constexpr int32_t kRunRecords = 256;
 // Records between two wanted ones that are read along rather than skipped.
-constexpr int32_t kGapRecords = 16;
+constexpr int32_t kGapRecords = 64;
 
 // The clients of one window of index entries: the records the entries
 // point to, read in record-number order in runs of nearby records, so that
