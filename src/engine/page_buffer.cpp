@@ -149,6 +149,11 @@ void WritePagesInOrder(IndexTree& index, std::vector<PageSlot*>& slots) {
 
 IndexPage& GetPage(IndexTree& index, int32_t n) {
   EnsureEngine();
+  // The page asked for is most often the one used last.
+  const uint32_t last = LruPrev[0];
+  if (last != 0 && SlotNumber(last).owner == &index && SlotNumber(last).page_number == n) {
+    return SlotNumber(last).page;
+  }
   uint32_t number = FindSlot(index, n);
   if (number == 0) {
     if (!InsideFile(index, n)) FailEngine(index, kErrBadChildPage, n);
