@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
@@ -24,16 +25,47 @@ IndexItem MakeItem(const IndexEntry& entry) {
   return item;
 }
 
+// The first 8 bytes of `key`, the first the most significant, zeros behind
+// a shorter key: numbers that order as the keys do, up to their 8th byte.
+uint64_t KeyPrefix(const std::string& key) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
+  }
+  return prefix;
+}
+
+// Sorts by key (unsigned bytes, a prefix first), equal keys by record
+// number; most comparisons are settled by the keys' first 8 bytes.
+void SortEntries(std::vector<IndexEntry>& entries) {
+  struct Sortable {
+    uint64_t prefix;
+    uint32_t at;
+  };
+  std::vector<Sortable> order(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = {KeyPrefix(entries[i].key), static_cast<uint32_t>(i)};
+  std::sort(order.begin(), order.end(), [&entries](const Sortable& a, const Sortable& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const IndexEntry& x = entries[a.at];
+    const IndexEntry& y = entries[b.at];
+    const int c = x.key.size() <= 8 && y.key.size() <= 8
+                      ? static_cast<int>(x.key.size()) - static_cast<int>(y.key.size())
+                      : x.key.compare(y.key);
+    return c != 0 ? c < 0 : x.ref < y.ref;
+  });
+  std::vector<IndexEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Sortable& s : order) sorted.push_back(std::move(entries[s.at]));
+  entries.swap(sorted);
+}
+
 // Sorts, and moves the entries the index cannot take to `refused`.
 void SortAndSift(const IndexTree& index, std::vector<IndexEntry>& entries,
                  std::vector<IndexEntry>* refused) {
   for (IndexEntry& e : entries) {
     if (e.key.size() > index.KeyLength) e.key.resize(index.KeyLength);
   }
-  std::sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
-    const int c = a.key.compare(b.key);  // unsigned bytes, a prefix first
-    return c != 0 ? c < 0 : a.ref < b.ref;
-  });
+  SortEntries(entries);
   size_t kept = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     const bool taken = kept > 0 && entries[kept - 1].key == entries[i].key &&

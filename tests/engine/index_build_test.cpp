@@ -125,6 +125,32 @@ TEST(IndexBuild, EqualKeysComeInRecordNumberOrderOrAreRefused) {
   CloseIndexFile(unique);
 }
 
+// Keys longer than 8 bytes, alike in their first 8, with zero bytes and bytes
+// above 127: the entries come in the order of the keys' unsigned bytes, a
+// key before the keys it starts, equal keys by record number.
+TEST(IndexBuild, LongKeysSortByAllTheirBytes) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "L.IXN", 12, true);
+  std::mt19937 rng(11);
+  const std::string alphabet("\0AB\x7f\x80\xff", 6);
+  std::vector<IndexEntry> entries;
+  std::vector<std::pair<std::string, int32_t>> want;
+  for (int32_t n = 1; n <= 3000; ++n) {
+    std::string key = "ABCDEFG";
+    const size_t length = rng() % 6;
+    for (size_t i = 0; i < length; ++i) key += alphabet[rng() % alphabet.size()];
+    entries.push_back({key, static_cast<int32_t>(rng() % 50000) + 1});
+    want.emplace_back(entries.back().key, entries.back().ref);
+  }
+  std::sort(want.begin(), want.end());
+  want.erase(std::unique(want.begin(), want.end()), want.end());
+  BuildIndex(ix, entries);
+  EXPECT_EQ(Entries(ix), want);
+  EXPECT_TRUE(CheckIndex(ix).empty());
+  CloseIndexFile(ix);
+}
+
 // A built tree is an ordinary one: random insertions and removals on it keep
 // every rule and the entries a model holds.
 TEST(IndexBuild, LaterInsertionsAndRemovalsKeepWorking) {
