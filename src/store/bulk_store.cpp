@@ -1,8 +1,7 @@
-// Storing a batch of new clients, the indexes built at the end.
+// Storing many clients at once, the indexes built at the end.
 #include "store/bulk_store.h"
 
 #include <string>
-#include <utility>
 
 #include "engine/engine_error.h"
 #include "store/store_guard.h"
@@ -15,11 +14,32 @@ constexpr size_t kRunRecords = 64;
 
 }  // namespace
 
+int32_t RecordAppender::Add(const ClientRecord& record) {
+  int32_t n = 0;
+  if (data_.FirstFree != -1) {
+    NewRecord(data_, n, &record);  // a freed record first
+    return n;
+  }
+  n = AllocateRecord(data_);
+  if (!run_.empty() && n != run_first_ + static_cast<int32_t>(run_.size())) Flush();
+  if (run_.empty()) run_first_ = n;
+  run_.push_back(record);
+  if (run_.size() == kRunRecords) Flush();
+  return n;
+}
+
+void RecordAppender::Flush() {
+  if (run_.empty()) return;
+  WriteRecordRun(data_, run_first_, static_cast<int32_t>(run_.size()), run_.data());
+  run_.clear();
+}
+
 bool BulkStore::Fits(const DatabaseFiles& files) {
   return files.ref_index.Root == 0 && files.name_index.Root == 0 && files.date_index.Root == 0;
 }
 
-BulkStore::BulkStore(const DatabaseFiles& files) : files_(files), taken_(kMaxRefNo + 1, false) {}
+BulkStore::BulkStore(const DatabaseFiles& files)
+    : files_(files), records_(files.data), taken_(kMaxRefNo + 1, false) {}
 
 StoreStatus BulkStore::Insert(ClientRecord* record, int32_t* rec_no) {
   return Guarded(files_, [&] { return Store(record, rec_no); });
@@ -35,36 +55,15 @@ StoreOutcome BulkStore::Store(ClientRecord* record, int32_t* rec_no) {
   record->RefNo.Set(ref_no);
   record->SetLink(0);
   EngineOk = true;
-  int32_t n = 0;
-  if (files_.data.FirstFree != -1) {
-    NewRecord(files_.data, n, record);  // a freed record first
-  } else {
-    n = AllocateRecord(files_.data);
-    if (!run_.empty() && n != run_first_ + static_cast<int32_t>(run_.size())) WriteRun();
-    if (run_.empty()) run_first_ = n;
-    run_.push_back(*record);
-    if (run_.size() == kRunRecords) WriteRun();
-  }
-  *rec_no = n;
-  ClientKeys keys = KeysOf(*record);
-  refs_.push_back({std::move(keys.ref_no), n});
-  names_.push_back({std::move(keys.name), n});
-  dates_.push_back({std::move(keys.date), n});
+  *rec_no = records_.Add(*record);
+  keys_.Add(*record, *rec_no);
   return StoreOutcome::kDone;
-}
-
-void BulkStore::WriteRun() {
-  if (run_.empty()) return;
-  WriteRecordRun(files_.data, run_first_, static_cast<int32_t>(run_.size()), run_.data());
-  run_.clear();
 }
 
 StoreStatus BulkStore::Finish() {
   return Guarded(files_, [&] {
-    WriteRun();
-    BuildIndex(files_.ref_index, refs_);
-    BuildIndex(files_.name_index, names_);
-    BuildIndex(files_.date_index, dates_);
+    records_.Flush();
+    BuildClientIndexes(files_, keys_);  // no RefNo twice: the batch refuses them
     EngineOk = true;
     return StoreOutcome::kDone;
   });

@@ -1,24 +1,45 @@
-// Storing a batch of new clients into a database without clients, the
+// Storing many clients at once into a database without clients, the
 // indexes built at the end.
 //
-// Each client is checked and stored as InsertClient stores it (the RefNo
-// 1..65535 and not taken, Link 0, a freed record reused first, else the
-// file grows), but its three keys are only kept; Finish builds the three
-// indexes from them at once (index_build.h). Records appended at the end of
-// the file are written in runs of consecutive records. Until Finish nothing
-// may read the database through other calls.
+// RecordAppender writes new records into a data file as NewRecord does (a
+// freed record reused first, else the file grows), holding the records
+// appended at the end of the file until it has a run of them to write in
+// one transfer. BulkStore stores a batch of new clients with it: each
+// client is checked as InsertClient checks it (the RefNo 1..65535 and not
+// taken, Link 0), but its three keys are only kept, and Finish builds the
+// three indexes from them at once (index_build.h). Until Flush or Finish
+// nothing may read the database through other calls. A failure on a file
+// comes back as a status with the files closed (store_status.h); the batch
+// is over then.
 #ifndef FOLIX_STORE_BULK_STORE_H_
 #define FOLIX_STORE_BULK_STORE_H_
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/index_build.h"
 #include "store/client_store.h"
 #include "store/database_files.h"
+#include "store/index_rebuild.h"
 #include "store/store_status.h"
 
 namespace folix {
+
+class RecordAppender {
+ public:
+  explicit RecordAppender(RecordFile& data) : data_(data) {}
+  RecordAppender(const RecordAppender&) = delete;
+  RecordAppender& operator=(const RecordAppender&) = delete;
+
+  // Stores `record`; its record number.
+  int32_t Add(const ClientRecord& record);
+  // Writes the records still held.
+  void Flush();
+
+ private:
+  RecordFile& data_;
+  int32_t run_first_ = 0;          // the first record of the run held
+  std::vector<ClientRecord> run_;  // records to append, consecutive
+};
 
 class BulkStore {
  public:
@@ -41,13 +62,11 @@ class BulkStore {
 
  private:
   StoreOutcome Store(ClientRecord* record, int32_t* rec_no);
-  void WriteRun();
 
   DatabaseFiles files_;  // the handles, by reference
+  RecordAppender records_;
   std::vector<bool> taken_;  // RefNos stored so far
-  std::vector<IndexEntry> refs_, names_, dates_;
-  int32_t run_first_ = 0;          // the first record of the run held
-  std::vector<ClientRecord> run_;  // records to append, consecutive
+  ClientKeySet keys_;
 };
 
 }  // namespace folix

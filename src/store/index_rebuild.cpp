@@ -11,6 +11,31 @@
 #include "store/store_guard.h"
 
 namespace folix {
+
+void ClientKeySet::Add(const ClientRecord& record, int32_t rec_no) {
+  ClientKeys keys = KeysOf(record);
+  ref.push_back({std::move(keys.ref_no), rec_no});
+  date.push_back({std::move(keys.date), rec_no});
+  name.push_back({std::move(keys.name), rec_no});
+}
+
+std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet& keys) {
+  std::vector<IndexEntry> taken;
+  BuildIndex(files.ref_index, keys.ref, &taken);
+  std::vector<int32_t> left_out;
+  for (const IndexEntry& e : taken) left_out.push_back(e.ref);
+  std::sort(left_out.begin(), left_out.end());
+  const auto left_out_of = [&left_out](const IndexEntry& e) {
+    return std::binary_search(left_out.begin(), left_out.end(), e.ref);
+  };
+  for (std::vector<IndexEntry>* others : {&keys.date, &keys.name}) {
+    others->erase(std::remove_if(others->begin(), others->end(), left_out_of), others->end());
+  }
+  BuildIndex(files.date_index, keys.date);
+  BuildIndex(files.name_index, keys.name);
+  return left_out;
+}
+
 namespace {
 
 // The rebuild itself; RebuildIndexFiles runs it guarded.
@@ -18,36 +43,19 @@ StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, RebuildOu
   EngineOk = true;
   const StoreStatus created = CreateIndexFiles(files, base);
   if (!created.Done()) return created;
-  std::vector<IndexEntry> refs, names, dates;
+  ClientKeySet keys;
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
   for (int32_t n = 1; n < total; ++n) {
     ReadRecord(files.data, n, &record);
     if (record.Link() != 0) continue;  // deleted
-    ClientKeys keys = KeysOf(record);
-    refs.push_back({std::move(keys.ref_no), n});
-    names.push_back({std::move(keys.name), n});
-    dates.push_back({std::move(keys.date), n});
+    keys.Add(record, n);
   }
-  // Of the records with one RefNo the lowest record number keeps its keys;
-  // the others get none.
-  std::vector<IndexEntry> taken;
-  BuildIndex(files.ref_index, refs, &taken);
-  std::vector<int32_t> left_out;
-  for (const IndexEntry& e : taken) left_out.push_back(e.ref);
-  std::sort(left_out.begin(), left_out.end());
-  const auto left_out_of = [&left_out](const IndexEntry& e) {
-    return std::binary_search(left_out.begin(), left_out.end(), e.ref);
-  };
-  names.erase(std::remove_if(names.begin(), names.end(), left_out_of), names.end());
-  dates.erase(std::remove_if(dates.begin(), dates.end(), left_out_of), dates.end());
-  BuildIndex(files.name_index, names);
-  BuildIndex(files.date_index, dates);
-  for (int32_t n : left_out) {
+  for (int32_t n : BuildClientIndexes(files, keys)) {
     ReadRecord(files.data, n, &record);
     outcome.duplicates.push_back(RebuildDuplicate{n, record});
   }
-  outcome.indexed = static_cast<int32_t>(refs.size());
+  outcome.indexed = static_cast<int32_t>(keys.ref.size());
   EngineOk = true;
   return StoreOutcome::kDone;
 }

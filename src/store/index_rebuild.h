@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/index_build.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
 
@@ -29,6 +30,19 @@ struct RebuildOutcome {
   std::vector<RebuildDuplicate> duplicates;
   StoreStatus status;  // kDone, or the failure (the four files closed then)
 };
+
+// The keys of clients gathered for building the three indexes at once.
+struct ClientKeySet {
+  std::vector<IndexEntry> ref, date, name;
+  // Adds the three keys of `record`, stored as record `rec_no`.
+  void Add(const ClientRecord& record, int32_t rec_no);
+};
+
+// Builds the three indexes of `files`, which hold no entry yet, from `keys`
+// (index_build.h). Of the records with one RefNo the lowest record number
+// keeps its keys and the others get none: their record numbers come back,
+// ascending.
+std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet& keys);
 
 // Closes the three indexes of `files` (when open), creates them anew as the
 // index files of database `base` and fills them from the data file, which
