@@ -42,17 +42,36 @@ bool ParseOrder(const std::string& text, Order* order) {
   return true;
 }
 
-void WriteClient(const ClientRecord& record) { std::cout << CsvRow(RecordToRow(record)); }
+// Rows gathered into blocks of 64 KiB before they go to standard output, so
+// that a block costs one write.
+class RowBlock {
+ public:
+  ~RowBlock() { Flush(); }
+  void Add(const ClientRecord& record) {
+    block_ += CsvRow(RecordToRow(record));
+    if (block_.size() >= kBlockBytes) Flush();
+  }
+  void Flush() {
+    std::cout.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.clear();
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{1} << 16;
+  std::string block_;
+};
 
 // Writes every client in `order`; kExitData when the index pointed to
 // records that are no clients in use, kExitFiles when a file failed.
 int ExportIn(Order order) {
   int skipped = 0;
-  const ClientVisit write = [](const ClientRecord& record, int32_t) {
-    WriteClient(record);
+  RowBlock rows;
+  const ClientVisit write = [&rows](const ClientRecord& record, int32_t) {
+    rows.Add(record);
     return true;
   };
-  const StrayEntry skip = [&skipped](int32_t ref) {
+  const StrayEntry skip = [&skipped, &rows](int32_t ref) {
+    rows.Flush();  // the warning after the rows before it
     ++skipped;
     Warn("the index points to record " + std::to_string(ref) +
          ", which is no client in use; skipped");
@@ -65,6 +84,7 @@ int ExportIn(Order order) {
     case Order::kRefNo: status = WalkClients(files, SortOrder::kRefNo, write, skip); break;
     case Order::kDate: status = WalkClients(files, SortOrder::kDate, write, skip); break;
   }
+  rows.Flush();
   if (!status.Done()) return Fail(kExitFiles, FailureText(status));
   return skipped > 0 ? kExitData : kExitDone;
 }
