@@ -48,7 +48,7 @@ class RowBlock {
  public:
   ~RowBlock() { Flush(); }
   void Add(const ClientRecord& record) {
-    block_ += CsvRow(RecordToRow(record));
+    AppendRecordRow(record, &block_);
     if (block_.size() >= kBlockBytes) Flush();
   }
   void Flush() {

@@ -75,7 +75,7 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
 namespace {
 
 // True when `field` holds a byte that CSV must quote.
-bool NeedsQuotes(const std::string& field) {
+bool NeedsQuotes(std::string_view field) {
   for (const char c : field) {
     if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
   }
@@ -84,6 +84,19 @@ bool NeedsQuotes(const std::string& field) {
 
 }  // namespace
 
+void AppendCsvField(std::string_view field, std::string* row) {
+  if (!NeedsQuotes(field)) {
+    row->append(field);
+    return;
+  }
+  *row += '"';
+  for (char c : field) {
+    if (c == '"') *row += '"';
+    *row += c;
+  }
+  *row += '"';
+}
+
 std::string CsvRow(const std::vector<std::string>& fields) {
   std::string row;
   size_t size = 2;
@@ -91,17 +104,7 @@ std::string CsvRow(const std::vector<std::string>& fields) {
   row.reserve(size);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) row += ',';
-    const std::string& f = fields[i];
-    if (!NeedsQuotes(f)) {
-      row += f;
-      continue;
-    }
-    row += '"';
-    for (char c : f) {
-      if (c == '"') row += '"';
-      row += c;
-    }
-    row += '"';
+    AppendCsvField(fields[i], &row);
   }
   row += "\r\n";
   return row;

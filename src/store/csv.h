@@ -36,6 +36,10 @@ class CsvReader {
 // One row of CSV text, fields quoted where they need it, ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);
 
+// Appends `field` to `row`, quoted when it needs it (a comma, a quote or a
+// line end in it).
+void AppendCsvField(std::string_view field, std::string* row);
+
 }  // namespace folix
 
 #endif  // FOLIX_STORE_CSV_H_
