@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/engine_error.h"
@@ -19,18 +18,66 @@ namespace {
 
 static_assert(offsetof(PageSlot, page) == 0);
 
-// Which slot holds a page: the owner's address and the page number.
-struct PageKey {
-  const IndexTree* owner;
-  int32_t page;
-  bool operator==(const PageKey&) const = default;
-};
-struct PageKeyHash {
-  size_t operator()(const PageKey& k) const {
-    const uint64_t mixed = reinterpret_cast<uintptr_t>(k.owner) * 0x9E3779B97F4A7C15ull ^
-                           static_cast<uint32_t>(k.page);
-    return static_cast<size_t>(mixed ^ (mixed >> 29));
+// Which slot holds which page: an open-addressed table of (owner, page
+// number, slot number), at least twice as large as the buffer, so that a
+// lookup costs a hash and a probe or two and no allocation.
+class SlotTable {
+ public:
+  void Reset(size_t slots) {
+    size_t size = 16;
+    while (size < 2 * slots) size *= 2;
+    cells_.assign(size, Cell{});
+    mask_ = size - 1;
   }
+  void Clear() { cells_.assign(cells_.size(), Cell{}); }
+
+  // The slot of page `n` of `owner`, 0 when none.
+  uint32_t Find(const IndexTree* owner, int32_t n) const {
+    if (cells_.empty()) return 0;
+    for (size_t i = Home(owner, n);; i = (i + 1) & mask_) {
+      const Cell& c = cells_[i];
+      if (c.slot == 0) return 0;
+      if (c.owner == owner && c.page == n) return c.slot;
+    }
+  }
+  // Records that page `n` of `owner` is in `slot` (it is in no other).
+  void Put(const IndexTree* owner, int32_t n, uint32_t slot) {
+    size_t i = Home(owner, n);
+    while (cells_[i].slot != 0 && !(cells_[i].owner == owner && cells_[i].page == n)) i = (i + 1) & mask_;
+    cells_[i] = Cell{owner, n, slot};
+  }
+  // Forgets page `n` of `owner`; the cells behind it move up so that every
+  // probe still ends at its entry or at an empty cell.
+  void Erase(const IndexTree* owner, int32_t n) {
+    if (cells_.empty()) return;
+    size_t i = Home(owner, n);
+    while (cells_[i].slot != 0 && !(cells_[i].owner == owner && cells_[i].page == n)) i = (i + 1) & mask_;
+    if (cells_[i].slot == 0) return;
+    cells_[i] = Cell{};
+    for (size_t j = (i + 1) & mask_; cells_[j].slot != 0; j = (j + 1) & mask_) {
+      const size_t home = Home(cells_[j].owner, cells_[j].page);
+      // Cell j may move to the hole at i when its home is not in (i, j].
+      const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (between) continue;
+      cells_[i] = cells_[j];
+      cells_[j] = Cell{};
+      i = j;
+    }
+  }
+
+ private:
+  struct Cell {
+    const IndexTree* owner = nullptr;
+    int32_t page = 0;
+    uint32_t slot = 0;  // 0: empty
+  };
+  size_t Home(const IndexTree* owner, int32_t n) const {
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 7)) *
+                           0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed >> 32) & mask_;
+  }
+  std::vector<Cell> cells_;
+  size_t mask_ = 0;
 };
 
 int RequestedSlots = kPageSlots;
@@ -40,7 +87,7 @@ int RequestedSlots = kPageSlots;
 std::vector<uint32_t> LruNext;
 std::vector<uint32_t> LruPrev;
 // The slot number of every buffered page.
-std::unordered_map<PageKey, uint32_t, PageKeyHash> SlotIndex;
+SlotTable SlotIndex;
 
 PageSlot& SlotNumber(uint32_t number) { return PageStack[number - 1]; }
 
@@ -67,12 +114,12 @@ void Occupy(PageSlot& slot, IndexTree& index, int32_t n) {
   slot.owner = &index;
   slot.page_number = n;
   slot.dirty = false;
-  SlotIndex[PageKey{&index, n}] = NumberOf(slot);
+  SlotIndex.Put(&index, n, NumberOf(slot));
 }
 
 // Takes the slot's page out of it without writing anything.
 void Vacate(PageSlot& slot) {
-  if (slot.owner != nullptr) SlotIndex.erase(PageKey{slot.owner, slot.page_number});
+  if (slot.owner != nullptr) SlotIndex.Erase(slot.owner, slot.page_number);
   slot.owner = nullptr;
   slot.dirty = false;
 }
@@ -98,8 +145,7 @@ uint32_t TakeOldestSlot() {
 
 // The number of the slot holding page `n` of `index`, 0 when none.
 uint32_t FindSlot(const IndexTree& index, int32_t n) {
-  const auto found = SlotIndex.find(PageKey{&index, n});
-  return found == SlotIndex.end() ? 0 : found->second;
+  return SlotIndex.Find(&index, n);
 }
 
 bool InsideFile(const IndexTree& index, int32_t n) { return n >= 1 && n < index.TotalRecords; }
@@ -282,8 +328,7 @@ bool ReservePageStack() {
     LruNext[i] = i == static_cast<uint32_t>(PageSlotCount) ? 0 : i + 1;
     LruPrev[i] = i == 0 ? static_cast<uint32_t>(PageSlotCount) : i - 1;
   }
-  SlotIndex.clear();
-  SlotIndex.reserve(static_cast<size_t>(PageSlotCount));
+  SlotIndex.Reset(static_cast<size_t>(PageSlotCount));
   return true;
 }
 
@@ -291,7 +336,7 @@ void FreePageStack() {
   std::free(PageStack);
   PageStack = nullptr;
   PageSlotCount = 0;
-  SlotIndex.clear();
+  SlotIndex.Clear();
 }
 
 void ResetPageBufferSize() { RequestedSlots = kPageSlots; }
