@@ -22,6 +22,7 @@
 
 #include "bench_clients.h"
 #include "engine/engine_error.h"
+#include "engine/page_buffer.h"
 #include "store/backup_copy.h"
 #include "store/client_store.h"
 #include "store/database_files.h"
@@ -94,6 +95,7 @@ int Run(const Options& o) {
   }
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
+  SetPageBufferBytes(kProgramPageBufferBytes);  // as FOLIX reserves it
   InitEngine();
   int code = 0;
   const int32_t in_use = BuildSource(GenerateClients(o.size, o.seed));

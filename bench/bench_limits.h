@@ -4,15 +4,13 @@
 
 #include <cstddef>
 
+#include "engine/page_buffer.h"
+
 namespace folix::bench {
 
-// The engine's page buffer: 22 slots, each an in-memory page image of 2735
-// bytes with its owner, page number and dirty mark (2744 bytes). The SQL
+// The engine's page buffer as FOLIX and folixdb reserve it; the SQL
 // database gets a page cache of the same size.
-inline constexpr size_t kEnginePageSlots = 22;
-inline constexpr size_t kEngineSlotBytes = 2744;
-inline constexpr size_t kEnginePageBufferBytes =
-    kEnginePageSlots * kEngineSlotBytes;
+inline constexpr size_t kEnginePageBufferBytes = kProgramPageBufferBytes;
 
 }  // namespace folix::bench
 

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "bench_clients.h"
+#include "bench_limits.h"
 #include "engine/engine.h"
+#include "engine/page_buffer.h"
 #include "store/client_store.h"
+#include "store/client_walk.h"
 #include "store/database_files.h"
 #include "store/index_rebuild.h"
 
@@ -33,7 +36,8 @@ void ReportFatal(const FatalReport& report) {
 class FolixContender : public Contender {
  public:
   FolixContender() {
-    if (!EngineReady()) InitEngine();
+    SetPageBufferBytes(kEnginePageBufferBytes);
+    InitEngine();
     FatalReportHook = ReportFatal;
   }
   ~FolixContender() override { Close(); }
@@ -78,17 +82,14 @@ class FolixContender : public Contender {
     return hash;
   }
 
-  // Every client in name order, as listing by name walks them.
+  // Every client in name order, as the lists and the export walk them.
   uint64_t WalkByName() override {
     uint64_t hash = kHashStart;
-    int32_t rec_no = 0;
-    ResetCursor(files_.name_index);
-    for (;;) {
-      StepNext(files_.name_index, rec_no, key_);
-      if (!EngineOk) break;
-      ReadRecord(files_.data, rec_no, &record_);
-      hash = FoldHash(hash, FieldText(record_, ClientField::kRefNo));
-    }
+    const ClientVisit visit = [&hash](const ClientRecord& record, int32_t) {
+      hash = FoldHash(hash, FieldText(record, ClientField::kRefNo));
+      return true;
+    };
+    if (!WalkClients(files_, SortOrder::kName, visit).Done()) StoreFailure("the walk");
     return hash;
   }
 

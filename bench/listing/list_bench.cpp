@@ -23,6 +23,7 @@
 
 #include "../bench_clients.h"
 #include "engine/engine.h"
+#include "engine/page_buffer.h"
 #include "listing/list_run.h"
 #include "store/list_settings.h"
 #include "platform/scripted_platform.h"
@@ -83,6 +84,7 @@ int Main(int argc, char** argv) {
     std::perror("list_bench: temporary folder");
     return 1;
   }
+  SetPageBufferBytes(kProgramPageBufferBytes);  // as FOLIX reserves it
   InitEngine();
   FatalReportHook = ReportFatal;
   ScriptedPlatform platform;

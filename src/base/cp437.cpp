@@ -122,16 +122,31 @@ Utf8Step DecodeUtf8(std::string_view in, char32_t* cp, size_t* used) {
   return Utf8Step::kChar;
 }
 
+namespace {
+
+// The length of the run of printable ASCII (0x20-0x7E) at the start of
+// `text`: bytes that are the same in UTF-8 and in the PC character set.
+size_t PrintableAsciiRun(std::string_view text) {
+  size_t n = 0;
+  while (n < text.size() && static_cast<uint8_t>(text[n]) >= 0x20 && static_cast<uint8_t>(text[n]) < 0x7F) ++n;
+  return n;
+}
+
+}  // namespace
+
 std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &out);
+  // Text made of printable ASCII only (most text) is copied whole.
+  const size_t ascii = PrintableAsciiRun(bytes);
+  std::string out(bytes.substr(0, ascii));
+  if (ascii == bytes.size()) return out;
+  out.reserve(bytes.size() + 8);
+  for (const char c : bytes.substr(ascii)) AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &out);
   return out;
 }
 
 bool Utf8ToCp437(std::string_view utf8, std::string* out, size_t* bad_offset) {
-  out->clear();
-  size_t pos = 0;
+  size_t pos = PrintableAsciiRun(utf8);
+  out->assign(utf8.substr(0, pos));
   while (pos < utf8.size()) {
     char32_t cp = 0;
     size_t used = 0;

@@ -263,4 +263,35 @@ void WriteRecord(RecordFile& f, int32_t n, const void* buffer) {
   Transfer(f, n, const_cast<void*>(buffer), true);
 }
 
+void ReadRecordRun(RecordFile& f, int32_t first, int32_t count, void* buffer) {
+  if (count <= 0) return;
+  if (count == 1) return ReadRecord(f, first, buffer);
+  WritePending();
+  EngineError = static_cast<uint16_t>(SeekRecord(f.file, first));
+  CheckIo(f, first);
+  int moved = 0;
+  ReadRecords(f.file, buffer, count, &moved);
+  if (moved < count) {
+    EngineError = kIoShortRead;  // as for a single record, whatever the reason
+    CheckIo(f, first + moved);
+  }
+  f.LastRecordRead = first + count - 1;
+}
+
+void WriteRecordRun(RecordFile& f, int32_t first, int32_t count, const void* buffer) {
+  if (count <= 0) return;
+  if (count == 1) return WriteRecord(f, first, buffer);
+  WritePending();
+  EngineError = static_cast<uint16_t>(SeekRecord(f.file, first));
+  CheckIo(f, first);
+  int moved = 0;
+  WriteRecords(f.file, buffer, count, &moved);
+  if (moved < count) {
+    EngineError = kIoShortWrite;  // as for a single record, whatever the reason
+    CheckIo(f, first + moved);
+  }
+  const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+  for (int32_t k = 0; k < count; ++k) ReadAheadNoteWrite(f, first + k, bytes + static_cast<size_t>(k) * f.RecordSize);
+}
+
 }  // namespace folix

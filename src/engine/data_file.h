@@ -118,6 +118,16 @@ void ReadRecord(RecordFile& f, int32_t n, void* buffer);
 // Writes `buffer` (RecordSize bytes) as record `n`.
 void WriteRecord(RecordFile& f, int32_t n, const void* buffer);
 
+// Writes `count` records from `buffer` (count x RecordSize bytes) as the
+// records `first` to first + count - 1, in one transfer. A failure is fatal,
+// reported for record `first`.
+void WriteRecordRun(RecordFile& f, int32_t first, int32_t count, const void* buffer);
+
+// Reads the records `first` to first + count - 1 into `buffer` (count x
+// RecordSize bytes) in one transfer. Reading at or past the end of the file
+// is fatal (100), reported for the first record not read.
+void ReadRecordRun(RecordFile& f, int32_t first, int32_t count, void* buffer);
+
 // Records in the file, header and freed records included.
 inline int32_t RecordCount(const RecordFile& f) { return f.TotalRecords; }
 // Records in use: TotalRecords - FreeCount - 1.

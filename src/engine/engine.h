@@ -5,6 +5,7 @@
 
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
+#include "engine/index_build.h"
 #include "engine/index_check.h"
 #include "engine/index_file.h"
 #include "engine/index_search.h"

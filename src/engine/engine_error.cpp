@@ -22,7 +22,7 @@ bool EngineAllocationRefused = false;
 
 uint8_t* WorkBuffer = nullptr;
 PageSlot* PageStack = nullptr;
-uint16_t LruOrder[kPageSlots];
+int PageSlotCount = 0;
 
 namespace {
 
@@ -90,8 +90,7 @@ const char* LookUp(const CodeText (&table)[N], int code) {
 
 // Frees the buffers InitEngine reserved.
 void FreeBuffers() {
-  delete[] PageStack;
-  PageStack = nullptr;
+  FreePageStack();
   delete[] WorkBuffer;
   WorkBuffer = nullptr;
 }
@@ -104,8 +103,7 @@ void InitEngine() {
   ShutdownHook = nullptr;
   FatalInProgress = false;
   FreeBuffers();
-  if (!EngineAllocationRefused) {
-    PageStack = new (std::nothrow) PageSlot[kPageSlots]();
+  if (!EngineAllocationRefused && ReservePageStack()) {
     WorkBuffer = new (std::nothrow) uint8_t[kWorkBufferSize]();
   }
   if (PageStack == nullptr || WorkBuffer == nullptr) {
@@ -113,7 +111,6 @@ void InitEngine() {
     EngineError = kErrNoMemory;
     FatalEngineError("", 0);
   }
-  for (int i = 0; i < kPageSlots; ++i) LruOrder[i] = static_cast<uint16_t>(i + 1);
   ResetReadAhead();
 }
 
@@ -166,6 +163,7 @@ void ResetEngineState() {
   DropPendingFree();
   FreeBuffers();
   EngineAllocationRefused = false;
+  ResetPageBufferSize();
   InitEngine();
   FatalReportHook = nullptr;
 }

@@ -95,8 +95,9 @@ class EngineFailureScope {
 bool EngineFailureReturns();
 
 // Runs once at program start, before any other engine operation: sets the
-// state above to its start values and reserves the page buffer (22 slots,
-// LruOrder 1..22) and the work buffer, all cleared. When they cannot be
+// state above to its start values and reserves the page buffer (22 slots
+// unless a program set another size, page_buffer.h; LRU order 1, 2, ...)
+// and the work buffer, all cleared. When they cannot be
 // reserved: EngineError 1005 and the fatal error screen (empty file name,
 // record 0). Engine operations called without it run it first.
 void InitEngine();
@@ -130,7 +131,7 @@ std::string EngineErrorText(int code);
 std::string IoErrorText(int code);
 
 // Puts every piece of engine state back to its start (flags, hooks, the
-// page buffer with all its slots free, the work buffer), as if the program
+// page buffer of 22 slots, all free, the work buffer), as if the program
 // had just started and InitEngine had run. For tests.
 void ResetEngineState();
 

@@ -62,6 +62,7 @@ void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool
   index.Root = index.RootPage;
   index.Cursor.Depth = 0;
   index.IsOpen = true;
+  ReadSmallIndexWhole(index);
 }
 
 void CloseIndexFile(IndexTree& index) {

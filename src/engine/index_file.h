@@ -95,8 +95,9 @@ struct IndexTree : RecordFile {
 // length above 56, is fatal (the latter after the file exists).
 void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates);
 
-// Opens the existing index file `name`. Refused by the system: EngineOk
-// false, EngineError the I/O result, nothing shown. A key length above 56
+// Opens the existing index file `name`; a small index is read whole into
+// the page buffer when the buffer is large (ReadSmallIndexWhole). Refused by
+// the system: EngineOk false, EngineError the I/O result, nothing shown. A key length above 56
 // (1002), a header of another page size (1004) or a file shorter than one
 // page (100) are fatal. With `mode.read_only` the file is opened for reading
 // only: closing writes nothing back (a change to it is fatal).

@@ -1,10 +1,13 @@
-// The page buffer: 22 slots shared by all indexes, least recently used
-// first, pages written back only when their slot is reused or their index is
+// The page buffer: slots shared by all indexes, least recently used first,
+// pages written back only when their slot is reused or their index is
 // flushed or closed.
 #include "engine/page_buffer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/engine_error.h"
 #include "engine/file_steps.h"
@@ -15,24 +18,110 @@ namespace {
 
 static_assert(offsetof(PageSlot, page) == 0);
 
-PageSlot& SlotNumber(int number) { return PageStack[number - 1]; }
+// Which slot holds which page: an open-addressed table of (owner, page
+// number, slot number), at least twice as large as the buffer, so that a
+// lookup costs a hash and a probe or two and no allocation.
+class SlotTable {
+ public:
+  void Reset(size_t slots) {
+    size_t size = 16;
+    while (size < 2 * slots) size *= 2;
+    cells_.assign(size, Cell{});
+    mask_ = size - 1;
+  }
+  void Clear() { cells_.assign(cells_.size(), Cell{}); }
+
+  // The slot of page `n` of `owner`, 0 when none.
+  uint32_t Find(const IndexTree* owner, int32_t n) const {
+    if (cells_.empty()) return 0;
+    for (size_t i = Home(owner, n);; i = (i + 1) & mask_) {
+      const Cell& c = cells_[i];
+      if (c.slot == 0) return 0;
+      if (c.owner == owner && c.page == n) return c.slot;
+    }
+  }
+  // Records that page `n` of `owner` is in `slot` (it is in no other).
+  void Put(const IndexTree* owner, int32_t n, uint32_t slot) {
+    size_t i = Home(owner, n);
+    while (cells_[i].slot != 0 && !(cells_[i].owner == owner && cells_[i].page == n)) i = (i + 1) & mask_;
+    cells_[i] = Cell{owner, n, slot};
+  }
+  // Forgets page `n` of `owner`; the cells behind it move up so that every
+  // probe still ends at its entry or at an empty cell.
+  void Erase(const IndexTree* owner, int32_t n) {
+    if (cells_.empty()) return;
+    size_t i = Home(owner, n);
+    while (cells_[i].slot != 0 && !(cells_[i].owner == owner && cells_[i].page == n)) i = (i + 1) & mask_;
+    if (cells_[i].slot == 0) return;
+    cells_[i] = Cell{};
+    for (size_t j = (i + 1) & mask_; cells_[j].slot != 0; j = (j + 1) & mask_) {
+      const size_t home = Home(cells_[j].owner, cells_[j].page);
+      // Cell j may move to the hole at i when its home is not in (i, j].
+      const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (between) continue;
+      cells_[i] = cells_[j];
+      cells_[j] = Cell{};
+      i = j;
+    }
+  }
+
+ private:
+  struct Cell {
+    const IndexTree* owner = nullptr;
+    int32_t page = 0;
+    uint32_t slot = 0;  // 0: empty
+  };
+  size_t Home(const IndexTree* owner, int32_t n) const {
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 7)) *
+                           0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed >> 32) & mask_;
+  }
+  std::vector<Cell> cells_;
+  size_t mask_ = 0;
+};
+
+int RequestedSlots = kPageSlots;
+// The LRU order as a doubly linked list of slot numbers through 0, the
+// list's own head: LruNext[0] is the least recently used slot, LruPrev[0]
+// the most recently used.
+std::vector<uint32_t> LruNext;
+std::vector<uint32_t> LruPrev;
+// The slot number of every buffered page.
+SlotTable SlotIndex;
+
+PageSlot& SlotNumber(uint32_t number) { return PageStack[number - 1]; }
 
 // The slot whose page image `page` is.
 PageSlot& SlotOf(IndexPage& page) { return *reinterpret_cast<PageSlot*>(&page); }
 
-// Makes the slot at place `at` of LruOrder the most recently used; the
-// slots behind it move one place forward.
-void TouchAt(int at) {
-  const uint16_t number = LruOrder[at];
-  std::memmove(&LruOrder[at], &LruOrder[at + 1], (kPageSlots - 1 - at) * sizeof LruOrder[0]);
-  LruOrder[kPageSlots - 1] = number;
+uint32_t NumberOf(const PageSlot& slot) { return static_cast<uint32_t>(&slot - PageStack) + 1; }
+
+// Makes `number` the most recently used slot; the slots behind it move one
+// place forward.
+void TouchSlot(uint32_t number) {
+  if (LruPrev[0] == number) return;
+  LruNext[LruPrev[number]] = LruNext[number];
+  LruPrev[LruNext[number]] = LruPrev[number];
+  const uint32_t last = LruPrev[0];
+  LruNext[last] = number;
+  LruPrev[number] = last;
+  LruNext[number] = 0;
+  LruPrev[0] = number;
 }
 
-// Makes `number` the most recently used slot.
-void TouchSlot(uint16_t number) {
-  int at = 0;
-  while (at < kPageSlots && LruOrder[at] != number) ++at;
-  if (at < kPageSlots) TouchAt(at);
+// Gives the slot the page `n` of `index`, clean.
+void Occupy(PageSlot& slot, IndexTree& index, int32_t n) {
+  slot.owner = &index;
+  slot.page_number = n;
+  slot.dirty = false;
+  SlotIndex.Put(&index, n, NumberOf(slot));
+}
+
+// Takes the slot's page out of it without writing anything.
+void Vacate(PageSlot& slot) {
+  if (slot.owner != nullptr) SlotIndex.Erase(slot.owner, slot.page_number);
+  slot.owner = nullptr;
+  slot.dirty = false;
 }
 
 // Empties the slot, writing its page to its owner's file first if it
@@ -41,38 +130,22 @@ void TouchSlot(uint16_t number) {
 void EmptySlot(PageSlot& slot) {
   IndexTree* owner = slot.owner;
   const bool dirty = slot.dirty;
-  slot.owner = nullptr;
-  slot.dirty = false;
+  Vacate(slot);
   if (owner == nullptr || !dirty) return;
   PackPage(slot.page, owner->KeyLength);
   WriteRecord(*owner, slot.page_number, &slot.page);
 }
 
 // The least recently used slot, emptied for another page.
-uint16_t TakeOldestSlot() {
-  const uint16_t number = LruOrder[0];
+uint32_t TakeOldestSlot() {
+  const uint32_t number = LruNext[0];
   EmptySlot(SlotNumber(number));
   return number;
 }
 
 // The number of the slot holding page `n` of `index`, 0 when none.
-uint16_t FindSlot(const IndexTree& index, int32_t n) {
-  for (int i = 0; i < kPageSlots; ++i) {
-    const PageSlot& slot = PageStack[i];
-    if (slot.owner == &index && slot.page_number == n) return static_cast<uint16_t>(i + 1);
-  }
-  return 0;
-}
-
-// The place in LruOrder of the slot holding page `n` of `index`, -1 when
-// none. The most recently used slots are looked at first: a page asked for
-// again is most often one of the last few used.
-int FindInLru(const IndexTree& index, int32_t n) {
-  for (int at = kPageSlots - 1; at >= 0; --at) {
-    const PageSlot& slot = SlotNumber(LruOrder[at]);
-    if (slot.owner == &index && slot.page_number == n) return at;
-  }
-  return -1;
+uint32_t FindSlot(const IndexTree& index, int32_t n) {
+  return SlotIndex.Find(&index, n);
 }
 
 bool InsideFile(const IndexTree& index, int32_t n) { return n >= 1 && n < index.TotalRecords; }
@@ -93,30 +166,57 @@ uint16_t PageFault(const IndexTree& index, int32_t n, const IndexPage& page) {
   return 0;
 }
 
+// Writes the pages of `slots` (changed pages of `index`, already taken out
+// of their slots) to the file in page order, each run of consecutive page
+// numbers in one transfer.
+void WritePagesInOrder(IndexTree& index, std::vector<PageSlot*>& slots) {
+  constexpr size_t kRunPages = 64;
+  std::sort(slots.begin(), slots.end(),
+            [](const PageSlot* a, const PageSlot* b) { return a->page_number < b->page_number; });
+  const size_t size = index.RecordSize;
+  std::vector<uint8_t> run;
+  for (size_t i = 0; i < slots.size();) {
+    size_t count = 1;
+    while (i + count < slots.size() && count < kRunPages &&
+           slots[i + count]->page_number == slots[i]->page_number + static_cast<int32_t>(count)) {
+      ++count;
+    }
+    run.resize(count * size);
+    for (size_t k = 0; k < count; ++k) {
+      PackPage(slots[i + k]->page, index.KeyLength);
+      std::memcpy(run.data() + k * size, &slots[i + k]->page, size);
+    }
+    WriteRecordRun(index, slots[i]->page_number, static_cast<int32_t>(count), run.data());
+    i += count;
+  }
+}
+
 }  // namespace
 
 IndexPage& GetPage(IndexTree& index, int32_t n) {
   EnsureEngine();
-  int at = FindInLru(index, n);
-  if (at < 0) {
+  // The page asked for is most often the one used last.
+  const uint32_t last = LruPrev[0];
+  if (last != 0 && SlotNumber(last).owner == &index && SlotNumber(last).page_number == n) {
+    return SlotNumber(last).page;
+  }
+  uint32_t number = FindSlot(index, n);
+  if (number == 0) {
     if (!InsideFile(index, n)) FailEngine(index, kErrBadChildPage, n);
-    at = 0;  // the least recently used slot
-    PageSlot& slot = SlotNumber(TakeOldestSlot());
+    number = TakeOldestSlot();
+    PageSlot& slot = SlotNumber(number);
     ReadRecord(index, n, &slot.page);
     UnpackPage(slot.page, index.KeyLength);
     if (const uint16_t fault = PageFault(index, n, slot.page)) FailEngine(index, fault, n);
-    slot.owner = &index;
-    slot.page_number = n;
-    slot.dirty = false;
+    Occupy(slot, index, n);
   }
-  PageSlot& slot = SlotNumber(LruOrder[at]);
-  TouchAt(at);
-  return slot.page;
+  TouchSlot(number);
+  return SlotNumber(number).page;
 }
 
 IndexPage& NewPage(IndexTree& index, int32_t& n) {
   EnsureEngine();
-  const uint16_t number = TakeOldestSlot();
+  const uint32_t number = TakeOldestSlot();
   n = AllocateRecord(index);
   if (FindSlot(index, n) != 0) {
     // A freed page is never in a slot, so a chain that hands out a page in
@@ -127,9 +227,8 @@ IndexPage& NewPage(IndexTree& index, int32_t& n) {
     n = AllocateRecord(index);
   }
   PageSlot& slot = SlotNumber(number);
-  slot.owner = &index;
-  slot.page_number = n;
-  slot.dirty = false;
+  std::memset(&slot.page, 0, sizeof slot.page);
+  Occupy(slot, index, n);
   TouchSlot(number);
   return slot.page;
 }
@@ -143,35 +242,110 @@ void ReleasePage(IndexPage& page) {
   PageSlot& slot = SlotOf(page);
   if (slot.owner == nullptr) return;
   IndexTree& owner = *slot.owner;
-  slot.owner = nullptr;
-  slot.dirty = false;
-  FreeRecord(owner, slot.page_number);
+  const int32_t n = slot.page_number;
+  Vacate(slot);
+  FreeRecord(owner, n);
   WritePendingFree();  // a freed page is never written over whole right after
 }
 
 void WriteBackIndex(IndexTree& index) {
   if (PageStack == nullptr) return;
-  for (int i = 0; i < kPageSlots; ++i) {
+  std::vector<PageSlot*> dirty;
+  for (int i = 0; i < PageSlotCount; ++i) {
     PageSlot& slot = PageStack[i];
-    if (slot.owner == &index) EmptySlot(slot);
+    if (slot.owner != &index) continue;
+    if (slot.dirty) dirty.push_back(&slot);
+    Vacate(slot);
   }
+  WritePagesInOrder(index, dirty);
   index.RootPage = index.Root;
 }
 
 void ForgetIndexPages(const IndexTree& index) {
   if (PageStack == nullptr) return;
-  for (int i = 0; i < kPageSlots; ++i) {
-    if (PageStack[i].owner == &index) {
-      PageStack[i].owner = nullptr;
-      PageStack[i].dirty = false;
-    }
+  for (int i = 0; i < PageSlotCount; ++i) {
+    if (PageStack[i].owner == &index) Vacate(PageStack[i]);
   }
 }
 
 const IndexPage* FindBufferedPage(const IndexTree& index, int32_t n) {
   if (PageStack == nullptr) return nullptr;
-  const uint16_t number = FindSlot(index, n);
+  const uint32_t number = FindSlot(index, n);
   return number == 0 ? nullptr : &SlotNumber(number).page;
+}
+
+void ReadSmallIndexWhole(IndexTree& index) {
+  const int32_t pages = index.TotalRecords - 1;
+  if (PageStack == nullptr || PageSlotCount <= kPageSlots || index.Root == 0 || pages < 1 ||
+      pages > PageSlotCount / 4 || !InsideFile(index, index.Root)) {
+    return;
+  }
+  const size_t size = index.RecordSize;
+  std::vector<uint8_t> file(static_cast<size_t>(pages) * size);
+  int moved = 0;
+  if (SeekRecord(index.file, 1) != kIoOk || ReadRecords(index.file, file.data(), pages, &moved) != kIoOk ||
+      moved != pages) {
+    return;
+  }
+  std::vector<bool> seen(static_cast<size_t>(pages) + 1, false);
+  std::vector<int32_t> queue{index.Root};
+  seen[static_cast<size_t>(index.Root)] = true;
+  for (size_t at = 0; at < queue.size(); ++at) {
+    const int32_t n = queue[at];
+    if (FindSlot(index, n) != 0) continue;
+    PageSlot& slot = SlotNumber(TakeOldestSlot());
+    std::memcpy(&slot.page, file.data() + static_cast<size_t>(n - 1) * size, size);
+    UnpackPage(slot.page, index.KeyLength);
+    if (PageFault(index, n, slot.page) != 0) continue;  // left to GetPage
+    Occupy(slot, index, n);
+    TouchSlot(NumberOf(slot));
+    for (int i = 0; i <= slot.page.ItemCount && slot.page.LeftChild != 0; ++i) {
+      const int32_t child = ChildOf(slot.page, i);
+      if (child < 1 || child > pages || seen[static_cast<size_t>(child)]) continue;
+      seen[static_cast<size_t>(child)] = true;
+      queue.push_back(child);
+    }
+  }
+}
+
+void SetPageBufferBytes(size_t bytes) {
+  const size_t slots = bytes / sizeof(PageSlot);
+  RequestedSlots = slots < kPageSlots ? kPageSlots : slots > kMaxPageSlots ? kMaxPageSlots : static_cast<int>(slots);
+}
+
+int PageBufferSlots() { return RequestedSlots; }
+
+bool ReservePageStack() {
+  FreePageStack();
+  // calloc: the cleared memory of a slot is taken from the system when the
+  // slot is first written, not all at once.
+  PageStack = static_cast<PageSlot*>(std::calloc(static_cast<size_t>(RequestedSlots), sizeof(PageSlot)));
+  if (PageStack == nullptr) return false;
+  PageSlotCount = RequestedSlots;
+  LruNext.assign(static_cast<size_t>(PageSlotCount) + 1, 0);
+  LruPrev.assign(static_cast<size_t>(PageSlotCount) + 1, 0);
+  for (uint32_t i = 0; i <= static_cast<uint32_t>(PageSlotCount); ++i) {
+    LruNext[i] = i == static_cast<uint32_t>(PageSlotCount) ? 0 : i + 1;
+    LruPrev[i] = i == 0 ? static_cast<uint32_t>(PageSlotCount) : i - 1;
+  }
+  SlotIndex.Reset(static_cast<size_t>(PageSlotCount));
+  return true;
+}
+
+void FreePageStack() {
+  std::free(PageStack);
+  PageStack = nullptr;
+  PageSlotCount = 0;
+  SlotIndex.Clear();
+}
+
+void ResetPageBufferSize() { RequestedSlots = kPageSlots; }
+
+std::vector<uint32_t> LruOrderNow() {
+  std::vector<uint32_t> order;
+  if (PageStack == nullptr) return order;
+  for (uint32_t at = LruNext[0]; at != 0; at = LruNext[at]) order.push_back(at);
+  return order;
 }
 
 }  // namespace folix

@@ -76,28 +76,40 @@ bool ParseFormat(const std::string& text, Format* format) {
   return true;
 }
 
-// Writes the clients one after another in the chosen format.
+// Writes the clients one after another in the chosen format, gathered into
+// blocks of 64 KiB before they go to standard output, so that a block costs
+// one write.
 class ClientWriter {
  public:
   explicit ClientWriter(Format format) : format_(format) {
-    if (format_ == Format::kCsv) std::cout << CsvRow(HeaderRow());
-    if (format_ == Format::kJson) std::cout << "[";
+    if (format_ == Format::kCsv) block_ = CsvRow(HeaderRow());
+    if (format_ == Format::kJson) block_ = "[";
   }
   void Write(const ClientRecord& record) {
     switch (format_) {
-      case Format::kCsv: std::cout << CsvRow(RecordToRow(record)); break;
-      case Format::kVcard: std::cout << RecordToVcard(record); break;
-      case Format::kJson: std::cout << (count_ == 0 ? "\n" : ",\n") << RecordToJson(record); break;
+      case Format::kCsv: AppendRecordRow(record, &block_); break;
+      case Format::kVcard: block_ += RecordToVcard(record); break;
+      case Format::kJson: block_ += (count_ == 0 ? "\n" : ",\n") + RecordToJson(record); break;
     }
     ++count_;
+    if (block_.size() >= kBlockBytes) Flush();
+  }
+  // Writes out what the block holds (before a warning, so that it follows
+  // the clients before it).
+  void Flush() {
+    std::cout.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.clear();
   }
   void Finish() {
-    if (format_ == Format::kJson) std::cout << (count_ == 0 ? "]\n" : "\n]\n");
+    if (format_ == Format::kJson) block_ += (count_ == 0 ? "]\n" : "\n]\n");
+    Flush();
   }
 
  private:
+  static constexpr size_t kBlockBytes = size_t{1} << 16;
   Format format_;
   int count_ = 0;
+  std::string block_;
 };
 
 bool ParseOrder(const std::string& text, Order* order) {
@@ -135,7 +147,8 @@ int ExportIn(Order order, ClientWriter& writer) {
     writer.Write(record);
     return true;
   };
-  const StrayEntry skip = [&skipped](int32_t ref) {
+  const StrayEntry skip = [&skipped, &writer](int32_t ref) {
+    writer.Flush();  // the warning after the rows before it
     ++skipped;
     Warn("the index points to record " + std::to_string(ref) +
          ", which is no client in use; skipped");
@@ -148,6 +161,7 @@ int ExportIn(Order order, ClientWriter& writer) {
     case Order::kRefNo: status = WalkClients(files, SortOrder::kRefNo, write, skip); break;
     case Order::kDate: status = WalkClients(files, SortOrder::kDate, write, skip); break;
   }
+  writer.Flush();  // the rows before a failure's report
   if (!status.Done()) return Fail(kExitFiles, FailureText(status));
   return skipped > 0 ? kExitData : kExitDone;
 }

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "base/strings.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
 #include "store/client_csv.h"
+#include "store/bulk_store.h"
 #include "store/client_store.h"
 #include "store/csv.h"
 
@@ -42,7 +44,9 @@ const CommandHelp kImportHelp = {
     "on past 16 MiB (a quote never closed, input that is no CSV) ends the\n"
     "reading there, the rows before it stored.\n"
     "Each client is stored as the entry form stores it: the RefNo checked,\n"
-    "a freed record reused first (the one freed last), the three keys added.\n"
+    "a freed record reused first (the one freed last), the three keys added\n"
+    "(into a database without clients all keys at the end, each index built\n"
+    "at once).\n"
     "A row that cannot be stored (RefNo outside 1..65535 or already in use, a\n"
     "date that does not exist, a text too long for its field or with a\n"
     "character outside code page 437, a wrong number of fields) is reported\n"
@@ -118,10 +122,13 @@ bool OpenOrCreateForImport(const std::string& base) {
 
 namespace {
 
-// Reads the rows after the header and stores each.
+// Reads the rows after the header and stores each. Into a database without
+// clients they go as one batch, the indexes built at the end.
 ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
   ImportCounts counts;
   DatabaseFiles files = CurrentDatabaseFiles();
+  std::optional<BulkStore> batch;
+  if (BulkStore::Fits(files)) batch.emplace(files);
   std::vector<std::string> row;
   std::string error;
   int line = 0;
@@ -131,7 +138,8 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
     std::string reason = error;
     if (reason.empty() && RowToRecord(map, row, &record, &reason)) {
       int32_t rec_no = 0;
-      const StoreStatus status = InsertClient(files, &record, &rec_no);
+      const StoreStatus status =
+          batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);
       if (status.Done()) {
         ++counts.stored;
         continue;
@@ -145,6 +153,10 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
     ++counts.refused;
     Warn("line " + std::to_string(line) + ": " + reason + "; not stored");
     if (reader.Stopped()) break;
+  }
+  if (batch) {
+    const StoreStatus built = batch->Finish();
+    if (built.Failed()) counts.failure = built;
   }
   return counts;
 }

@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "engine/engine_error.h"
+#include "engine/page_buffer.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
@@ -44,6 +45,7 @@ void StartToolEngine() {
   // A write past the file size limit fails with EFBIG and is reported,
   // instead of the signal ending the tool without a word.
   std::signal(SIGXFSZ, SIG_IGN);
+  SetPageBufferBytes(kProgramPageBufferBytes);
   InitEngine();
   FatalReportHook = PrintFatalReport;
   ShutdownHook = ExitAfterFatal;

@@ -106,7 +106,7 @@ void ClockTick() {
   DrawTopLine();
 }
 
-void TopLineOn() {
+void StartTopLineClock() {
   if (TopLineInUse) return;
   ClrScr();
   saved_tick_vector = GetTickVector();
@@ -115,6 +115,12 @@ void TopLineOn() {
   MessageRow = 24;
   TopLineInUse = true;
   ResetWorkWindow();
+  DrawTopLine();
+}
+
+void TopLineOn() {
+  if (TopLineInUse) return;
+  StartTopLineClock();
   Delay(ErrorDelay);
 }
 

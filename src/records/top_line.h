@@ -34,9 +34,14 @@ inline constexpr int kClockCell = 69;
 
 // Switches the top line and its clock on: clears the active window, saves
 // the timer-tick vector and installs ClockTick, makes screen rows 2-25 the
-// work window (MessageRow 24, TopLineInUse), then waits ErrorDelay ms (during
-// which the clock already runs). Switching on while on does nothing.
+// work window (MessageRow 24, TopLineInUse) and draws screen row 1 at once,
+// then waits ErrorDelay ms (during which the clock runs). Switching on while
+// on does nothing.
 void TopLineOn();
+
+// TopLineOn without the wait: start-up draws the whole first screen first
+// and waits then, before the first box.
+void StartTopLineClock();
 
 // Switches them off: puts the saved tick vector back, makes the whole screen
 // the work window, clears screen row 1, MessageRow 25, TopLineInUse false.

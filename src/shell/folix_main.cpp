@@ -2,6 +2,9 @@
 #include "shell/folix_main.h"
 
 #include "engine/engine_error.h"
+#include "engine/page_buffer.h"
+#include "input/messages.h"
+#include "platform/platform.h"
 #include "platform/video.h"
 #include "records/scan_screen.h"
 #include "screen/boxes.h"
@@ -19,6 +22,7 @@ namespace folix {
 
 int FolixMain(int argc, char** argv) {
   InstallEngineReaction();
+  SetPageBufferBytes(kProgramPageBufferBytes);
   InitEngine();
   InitScreenKit();
   // The printer channel (LPT1 in raw mode) belongs to the list output.
@@ -30,6 +34,7 @@ int FolixMain(int argc, char** argv) {
   OpenDatabaseCommand = OpenDatabase;
   CloseDatabaseCommand = CloseDatabase;
   PaintBackground(BackgroundPattern);
+  Delay(ErrorDelay);  // the first screen stands a moment before the first box
   if (argc > 1 && argv[1] != nullptr) OpenCommandLineDatabase(argv[1]);
   MainMenu();
   return 0;

@@ -57,11 +57,13 @@ void SetStartValues() {
   ResetDatabaseState();
 }
 
-// Today's date for the top line, and the top line with its clock on.
+// Today's date for the top line, and the top line with its clock on (the
+// pause that follows switching it on is the program's, once the first screen
+// is drawn).
 void StartTopLine() {
   ReadToday();
   TopLineDate = FormatDate(TodayYear, TodayMonth, TodayDay, 1);
-  TopLineOn();
+  StartTopLineClock();
 }
 
 // The orderly way out for the engine's fatal errors, Ctrl-Break, SIGTERM

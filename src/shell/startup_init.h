@@ -9,7 +9,9 @@ namespace folix {
 // "Folix.def" (built-in defaults when it is missing or short; no file is
 // written) and applies the defaults; sets the start values of the list
 // format, the pick lists, the message row and the remembered menu entries;
-// switches the top line and its clock on; sets the start values of the
+// switches the top line and its clock on (drawn at once, without the pause
+// that TopLineOn makes: the caller waits once the first screen is painted);
+// sets the start values of the
 // boxes, the list ranges and flags, the field editor and the backup name,
 // and marks no database open; makes Shutdown the engine's fatal-error hook
 // and CtrlBreakHandler the break handler (saving the vector found), and

@@ -3,6 +3,7 @@
 
 #include "base/cp437.h"
 #include "base/dates.h"
+#include "store/csv.h"
 
 namespace folix {
 namespace {
@@ -12,11 +13,6 @@ std::string Trimmed(std::string_view s) {
   if (first == std::string_view::npos) return "";
   size_t last = s.find_last_not_of(' ');
   return std::string(s.substr(first, last - first + 1));
-}
-
-std::string TrimRight(std::string_view s) {
-  size_t last = s.find_last_not_of(' ');
-  return last == std::string_view::npos ? "" : std::string(s.substr(0, last + 1));
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -213,16 +209,32 @@ std::vector<std::string> HeaderRow() {
   return names;
 }
 
+namespace {
+
+// A field of a record as its row holds it.
+std::string RowField(const ClientRecord& record, ClientField field) {
+  std::string_view text = FieldText(record, field);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
+  uint32_t n = 0;
+  if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return std::to_string(n);
+  return Cp437ToUtf8(text);
+}
+
+}  // namespace
+
 std::vector<std::string> RecordToRow(const ClientRecord& record) {
   std::vector<std::string> row;
-  for (int f = 0; f < kClientFieldCount; ++f) {
-    ClientField field = static_cast<ClientField>(f);
-    std::string text = TrimRight(FieldText(record, field));
-    uint32_t n = 0;
-    if (field == ClientField::kRefNo && ParseRefNo(text, &n)) text = std::to_string(n);
-    row.push_back(Cp437ToUtf8(text));
-  }
+  row.reserve(kClientFieldCount);
+  for (int f = 0; f < kClientFieldCount; ++f) row.push_back(RowField(record, static_cast<ClientField>(f)));
   return row;
+}
+
+void AppendRecordRow(const ClientRecord& record, std::string* row) {
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    if (f > 0) *row += ',';
+    AppendCsvField(RowField(record, static_cast<ClientField>(f)), row);
+  }
+  *row += "\r\n";
 }
 
 }  // namespace folix

@@ -52,6 +52,10 @@ std::vector<std::string> HeaderRow();
 // UTF-8, EntryDate too (YYYYMMDD); RefNo as a plain number.
 std::vector<std::string> RecordToRow(const ClientRecord& record);
 
+// Appends the CSV text of that row, ended by CR LF, to `row`: what
+// CsvRow(RecordToRow(record)) gives (csv.h).
+void AppendRecordRow(const ClientRecord& record, std::string* row);
+
 }  // namespace folix
 
 #endif  // FOLIX_STORE_CLIENT_CSV_H_

@@ -9,9 +9,7 @@
 #include "store/store_guard.h"
 
 namespace folix {
-namespace {
 
-// The RefNo field in its stored form, when it holds a number 1..65535.
 bool CanonicalRefNo(const ClientRecord& record, std::string* ref_no) {
   uint32_t n = 0;
   if (!ParseRefNo(record.RefNo.View(), &n) || n < 1 || n > kMaxRefNo) {
@@ -20,6 +18,8 @@ bool CanonicalRefNo(const ClientRecord& record, std::string* ref_no) {
   *ref_no = RefNoText(n);
   return true;
 }
+
+namespace {
 
 // True when some entry of the RefNo index has `ref_no`; `owner` receives
 // the record number it points to.

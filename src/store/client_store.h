@@ -18,12 +18,17 @@
 #define FOLIX_STORE_CLIENT_STORE_H_
 
 #include <cstdint>
+#include <string>
 
 #include "store/client_record.h"
 #include "store/database_files.h"
 #include "store/store_status.h"
 
 namespace folix {
+
+// The RefNo field of `record` in its stored form (the number right-aligned
+// in 5 characters), when it holds a number 1..65535; else false.
+bool CanonicalRefNo(const ClientRecord& record, std::string* ref_no);
 
 // Stores `record` as a new client. Checks the RefNo (1..65535; the field is
 // set to its stored form, the number right-aligned in 5 characters) and that

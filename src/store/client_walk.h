@@ -5,7 +5,9 @@
 // first entry; an entry that points to no client in use (a stale index) is
 // handed to `stray` and the walk goes on. The walk of the deleted records
 // and the walk of the clients by record number read the data file from
-// record 1 on. `visit` may stop the walk by returning false.
+// record 1 on. `visit` may stop the walk by returning false; it must not
+// change the database (a walk through an index reads the records of the
+// next few thousand entries before it visits them).
 #ifndef FOLIX_STORE_CLIENT_WALK_H_
 #define FOLIX_STORE_CLIENT_WALK_H_
 

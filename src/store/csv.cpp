@@ -3,9 +3,18 @@
 
 namespace folix {
 
+bool CsvReader::Fill() {
+  const std::streamsize got = in_.rdbuf()->sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  pos_ = 0;
+  end_ = got > 0 ? static_cast<size_t>(got) : 0;
+  if (end_ == 0) in_.setstate(std::ios::eofbit);
+  return end_ > 0;
+}
+
 int CsvReader::Get() {
-  int c = in_.get();
-  if (c == std::char_traits<char>::eof()) return -1;
+  const int c = Peek();
+  if (c < 0) return -1;
+  ++pos_;
   // A lone CR ends a line as LF does (files written on old Macs); the CR
   // of a CR LF pair leaves the counting to its LF.
   if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
@@ -19,7 +28,7 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
                      std::string* error) {
   fields->clear();
   error->clear();
-  if (stopped_ || Peek() == std::char_traits<char>::eof()) return false;
+  if (stopped_ || Peek() < 0) return false;
   *line = line_;
   std::string field;
   bool quoted = false;       // inside a quoted part
@@ -95,21 +104,39 @@ void CsvReader::Keep(std::string* field, char c, bool over, std::string* error) 
   *field += c;
 }
 
+namespace {
+
+// True when `field` holds a byte that CSV must quote.
+bool NeedsQuotes(std::string_view field) {
+  for (const char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendCsvField(std::string_view field, std::string* row) {
+  if (!NeedsQuotes(field)) {
+    row->append(field);
+    return;
+  }
+  *row += '"';
+  for (char c : field) {
+    if (c == '"') *row += '"';
+    *row += c;
+  }
+  *row += '"';
+}
+
 std::string CsvRow(const std::vector<std::string>& fields) {
   std::string row;
+  size_t size = 2;
+  for (const std::string& f : fields) size += f.size() + 1;
+  row.reserve(size);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) row += ',';
-    const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") == std::string::npos) {
-      row += f;
-      continue;
-    }
-    row += '"';
-    for (char c : f) {
-      if (c == '"') row += '"';
-      row += c;
-    }
-    row += '"';
+    AppendCsvField(fields[i], &row);
   }
   row += "\r\n";
   return row;

@@ -40,7 +40,9 @@ class CsvReader {
 
  private:
   int Get();  // the next byte or -1; counts lines
-  int Peek() { return in_.peek(); }
+  // The next byte or -1, left to be read.
+  int Peek() { return pos_ < end_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  bool Fill();  // reads the next block of the input; false at its end
   // Adds `c` to `field` within the field cap (noting the cap in `error`),
   // nothing once the row is `over` its cap.
   static void Keep(std::string* field, char c, bool over, std::string* error);
@@ -48,10 +50,16 @@ class CsvReader {
   std::istream& in_;
   int line_ = 1;
   bool stopped_ = false;
+  std::vector<char> buffer_ = std::vector<char>(65536);
+  size_t pos_ = 0, end_ = 0;  // the bytes of buffer_ not read yet
 };
 
 // One row of CSV text, fields quoted where they need it, ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);
+
+// Appends `field` to `row`, quoted when it needs it (a comma, a quote or a
+// line end in it).
+void AppendCsvField(std::string_view field, std::string* row);
 
 }  // namespace folix
 

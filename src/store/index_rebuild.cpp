@@ -1,43 +1,61 @@
 // Building the three index files of a database again from its data file.
 #include "store/index_rebuild.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine_error.h"
-#include "engine/index_search.h"
-#include "engine/index_update.h"
+#include "engine/index_build.h"
 #include "store/store_guard.h"
 
 namespace folix {
-namespace {
 
-void AddKey(IndexTree& index, std::string key, int32_t rec_no) {
-  InsertKey(index, rec_no, key);
+void ClientKeySet::Add(const ClientRecord& record, int32_t rec_no) {
+  ClientKeys keys = KeysOf(record);
+  ref.push_back({std::move(keys.ref_no), rec_no});
+  date.push_back({std::move(keys.date), rec_no});
+  name.push_back({std::move(keys.name), rec_no});
 }
+
+std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet& keys) {
+  std::vector<IndexEntry> taken;
+  BuildIndex(files.ref_index, keys.ref, &taken);
+  std::vector<int32_t> left_out;
+  for (const IndexEntry& e : taken) left_out.push_back(e.ref);
+  std::sort(left_out.begin(), left_out.end());
+  const auto left_out_of = [&left_out](const IndexEntry& e) {
+    return std::binary_search(left_out.begin(), left_out.end(), e.ref);
+  };
+  for (std::vector<IndexEntry>* others : {&keys.date, &keys.name}) {
+    others->erase(std::remove_if(others->begin(), others->end(), left_out_of), others->end());
+  }
+  BuildIndex(files.date_index, keys.date);
+  BuildIndex(files.name_index, keys.name);
+  return left_out;
+}
+
+namespace {
 
 // The rebuild itself; RebuildIndexFiles runs it guarded.
 StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, RebuildOutcome& outcome) {
   EngineOk = true;
   const StoreStatus created = CreateIndexFiles(files, base, /*temporary=*/true);
   if (!created.Done()) return created;
+  ClientKeySet keys;
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
   for (int32_t n = 1; n < total; ++n) {
     ReadRecord(files.data, n, &record);
     if (!IsClientInUse(record)) continue;  // deleted, or never written
-    ClientKeys keys = KeysOf(record);
-    int32_t ref = n;
-    std::string key = keys.ref_no;
-    FindExact(files.ref_index, ref, key);
-    if (EngineOk) {
-      outcome.duplicates.push_back(RebuildDuplicate{n, record});
-      continue;
-    }
-    AddKey(files.ref_index, keys.ref_no, n);
-    AddKey(files.name_index, keys.name, n);
-    AddKey(files.date_index, keys.date, n);
-    ++outcome.indexed;
+    keys.Add(record, n);
   }
+  for (int32_t n : BuildClientIndexes(files, keys)) {
+    ReadRecord(files.data, n, &record);
+    outcome.duplicates.push_back(RebuildDuplicate{n, record});
+  }
+  outcome.indexed = static_cast<int32_t>(keys.ref.size());
   const StoreStatus installed = InstallRebuiltIndexes(files, base);
   if (!installed.Done()) return installed;
   EngineOk = true;

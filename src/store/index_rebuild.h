@@ -1,11 +1,11 @@
 // Building the three index files of a database again from its data file.
 //
 // The data file is the authority: every record whose Link is 0 is a client
-// in use and gets its three keys again, visited in record-number order. A
-// record whose RefNo is already in the new RefNo index (a second client
-// with the same RefNo) gets no key in any index and is reported, so that
-// the user can correct it; of several records with one RefNo the one with
-// the lowest record number keeps its keys.
+// in use and gets its three keys again. The keys are collected in one pass
+// over the data file and each index is built at once (index_build.h). A
+// record whose RefNo a record with a lower number has (a second client with
+// the same RefNo) gets no key in any index and is reported, so that the
+// user can correct it.
 #ifndef FOLIX_STORE_INDEX_REBUILD_H_
 #define FOLIX_STORE_INDEX_REBUILD_H_
 
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/index_build.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
 
@@ -30,12 +31,27 @@ struct RebuildOutcome {
   StoreStatus status;  // kDone, or the failure (the four files closed then)
 };
 
+// The keys of clients gathered for building the three indexes at once.
+struct ClientKeySet {
+  std::vector<IndexEntry> ref, date, name;
+  // Adds the three keys of `record`, stored as record `rec_no`.
+  void Add(const ClientRecord& record, int32_t rec_no);
+};
+
+// Builds the three indexes of `files`, which hold no entry yet, from `keys`
+// (index_build.h). Of the records with one RefNo the lowest record number
+// keeps its keys and the others get none: their record numbers come back,
+// ascending.
+std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet& keys);
+
 // Closes the three indexes of `files` (when open), builds them anew under
-// temporary names from the data file, which must be open, and only when all
-// three are complete writes them to disk and renames them over the index
-// files of database `base` (InstallRebuiltIndexes), the handles open on
-// them. A rebuild that fails part way leaves the old index files as they
-// were. A failure on a file comes back in `status` (store_status.h).
+// temporary names from the data file, which must be open (every client in
+// use, BuildClientIndexes), and only when all three are complete writes them
+// to disk and renames them over the index files of database `base`
+// (InstallRebuiltIndexes), the handles open on them. A rebuild that fails
+// part way leaves the old index files as they were. The duplicates are
+// listed in record-number order. A failure on a file comes back in `status`
+// (store_status.h).
 RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
                                  std::string_view base);
 

@@ -124,7 +124,7 @@ TEST(PageBuffer, AnIndexThatGoesAwayLeavesNoPagesBehind) {
 std::vector<int32_t> LastUsedPages(const IndexTree& ix, int count) {
   std::vector<int32_t> pages;
   for (int i = kPageSlots - count; i < kPageSlots; ++i) {
-    const PageSlot& slot = PageStack[LruOrder[i] - 1];
+    const PageSlot& slot = PageStack[LruOrderNow()[i] - 1];
     pages.push_back(slot.owner == &ix ? slot.page_number : -1);
   }
   return pages;
@@ -181,7 +181,9 @@ TEST(PageBuffer, RemovingAnInnerEntryLeavesItsPageTheMostRecentlyUsed) {
 
 TEST(PageBuffer, LruOrderStartsInSlotOrder) {
   Headless h;
-  for (int i = 0; i < kPageSlots; ++i) EXPECT_EQ(LruOrder[i], i + 1);
+  const std::vector<uint32_t> order = LruOrderNow();
+  ASSERT_EQ(order.size(), size_t{kPageSlots});
+  for (int i = 0; i < kPageSlots; ++i) EXPECT_EQ(order[i], uint32_t(i + 1));
 }
 
 }  // namespace

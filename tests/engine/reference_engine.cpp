@@ -229,6 +229,7 @@ int ReferenceEngine::NewPage(int id, int32_t& n) {
   slots[s].owner = id;
   slots[s].page = n;
   slots[s].dirty = false;
+  std::memset(slots[s].image, 0, sizeof slots[s].image);  // a new page starts cleared
   Touch(s);
   return s;
 }

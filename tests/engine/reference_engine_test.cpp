@@ -144,11 +144,13 @@ class Twin {
         }
       }
     }
+    const std::vector<uint32_t> lru = LruOrderNow();
+    if (lru.size() != size_t{kPageSlots}) return ::testing::AssertionFailure() << "not 22 slots";
     for (int i = 0; i < kPageSlots; ++i) {
-      if (LruOrder[i] != model_.lru[i]) {
+      if (lru[i] != model_.lru[i]) {
         std::string a, b;
         for (int j = 0; j < kPageSlots; ++j) {
-          a += std::to_string(LruOrder[j]) + " ";
+          a += std::to_string(lru[j]) + " ";
           b += std::to_string(model_.lru[j]) + " ";
         }
         return ::testing::AssertionFailure() << "LruOrder differs:\n engine " << a << "\n model  " << b;

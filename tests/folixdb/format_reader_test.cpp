@@ -98,14 +98,18 @@ TEST(FormatReaderTest, FilesFolixdbWritesReadBackThroughAnIndependentReader) {
 namespace folix::testing {
 namespace {
 
-// Ascending RefNos leave pages about half full: from about 21,300 clients on
-// the RefNo index needs four levels.
+// Ascending RefNos inserted one by one leave pages about half full: from
+// about 21,300 clients on the RefNo index needs four levels. (The first
+// client goes in alone, so that the others are inserted one by one into a
+// database with clients instead of being built as one batch.)
 TEST(FormatReaderTest, AscendingRefNosGrowAFourLevelIndex) {
   ScopedTempDir dir;
+  ToolRun run = RunFolixdb({"import", "DB", "-"}, "RefNo,Name\r\n1,C1\r\n");
+  ASSERT_EQ(run.code, 0) << run.err;
   std::string csv = "RefNo,Name\r\n";
   const int kClients = 22000;
-  for (int i = 1; i <= kClients; ++i) csv += std::to_string(i) + ",C" + std::to_string(i) + "\r\n";
-  ToolRun run = RunFolixdb({"import", "DB", "-"}, csv);
+  for (int i = 2; i <= kClients; ++i) csv += std::to_string(i) + ",C" + std::to_string(i) + "\r\n";
+  run = RunFolixdb({"import", "DB", "-"}, csv);
   ASSERT_EQ(run.code, 0) << run.err;
   reader::RecordContainer file = reader::ReadContainer("DB.IXR", 593);
   ASSERT_EQ(file.problem, "");
@@ -114,6 +118,45 @@ TEST(FormatReaderTest, AscendingRefNosGrowAFourLevelIndex) {
   EXPECT_EQ(contents.depth, 4);
   ASSERT_EQ(contents.entries.size(), static_cast<size_t>(kClients));
   EXPECT_EQ(contents.entries.back(), (Entry{"22000", kClients}));
+  run = RunFolixdb({"check", "DB"});
+  EXPECT_EQ(run.code, 0) << run.out;
+}
+
+// An import into a new database builds each index at once: the independent
+// reader finds three sound trees, as shallow as full pages allow, and the
+// check passes, also after more clients were imported one by one and a
+// rebuild.
+TEST(FormatReaderTest, AnImportIntoANewDatabaseBuildsSoundIndexes) {
+  ScopedTempDir dir;
+  std::string csv = "RefNo,Name,EntryDate\r\n";
+  const int kClients = 5000;
+  for (int i = kClients; i >= 1; --i) {
+    csv += std::to_string(i) + ",Name " + std::to_string(i % 300) + ",1990" +
+           std::to_string(10 + i % 3) + "0" + std::to_string(1 + i % 9) + "\r\n";
+  }
+  ToolRun run = RunFolixdb({"import", "DB", "-"}, csv);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const struct {
+    const char* file;
+    int key_length;
+    bool duplicates;
+  } indexes[] = {{"DB.IXR", 5, false}, {"DB.IXD", 8, true}, {"DB.IXN", 8, true}};
+  for (const auto& ix : indexes) {
+    reader::RecordContainer file = reader::ReadContainer(ix.file, 42 * (ix.key_length + 9) + 5);
+    ASSERT_EQ(file.problem, "") << ix.file;
+    reader::IndexContents contents = reader::ReadIndex(file, ix.key_length, ix.duplicates);
+    EXPECT_EQ(contents.problem, "") << ix.file;
+    EXPECT_EQ(contents.depth, 3) << ix.file;
+    EXPECT_EQ(contents.entries.size(), static_cast<size_t>(kClients)) << ix.file;
+  }
+  run = RunFolixdb({"check", "DB"});
+  EXPECT_EQ(run.code, 0) << run.out;
+  run = RunFolixdb({"import", "DB", "-"}, "RefNo,Name\r\n6000,Late\r\n17,Taken\r\n");
+  EXPECT_EQ(run.code, 1) << run.err;  // 17 is taken
+  run = RunFolixdb({"check", "DB"});
+  EXPECT_EQ(run.code, 0) << run.out;
+  run = RunFolixdb({"rebuild", "DB"});
+  EXPECT_EQ(run.code, 0) << run.err;
   run = RunFolixdb({"check", "DB"});
   EXPECT_EQ(run.code, 0) << run.out;
 }

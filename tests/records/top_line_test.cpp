@@ -84,7 +84,7 @@ TEST_F(TopLineTest, ClockCompanyAndDateOnRowOne) {
   h.Run([] {
     CompanyName = "ACME TRADING";
     TopLineDate = "Fri Feb 28, 1992";
-    TopLineOn();  // waits the error delay: the first redraw comes after 18 ticks
+    TopLineOn();  // drawn at once, then the error delay
   });
   const std::string row = h.Screen().RowCells(1);
   EXPECT_EQ(row.substr(2, 12), "ACME TRADING");
@@ -97,11 +97,13 @@ TEST_F(TopLineTest, ClockCompanyAndDateOnRowOne) {
 
 TEST_F(TopLineTest, ClockRedrawsOnEvery18thTick) {
   h.Platform().SetLocalTime(At(23, 59, 58));
-  std::string after_17, after_18, later;
+  std::string at_once, after_17, after_18, later;
   h.Run([&] {
     ErrorDelay = 0;
     CompanyName = "X";
     TopLineOn();
+    at_once = ScreenRowText(1);
+    CompanyName = "Y";
     for (int i = 0; i < 17; ++i) ClockTick();
     after_17 = ScreenRowText(1);
     ClockTick();
@@ -109,7 +111,10 @@ TEST_F(TopLineTest, ClockRedrawsOnEvery18thTick) {
     Delay(3500);  // the clock runs on over midnight
     later = ScreenRowText(1);
   });
-  EXPECT_EQ(after_17, std::string(80, ' '));
+  EXPECT_EQ(at_once.substr(69, 8), "23:59:58");
+  EXPECT_EQ(at_once.substr(2, 1), "X");
+  EXPECT_EQ(after_17, at_once);
+  EXPECT_EQ(after_18.substr(2, 1), "Y");
   EXPECT_EQ(after_18.substr(69, 8), "23:59:58");
   EXPECT_EQ(later.substr(69, 8), "00:00:00");
 }

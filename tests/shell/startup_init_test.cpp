@@ -19,11 +19,13 @@
 #include "screen/boxes.h"
 #include "screen/picklist.h"
 #include "shell/database.h"
+#include "shell/folix_main.h"
 #include "shell/main_menu.h"
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
 #include "store/client_record.h"
 #include "support/headless.h"
+#include "support/present_log.h"
 #include "utility/defaults.h"
 #include "utility/utility_state.h"
 
@@ -117,7 +119,10 @@ TEST(StartupInitTest, AppliesTheDefaultsFile) {
   EXPECT_EQ(ErrorDelay, 2000);
   EXPECT_EQ(SortField, 2);
   EXPECT_EQ(OutputFormat, 1);
-  EXPECT_EQ(h.ClockMs(), 2000);  // the top line's start-up wait is the error delay
+  // The top line is drawn at once; the wait of the error delay is the
+  // program's, once the whole first screen is painted.
+  EXPECT_EQ(h.ClockMs(), 0);
+  EXPECT_EQ(h.Screen().RowCells(1).substr(2, 4), "ACME");
 }
 
 TEST(StartupInitTest, MarksThePromptOfTheProgramsEnvironment) {
@@ -137,6 +142,31 @@ TEST(StartupInitTest, LoadsListFormatZero) {
   EXPECT_EQ(ListTexts[0], "Line 1");
   EXPECT_EQ(ListDateStyle, 3);
   EXPECT_EQ(ListPositions[10].column, 2);
+}
+
+}  // namespace
+}  // namespace folix
+
+namespace folix {
+namespace {
+
+// The first screen the program shows already holds the top line and the
+// background; the opening screen's first box follows after the pause.
+TEST(StartupScreenTest, TheFirstScreenShowsTheTopLineAndTheBackgroundAtOnce) {
+  Headless h;
+  PresentLog log;
+  log.AddKeys("<Esc><Esc>y");
+  h.RunMain(FolixMain);
+  ASSERT_FALSE(log.Presented().empty());
+  const ScreenImage& first = log.Presented().front();
+  EXPECT_NE(RawRow(first, 1).find("UNKNOWN COMPANY"), std::string::npos) << RawRow(first, 1);
+  EXPECT_EQ(RawRow(first, 12), std::string(80, '\xB0'));
+  bool box_later = false;
+  for (const ScreenImage& screen : log.Presented()) {
+    for (int y = 1; y <= 25; ++y) box_later = box_later || RawRow(screen, y).find("Welcome to FOLIX") != std::string::npos;
+  }
+  EXPECT_TRUE(box_later);
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(RawRow(first, y).find("Welcome to FOLIX"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""user_bench: folixdb and the sqlite3 shell side by side, as a user waits.
+
+For each size N one CSV of N generated clients is written, then three rows
+are timed as whole processes, pair by pair (folixdb, then the sqlite3 shell,
+K times), and the median wall-clock times compared:
+
+  import   folixdb import into a new database     .import into a new table
+  export   folixdb export --order name to a file  SELECT ... ORDER BY to CSV
+  rebuild  folixdb rebuild                        REINDEX
+
+The SQL database is one table of the client's fields, RefNo unique, an index
+on the first 8 upper-cased characters of the name and one on the entry date,
+synchronous=FULL, the import in one transaction, and a page cache of the
+size of folixdb's page buffer. The ratio is folixdb's speed over sqlite3's
+(sqlite3 time / folixdb time): above 1 folixdb is faster.
+
+  bench/user_bench.py [--folixdb PATH] [--sizes 20000,65535] [--reps K]
+                      [--seed S]
+
+The sqlite3 shell is needed (Debian package sqlite3); only this benchmark
+uses it.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# folixdb's page buffer in bytes; the SQL page cache gets as much.
+PAGE_BUFFER_BYTES = 8 * 1024 * 1024
+
+COLUMNS = ["Name", "RefNo", "BusinessPhone", "FaxPhone", "HomePhone",
+           "Address1", "Address2", "Address3", "Contact", "EntryDate",
+           "Remarks1", "Remarks2", "Remarks3"]
+
+FIRST = ["Anna", "Bernd", "Carla", "Dieter", "Eva", "Frank", "Gisela",
+         "Hans", "Ilse", "Jan", "Karin", "Lothar", "Maria", "Norbert",
+         "Olga", "Peter", "Renate", "Stefan", "Tanja", "Uwe", "Vera",
+         "Walter"]
+LAST = ["Adler", "Becker", "Schmidt", "Schneider", "Fischer", "Weber",
+        "Meyer", "Wagner", "Schulz", "Hoffmann", "Koch", "Richter", "Klein",
+        "Wolf", "Neumann", "Schwarz", "Zimmermann", "Braun", "Hartmann",
+        "Lange", "Werner", "Krause", "Lehmann", "Schmitt", "Walter",
+        "Maier", "Koehler", "Herrmann", "Kaiser", "Fuchs"]
+FIRMS = ["GmbH", "KG", "& Sons", "Ltd", "Trading", "Bakery", "Garage",
+         "Office Supplies", "Printing", "Hardware"]
+STREETS = ["Main Street", "High Street", "Station Road", "Mill Lane",
+           "Church Street", "Park Avenue", "Market Square", "Bridge Road"]
+TOWNS = ["Springfield 12345", "Riverton 23456", "Lakeside 34567",
+         "Hillview 45678", "Oakham 56789", "Westbury 67890"]
+
+
+def csv_field(text):
+    if any(c in text for c in ',"\r\n'):
+        return '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def digits(rng, count):
+    return "".join(str(rng.randrange(10)) for _ in range(count))
+
+
+def write_csv(path, n, seed):
+    """N clients with RefNos 1 to N, names with many equal name keys."""
+    rng = random.Random(seed)
+    with open(path, "w", newline="") as out:
+        out.write(",".join(COLUMNS) + "\r\n")
+        for ref in range(1, n + 1):
+            if rng.randrange(3) == 0:
+                name = "%s %s" % (rng.choice(LAST), rng.choice(FIRMS))
+            else:
+                name = "%s, %s" % (rng.choice(LAST), rng.choice(FIRST))
+            year = 1990 + rng.randrange(30)
+            date = "%04d%02d%02d" % (year, 1 + rng.randrange(12),
+                                     1 + rng.randrange(28))
+            row = [name, str(ref), digits(rng, 15), digits(rng, 10),
+                   digits(rng, 10),
+                   "%d %s" % (1 + rng.randrange(200), rng.choice(STREETS)),
+                   rng.choice(["", "Building %d" % rng.randrange(9)]),
+                   rng.choice(TOWNS), rng.choice(FIRST) + " " +
+                   rng.choice(LAST), date,
+                   rng.choice(["", "Pays on time", "Call before noon"]),
+                   rng.choice(["", "Prefers fax"]), ""]
+            out.write(",".join(csv_field(f) for f in row) + "\r\n")
+
+
+def sql_setup():
+    return ("PRAGMA synchronous=FULL;\n"
+            "PRAGMA cache_size=-%d;\n" % (PAGE_BUFFER_BYTES // 1024))
+
+
+SCHEMA = ("CREATE TABLE client(" +
+          ", ".join("%s TEXT" % c for c in COLUMNS) + ");\n"
+          "CREATE UNIQUE INDEX client_refno ON client(RefNo);\n"
+          "CREATE INDEX client_name ON client(substr(upper(Name), 1, 8));\n"
+          "CREATE INDEX client_date ON client(EntryDate);\n")
+
+
+def run(argv, cwd, stdin=None, stdout=None):
+    """Runs one process; its wall-clock time in seconds."""
+    start = time.perf_counter()
+    done = subprocess.run(argv, cwd=cwd, stdin=stdin, stdout=stdout,
+                          stderr=subprocess.PIPE)
+    took = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit("user_bench: %s failed (exit %d): %s" %
+                 (" ".join(argv), done.returncode,
+                  done.stderr.decode(errors="replace").strip()))
+    return took
+
+
+def run_script(cwd, script):
+    """Runs `script` in the sqlite3 shell on clients.db; its time."""
+    path = os.path.join(cwd, "script.sql")
+    with open(path, "w") as f:
+        f.write(script)
+    with open(path) as f:
+        return run(["sqlite3", "-batch", "clients.db"], cwd, stdin=f)
+
+
+def clear(dirname):
+    for name in os.listdir(dirname):
+        os.remove(os.path.join(dirname, name))
+
+
+def one_round(folixdb, csv, fdir, sdir):
+    """One import, export and rebuild on each side: their times."""
+    clear(fdir)
+    clear(sdir)
+    times = {}
+    f = run([folixdb, "import", "BENCH", csv], fdir, stdout=subprocess.DEVNULL)
+    s = run_script(sdir, sql_setup() + SCHEMA + "BEGIN;\n"
+                   ".import --csv --skip 1 '%s' client\nCOMMIT;\n" % csv)
+    times["import"] = (f, s)
+    with open(os.path.join(fdir, "out.csv"), "w") as out:
+        f = run([folixdb, "export", "BENCH", "--order", "name"], fdir,
+                stdout=out)
+    s = run_script(sdir, sql_setup() + ".headers on\n.mode csv\n"
+                   ".once out.csv\nSELECT * FROM client ORDER BY "
+                   "substr(upper(Name), 1, 8), rowid;\n")
+    times["export"] = (f, s)
+    f = run([folixdb, "rebuild", "BENCH"], fdir, stdout=subprocess.DEVNULL)
+    s = run_script(sdir, sql_setup() + "REINDEX;\n")
+    times["rebuild"] = (f, s)
+    lines = [sum(1 for _ in open(os.path.join(d, "out.csv"))) for d in
+             (fdir, sdir)]
+    if lines[0] != lines[1]:
+        sys.exit("user_bench: the exports differ: %d against %d lines" %
+                 tuple(lines))
+    return times
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    p.add_argument("--folixdb",
+                   default=os.path.join(here, "..", "build-bench", "folixdb"))
+    p.add_argument("--sizes", default="20000,65535")
+    p.add_argument("--reps", type=int, default=5)
+    p.add_argument("--seed", type=int, default=1989)
+    args = p.parse_args()
+    if shutil.which("sqlite3") is None:
+        sys.exit("user_bench: the sqlite3 shell is not installed (Debian "
+                 "package sqlite3); it is needed for this benchmark only")
+    folixdb = os.path.abspath(args.folixdb)
+    if not os.access(folixdb, os.X_OK):
+        sys.exit("user_bench: no folixdb at %s (build it in Release, see "
+                 "README)" % folixdb)
+    sizes = [int(s) for s in args.sizes.split(",")]
+    if args.reps < 1 or any(not 1 <= n <= 65535 for n in sizes):
+        sys.exit("user_bench: --reps >= 1, sizes from 1 to 65535")
+    with tempfile.TemporaryDirectory(prefix="user_bench.") as tmp:
+        for n in sizes:
+            csv = os.path.join(tmp, "clients%d.csv" % n)
+            write_csv(csv, n, args.seed)
+            fdir = os.path.join(tmp, "folix")
+            sdir = os.path.join(tmp, "sqlite")
+            os.makedirs(fdir, exist_ok=True)
+            os.makedirs(sdir, exist_ok=True)
+            rounds = [one_round(folixdb, csv, fdir, sdir)
+                      for _ in range(args.reps)]
+            for row in ("import", "export", "rebuild"):
+                f = statistics.median(r[row][0] for r in rounds)
+                s = statistics.median(r[row][1] for r in rounds)
+                print("%-7s N=%d: folixdb %.3f s, sqlite3 %.3f s, ratio %.2f"
+                      % (row, n, f, s, s / f), flush=True)
+
+
+if __name__ == "__main__":
+    main()
