@@ -88,7 +88,7 @@ void EditDevice(DefaultsRecord& work) {
   ShownFileName = work.ListFile.Text();
   const char digit = '8';
   work.OutputDeviceCode = OptionPicker(kLabelCol, RowOf(digit), work.OutputDeviceCode,
-                                       "8 - List output device:         ", kPickOutputDevice);
+                                       "8 - List output device:         ", kPickDevice);
   if (work.OutputDeviceCode != kDeviceFile || PickerExitKey != keys::kEnter || DisplayOnly) {
     return;
   }
@@ -135,10 +135,10 @@ void FieldsPass(DefaultsRecord& work) {
         work.NoticeDelayMs()));
   }
   if (on('4')) PickChoice('4', "4 - Date format:                ", kPickDateFormat, work.DateFormatCode);
-  if (on('5')) PickChoice('5', "5 - Sort field:                 ", kPickSortField, work.SortFieldCode);
+  if (on('5')) PickChoice('5', "5 - Sort field:                 ", kPickSort, work.SortFieldCode);
   if (on('6')) PickChoice('6', "6 - Display RefNo with leading: ", kPickRefNoFill, work.RefNoFill);
   if (on('7')) {
-    PickChoice('7', "7 - List output format:         ", kPickOutputFormat, work.OutputFormatCode);
+    PickChoice('7', "7 - List output format:         ", kPickFormat, work.OutputFormatCode);
   }
   if (on('8')) EditDevice(work);
   if (on('9')) {

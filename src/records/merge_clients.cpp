@@ -1,0 +1,42 @@
+// Adding the clients of another database through the one store path.
+#include "records/merge_clients.h"
+
+namespace folix {
+
+MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
+                          const MergeHooks& hooks) {
+  MergeOutcome outcome;
+  const int32_t last = OtherRecordCount(other) - 1;
+  ClientRecord record;
+  for (int32_t i = 1; i <= last; ++i) {
+    if (const int status = ReadOtherClient(other, i, &record); status != 0) {
+      outcome.status = status;
+      outcome.failed_record = i;
+      break;
+    }
+    if (record.Link() != 0) continue;  // deleted
+    int32_t rec_no = 0;
+    const StoreOutcome stored = InsertClient(files, &record, &rec_no);
+    if (stored == StoreOutcome::kDone) {
+      if (++outcome.inserted % kMergeFlushEvery == 0) {
+        FlushDatabaseFiles(files);
+        if (hooks.flushed) hooks.flushed(outcome.inserted);
+      }
+      continue;
+    }
+    if (stored == StoreOutcome::kDuplicateRefNo) {
+      ++outcome.duplicates;
+    } else {
+      ++outcome.refused;
+    }
+    if (hooks.refused && !hooks.refused(record, i, stored)) {
+      outcome.stopped = true;
+      break;
+    }
+  }
+  FlushDatabaseFiles(files);
+  if (hooks.flushed) hooks.flushed(outcome.inserted);
+  return outcome;
+}
+
+}  // namespace folix
