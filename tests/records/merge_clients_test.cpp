@@ -20,29 +20,11 @@
 namespace folix {
 namespace {
 
-// Database `base` with a client "`base` n" of RefNo n for each n of `refs`
-// (records 1, 2, ... in that order), then the records `deleted` deleted;
-// closed again.
-void MakeSource(const std::string& base, const std::vector<uint32_t>& refs,
-                const std::vector<int32_t>& deleted = {}) {
-  RecordFile data;
-  IndexTree ref_index, date_index, name_index;
-  DatabaseFiles files{data, ref_index, date_index, name_index};
-  CreateDatabaseFiles(files, base);
-  for (uint32_t ref : refs) {
-    ClientRecord r = MakeClient(base + " " + std::to_string(ref), ref);
-    int32_t n = 0;
-    ASSERT_EQ(InsertClient(files, &r, &n), StoreOutcome::kDone);
-  }
-  for (int32_t n : deleted) ASSERT_EQ(DeleteClient(files, n, nullptr), StoreOutcome::kDone);
-  CloseDatabaseFiles(files);
-}
-
 class MergeTest : public ::testing::Test {
  protected:
   // Opens SHOP (created with the RefNos `refs`) as the current database.
   void OpenShop(const std::vector<uint32_t>& refs = {}) {
-    MakeSource("SHOP", refs);
+    MakeClientsDatabase("SHOP", refs);
     OpenDatabaseFiles(CurrentDatabaseFiles(), "SHOP");
   }
   // Merges OTHER into the open SHOP, noting every refusal; closes SHOP.
@@ -69,7 +51,7 @@ class MergeTest : public ::testing::Test {
 };
 
 TEST_F(MergeTest, ClientsInUseAreAddedAndDeletedOnesLeftOut) {
-  MakeSource("OTHER", {1, 2, 3, 4}, {4});
+  MakeClientsDatabase("OTHER", {1, 2, 3, 4}, {4});
   const std::string before = h_.FileBytes("OTHER.DBC");
   OpenShop();
   MergeOutcome outcome = Merge();
@@ -85,7 +67,7 @@ TEST_F(MergeTest, ClientsInUseAreAddedAndDeletedOnesLeftOut) {
 }
 
 TEST_F(MergeTest, TakenRefNosAreRefusedAndHandedToTheCaller) {
-  MakeSource("OTHER", {1, 2, 3, 4});
+  MakeClientsDatabase("OTHER", {1, 2, 3, 4});
   OpenShop({2, 3});
   MergeOutcome outcome = Merge();
   EXPECT_EQ(outcome.inserted, 2);
@@ -101,7 +83,7 @@ TEST_F(MergeTest, TakenRefNosAreRefusedAndHandedToTheCaller) {
 }
 
 TEST_F(MergeTest, TheCallerCanStopTheAdding) {
-  MakeSource("OTHER", {1, 2, 3, 4, 5});
+  MakeClientsDatabase("OTHER", {1, 2, 3, 4, 5});
   OpenShop({2});
   MergeOutcome outcome = Merge(/*stop_at_first_refusal=*/true);
   EXPECT_TRUE(outcome.stopped);
@@ -110,7 +92,7 @@ TEST_F(MergeTest, TheCallerCanStopTheAdding) {
 }
 
 TEST_F(MergeTest, ARefNoOutOfRangeIsRefused) {
-  MakeSource("OTHER", {1, 2});
+  MakeClientsDatabase("OTHER", {1, 2});
   {  // record 2 gets a RefNo no client may have
     RecordFile data;
     OpenDataFile(data, "OTHER.DBC", kClientRecordSize);
@@ -131,7 +113,7 @@ TEST_F(MergeTest, ARefNoOutOfRangeIsRefused) {
 TEST_F(MergeTest, FilesOnDiskPassTheCheckAfterEachThousand) {
   std::vector<uint32_t> refs;
   for (uint32_t i = 1; i <= 2500; ++i) refs.push_back(i);
-  MakeSource("OTHER", refs);
+  MakeClientsDatabase("OTHER", refs);
   OpenShop();
   OtherDatabase other;
   ASSERT_EQ(OpenOtherDatabase(other, "OTHER.DBC"), 0);
@@ -160,7 +142,7 @@ TEST_F(MergeTest, FilesOnDiskPassTheCheckAfterEachThousand) {
 }
 
 TEST_F(MergeTest, AddingAgainStoresOnlyWhatIsMissing) {
-  MakeSource("OTHER", {1, 2, 3, 4, 5, 6});
+  MakeClientsDatabase("OTHER", {1, 2, 3, 4, 5, 6});
   OpenShop({1, 2, 3});  // as if a crash had lost clients 4 to 6
   MergeOutcome outcome = Merge();
   EXPECT_EQ(outcome.inserted, 3);
@@ -195,7 +177,7 @@ TEST_F(MergeTest, DamagedOrUnreadableOtherDatabasesAreRefusedOnOpen) {
 TEST_F(MergeTest, AReadThatFailsStopsTheAddingAndKeepsWhatWasStored) {
   std::vector<uint32_t> refs;
   for (uint32_t i = 1; i <= 200; ++i) refs.push_back(i);
-  MakeSource("OTHER", refs);
+  MakeClientsDatabase("OTHER", refs);
   OpenShop();
   OtherDatabase other;
   ASSERT_EQ(OpenOtherDatabase(other, "OTHER.DBC"), 0);
@@ -212,7 +194,7 @@ TEST_F(MergeTest, AReadThatFailsStopsTheAddingAndKeepsWhatWasStored) {
 }
 
 TEST_F(MergeTest, HostileFreeCountGivesAUsedCountWithinTheFile) {
-  MakeSource("OTHER", {1, 2});
+  MakeClientsDatabase("OTHER", {1, 2});
   std::string bytes = h_.FileBytes("OTHER.DBC");
   bytes[4] = bytes[5] = bytes[6] = static_cast<char>(0xFF);  // FreeCount huge
   bytes[7] = 0x7F;
@@ -234,7 +216,7 @@ TEST_F(MergeTest, ALinkToTheCurrentDatabaseIsTheSameFile) {
   ASSERT_EQ(OpenOtherDatabase(other, "ALIAS.DBC"), 0);
   EXPECT_TRUE(SameFileAs(other, ClientData.file));
   CloseOtherDatabase(other);
-  MakeSource("OTHER", {1});
+  MakeClientsDatabase("OTHER", {1});
   ASSERT_EQ(OpenOtherDatabase(other, "other.dbc"), 0);  // found whatever its case
   EXPECT_FALSE(SameFileAs(other, ClientData.file));
   CloseOtherDatabase(other);

@@ -1,0 +1,214 @@
+// Adding another database to the current one.
+#include "utility/add_database.h"
+
+#include <string>
+
+#include "engine/engine_error.h"
+#include "input/field_editor.h"
+#include "input/messages.h"
+#include "listing/list_settings.h"
+#include "records/client_record.h"
+#include "records/database_files.h"
+#include "records/entry_form.h"
+#include "records/merge_clients.h"
+#include "records/other_database.h"
+#include "screen/boxes.h"
+#include "screen/colors.h"
+#include "screen/dos_names.h"
+#include "screen/keyboard.h"
+#include "screen/picklist.h"
+#include "screen/state_reset.h"
+#include "screen/strings.h"
+#include "screen/video.h"
+#include "shell/database.h"
+#include "utility/screen_list.h"
+
+namespace folix {
+
+std::string AddName;
+
+namespace {
+
+const bool registered = RegisterStateReset(ResetAddDatabaseState);
+
+// Writes `text` from `col` on the cleared first row of the work window.
+void HeadLine(int col, const std::string& text) {
+  GotoXY(1, 1);
+  ClrEol();
+  WriteAt(col, 1, text);
+}
+
+// The picker until a database that can be added is open in `other`. False
+// when the user left with Esc (PickEscaped set, the picker's box removed).
+bool ChooseOther(OtherDatabase& other) {
+  PickRedraw = true;
+  PaintBackground(BackgroundPattern);
+  bool box_drawn = false;
+  for (;;) {
+    HeadLine(17, "Add a Database, current database: " + DatabaseName);
+    ShowHelpLine("Choose the database you wish to add, press ENTER, ESC to exit");
+    std::string chosen;
+    bool none_found = false;
+    PickEscaped = false;
+    PickFile("*.DBC", AddName + ".DBC", chosen, none_found);
+    if (none_found) {
+      // Nothing to choose from, now or on a second pass: leave.
+      ShowCodedMessage("DFE");
+      if (box_drawn) CloseBox();
+      PickEscaped = true;
+      return false;
+    }
+    box_drawn = true;
+    if (PickEscaped) {
+      CloseBox();
+      return false;
+    }
+    AddName = FileNamePart(chosen, kNamePart);
+    ErrorShown = false;
+    PickRedraw = false;  // a repeated pass reuses the list on the screen
+    if (SameDosName(AddName, DatabaseName)) {
+      ShowCodedMessage("CDB");
+      continue;
+    }
+    if (OpenOtherDatabase(other, chosen) != 0) {
+      ShowCodedMessage("OPF");
+      continue;
+    }
+    if (SameFileAs(other, ClientData.file)) {
+      CloseOtherDatabase(other);
+      ShowCodedMessage("CDB");
+      continue;
+    }
+    if (OtherUsedCount(other) <= 0) {
+      CloseOtherDatabase(other);
+      ShowCodedMessage("DBE");
+      continue;
+    }
+    CloseBox();
+    return true;
+  }
+}
+
+// The record-number prompt. Returns the number typed (0 for a blank
+// field, all records), or -1 after Esc.
+int32_t AskRecordNumber(const OtherDatabase& other, std::string& text) {
+  HeadLine(15, "Select one or all records to add from: " + AddName);
+  ShowHelpLine("Press ENTER for all valid records, ESC to exit");
+  ClearBoxHeader();
+  MenuColors = false;
+  DrawBox(16, 9, 64, 10, kDoubleLine, false);
+  int32_t n = 0;
+  do {
+    EscPressed = false;
+    DisplayOnly = false;
+    MustEnter = false;
+    ClearOnType = true;
+    EditField(17, 8, "Enter record number you wish to add: ", "NNNNN", text);
+    if (EscPressed) {
+      CloseBox();
+      return -1;
+    }
+    n = StrToNumber(text);
+    if (!IsBlank(text) && n == 0) n = -1;
+    if (n < 0 || n > OtherRecordCount(other) - 1) ShowCodedMessage("IRN");
+  } while (ErrorShown);
+  CloseBox();
+  ClearWorkWindow();
+  return n;
+}
+
+// Record `n` of the other database in the entry form, stored with F1.
+void AddOneRecord(OtherDatabase& other, int32_t n) {
+  const ClientRecord kept = CurrentRecord;
+  const int32_t kept_rec_no = CurrentRecNo;
+  if (ReadOtherClient(other, n, &CurrentRecord) != 0) {
+    ShowCodedMessage("CRD");
+  } else {
+    SavedRecord = kept;
+    CurrentRecNo = n;  // the form shows it as the record number
+    do {
+      EntryForm(kDisplayForm);
+      EntryForm(kInsertForm);
+    } while (ErrorShown && !EscPressed);
+  }
+  CurrentRecord = kept;
+  SavedRecord = kept;
+  CurrentRecNo = kept_rec_no;
+  PaintBackground(BackgroundPattern);
+}
+
+// Writes a line of the summary below the list, through its paging, so that
+// no listed client scrolls away unseen. After Esc at a pause the summary
+// goes to the bottom of the page the user saw.
+// `at_bottom` tells that the summary already writes there.
+void SummaryLine(const std::string& text, bool& at_bottom) {
+  if (!ListAborted) ListScreenLine(text);
+  if (!ListAborted) return;
+  if (!at_bottom) {
+    GotoXY(1, MessageRow);
+    ClrEol();
+    at_bottom = true;
+  }
+  WriteText(text + "\r\n");
+}
+
+// Every client in use of the other database, the duplicates listed, then
+// the summary.
+void AddAllRecords(OtherDatabase& other) {
+  const ClientRecord kept = CurrentRecord;
+  OpenScreenList();
+  bool duplicates = false;
+  MergeHooks hooks;
+  hooks.refused = [&duplicates](const ClientRecord& record, int32_t rec_no, StoreOutcome why) {
+    switch (why) {
+      case StoreOutcome::kDuplicateRefNo:
+        ListClientLine(record, rec_no);
+        duplicates = true;
+        return !ListAborted;
+      case StoreOutcome::kRefNoOutOfRange:
+        ShowCodedMessage("REF");
+        return true;
+      default:
+        ShowCodedMessage("ADD");
+        return false;
+    }
+  };
+  const MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, hooks);
+  CloseOtherDatabase(other);
+  CurrentRecord = kept;
+  if (outcome.status != 0) ShowCodedMessage("CRD");
+  if (outcome.inserted > 0) NoteChange();
+  bool at_bottom = false;
+  if (duplicates) {
+    SummaryLine("", at_bottom);
+    SummaryLine("The above records were not entered because of duplicate RefNos", at_bottom);
+  }
+  SummaryLine(std::to_string(outcome.inserted) +
+                  " Record(s) have been successfully inserted into: " + DatabaseName,
+              at_bottom);
+  ShowHelpLine("Press any key to continue... ");
+  WaitKey();
+}
+
+}  // namespace
+
+void AddDatabase() {
+  OtherDatabase other;
+  if (!ChooseOther(other)) return;
+  std::string text(5, ' ');
+  for (;;) {
+    const int32_t n = AskRecordNumber(other, text);
+    if (n < 0) break;
+    if (n == 0) {
+      AddAllRecords(other);
+      break;
+    }
+    AddOneRecord(other, n);
+  }
+  CloseOtherDatabase(other);
+  PickEscaped = false;
+}
+
+void ResetAddDatabaseState() { AddName.clear(); }
+
+}  // namespace folix
