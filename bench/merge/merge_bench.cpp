@@ -26,10 +26,10 @@
 
 #include "../bench_clients.h"
 #include "engine/engine.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
-#include "records/merge_clients.h"
-#include "records/other_database.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
+#include "store/merge_clients.h"
+#include "store/other_database.h"
 
 namespace folix::bench {
 namespace {

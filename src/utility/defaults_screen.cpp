@@ -9,9 +9,9 @@
 #include "listing/option_picker.h"
 #include "records/entry_form.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/strings.h"
-#include "screen/video.h"
+#include "platform/platform.h"
+#include "base/strings.h"
+#include "platform/video.h"
 #include "utility/defaults.h"
 
 namespace folix {

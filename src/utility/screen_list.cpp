@@ -11,14 +11,14 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_settings.h"
-#include "records/database_files.h"
+#include "store/database_files.h"
 #include "records/entry_form.h"
 #include "screen/boxes.h"
-#include "screen/dates.h"
+#include "base/dates.h"
 #include "screen/keyboard.h"
-#include "screen/platform.h"
-#include "screen/strings.h"
-#include "screen/video.h"
+#include "platform/platform.h"
+#include "base/strings.h"
+#include "platform/video.h"
 
 namespace folix {
 

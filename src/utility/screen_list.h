@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/client_record.h"
+#include "store/client_record.h"
 
 namespace folix {
 

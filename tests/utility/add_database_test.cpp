@@ -11,8 +11,8 @@
 
 #include "engine/engine_error.h"
 #include "input/messages.h"
-#include "records/database_check.h"
-#include "records/database_files.h"
+#include "store/database_check.h"
+#include "store/database_files.h"
 #include "screen/boxes.h"
 #include "screen/picklist.h"
 #include "shell/database.h"

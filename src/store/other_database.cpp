@@ -1,5 +1,5 @@
 // Another database, read only, through status codes.
-#include "records/other_database.h"
+#include "store/other_database.h"
 
 #include <climits>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Adding the clients of another database: what is stored, what is refused,
 // the flush rhythm, and another database that is damaged or unreadable.
-#include "records/merge_clients.h"
+#include "store/merge_clients.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "records/client_store.h"
-#include "records/database_check.h"
-#include "records/database_files.h"
-#include "records/other_database.h"
+#include "store/client_store.h"
+#include "store/database_check.h"
+#include "store/database_files.h"
+#include "store/other_database.h"
 #include "support/client_fixture.h"
 #include "support/headless.h"
 

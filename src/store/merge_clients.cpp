@@ -1,5 +1,5 @@
 // Adding the clients of another database through the one store path.
-#include "records/merge_clients.h"
+#include "store/merge_clients.h"
 
 namespace folix {
 

@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "records/client_record.h"
-#include "records/client_store.h"
-#include "records/database_files.h"
-#include "records/other_database.h"
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
+#include "store/other_database.h"
 
 namespace folix {
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/client_record.h"
-#include "screen/dos_file.h"
+#include "store/client_record.h"
+#include "platform/dos_file.h"
 
 namespace folix {
 
