@@ -3,24 +3,22 @@
 
 #include <string>
 
-#include "engine/engine_error.h"
-#include "input/field_editor.h"
-#include "input/messages.h"
-#include "listing/list_settings.h"
-#include "store/client_record.h"
-#include "store/database_files.h"
-#include "records/entry_form.h"
-#include "store/merge_clients.h"
-#include "store/other_database.h"
-#include "screen/boxes.h"
-#include "screen/colors.h"
-#include "platform/dos_names.h"
-#include "screen/keyboard.h"
-#include "screen/picklist.h"
 #include "base/state_reset.h"
 #include "base/strings.h"
+#include "input/messages.h"
+#include "listing/list_settings.h"
+#include "platform/dos_names.h"
 #include "platform/video.h"
 #include "records/current_database.h"
+#include "screen/boxes.h"
+#include "screen/colors.h"
+#include "screen/keyboard.h"
+#include "screen/picklist.h"
+#include "store/client_record.h"
+#include "store/database_files.h"
+#include "store/merge_clients.h"
+#include "store/other_database.h"
+#include "utility/record_prompt.h"
 #include "utility/screen_list.h"
 
 namespace folix {
@@ -89,51 +87,14 @@ bool ChooseOther(OtherDatabase& other) {
   }
 }
 
-// The record-number prompt. Returns the number typed (0 for a blank
-// field, all records), or -1 after Esc.
-int32_t AskRecordNumber(const OtherDatabase& other, std::string& text) {
-  HeadLine(15, "Select one or all records to add from: " + AddName);
-  ShowHelpLine("Press ENTER for all valid records, ESC to exit");
-  ClearBoxHeader();
-  MenuColors = false;
-  DrawBox(16, 9, 64, 10, kDoubleLine, false);
-  int32_t n = 0;
-  do {
-    EscPressed = false;
-    DisplayOnly = false;
-    MustEnter = false;
-    ClearOnType = true;
-    EditField(17, 8, "Enter record number you wish to add: ", "NNNNN", text);
-    if (EscPressed) {
-      CloseBox();
-      return -1;
-    }
-    n = StrToNumber(text);
-    if (!IsBlank(text) && n == 0) n = -1;
-    if (n < 0 || n > OtherRecordCount(other) - 1) ShowCodedMessage("IRN");
-  } while (ErrorShown);
-  CloseBox();
-  ClearWorkWindow();
-  return n;
-}
-
 // Record `n` of the other database in the entry form, stored with F1.
 void AddOneRecord(OtherDatabase& other, int32_t n) {
-  const ClientRecord kept = CurrentRecord;
-  const int32_t kept_rec_no = CurrentRecNo;
-  if (ReadOtherClient(other, n, &CurrentRecord) != 0) {
+  ClientRecord record;
+  if (ReadOtherClient(other, n, &record) != 0) {
     ShowCodedMessage("CRD");
   } else {
-    SavedRecord = kept;
-    CurrentRecNo = n;  // the form shows it as the record number
-    do {
-      EntryForm(kDisplayForm);
-      EntryForm(kInsertForm);
-    } while (ErrorShown && !EscPressed);
+    StoreThroughEntryForm(record, n);
   }
-  CurrentRecord = kept;
-  SavedRecord = kept;
-  CurrentRecNo = kept_rec_no;
   PaintBackground(BackgroundPattern);
 }
 
@@ -197,8 +158,13 @@ void AddDatabase() {
   if (!ChooseOther(other)) return;
   std::string text(5, ' ');
   for (;;) {
-    const int32_t n = AskRecordNumber(other, text);
-    if (n < 0) break;
+    HeadLine(15, "Select one or all records to add from: " + AddName);
+    ShowHelpLine("Press ENTER for all valid records, ESC to exit");
+    int32_t n = 0;
+    if (!AskRecordNumber("Enter record number you wish to add: ", false,
+                         OtherRecordCount(other) - 1, text, &n)) {
+      break;
+    }
     if (n == 0) {
       AddAllRecords(other);
       break;
