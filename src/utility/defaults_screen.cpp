@@ -148,6 +148,7 @@ void FieldsPass(DefaultsRecord& work) {
   }
 }
 
+// True for the digits that choose a setting.
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The prompt: reads the key that chooses a setting into SelectedParameter.
