@@ -129,8 +129,8 @@ void WriteSource(const std::string& base, const std::vector<ClientRecord>& clien
 double TimedMerge(const std::string& source, const std::string& target, uint32_t n) {
   const auto start = std::chrono::steady_clock::now();
   OtherDatabase other;
-  if (const int status = OpenOtherDatabase(other, source + ".DBC"); status != 0) {
-    Fail("cannot open the other database: status " + std::to_string(status));
+  if (const StoreStatus status = OpenOtherDatabase(other, source + ".DBC"); !status.Done()) {
+    Fail("cannot open the other database: " + FailureText(status));
   }
   RecordFile data;
   IndexTree ref_index, date_index, name_index;
@@ -141,7 +141,8 @@ double TimedMerge(const std::string& source, const std::string& target, uint32_t
   CloseOtherDatabase(other);
   CloseDatabaseFiles(files);
   const auto stop = std::chrono::steady_clock::now();
-  if (outcome.status != 0 || outcome.inserted != static_cast<int32_t>(n)) {
+  if (!outcome.read.Done() || !outcome.store.Done() ||
+      outcome.inserted != static_cast<int32_t>(n)) {
     Fail("merge stored " + std::to_string(outcome.inserted) + " of " + std::to_string(n));
   }
   return std::chrono::duration<double, std::milli>(stop - start).count();

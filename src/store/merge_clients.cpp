@@ -9,17 +9,19 @@ MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
   const int32_t last = OtherRecordCount(other) - 1;
   ClientRecord record;
   for (int32_t i = 1; i <= last; ++i) {
-    if (const int status = ReadOtherClient(other, i, &record); status != 0) {
-      outcome.status = status;
-      outcome.failed_record = i;
-      break;
-    }
+    outcome.read = ReadOtherClient(other, i, &record);
+    if (!outcome.read.Done()) break;
     if (record.Link() != 0) continue;  // deleted
     int32_t rec_no = 0;
-    const StoreOutcome stored = InsertClient(files, &record, &rec_no);
-    if (stored == StoreOutcome::kDone) {
+    const StoreStatus stored = InsertClient(files, &record, &rec_no);
+    if (stored.Failed()) {
+      outcome.store = stored;
+      return outcome;  // the files are closed
+    }
+    if (stored.Done()) {
       if (++outcome.inserted % kMergeFlushEvery == 0) {
-        FlushDatabaseFiles(files);
+        outcome.store = FlushDatabaseFiles(files);
+        if (outcome.store.Failed()) return outcome;
         if (hooks.flushed) hooks.flushed(outcome.inserted);
       }
       continue;
@@ -34,8 +36,8 @@ MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
       break;
     }
   }
-  FlushDatabaseFiles(files);
-  if (hooks.flushed) hooks.flushed(outcome.inserted);
+  outcome.store = FlushDatabaseFiles(files);
+  if (!outcome.store.Failed() && hooks.flushed) hooks.flushed(outcome.inserted);
   return outcome;
 }
 

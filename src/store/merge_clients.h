@@ -44,14 +44,15 @@ struct MergeOutcome {
   int32_t duplicates = 0;  // refused: their RefNo was taken
   int32_t refused = 0;     // refused otherwise (RefNo out of range, store failed)
   bool stopped = false;    // the refused hook asked to stop
-  int status = 0;          // 0, or the status of the read of `other` that failed
-  int32_t failed_record = 0;  // the record of `other` whose read failed
+  StoreStatus read;        // kDone, or the read of `other` that failed
+  StoreStatus store;       // kDone, or the failure that closed `files`
 };
 
 // Adds the clients in use of `other` (open) to `files` (open, writable).
-// Stops early when the refused hook says so or a read of `other` fails
-// (status and failed_record tell which); what was inserted until then
-// stays, and the files are flushed at the end in every case.
+// Stops early when the refused hook says so, a read of `other` fails
+// (`read`), or `files` meet an engine failure and are closed (`store`);
+// what was inserted until then stays, and unless `files` were closed they
+// are flushed at the end in every case.
 MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
                           const MergeHooks& hooks);
 

@@ -14,19 +14,32 @@ namespace {
 // Records read at once.
 constexpr int kBlockRecords = 64;
 
-// Closes `db` and returns `status`.
-int Fail(OtherDatabase& db, int status) {
+// The status of a failure with `code` on record `n` of `db`'s file.
+StoreStatus FailureOf(const OtherDatabase& db, int code, int32_t n) {
+  StoreStatus status(code < 1000 ? StoreOutcome::kIoError : StoreOutcome::kDamaged);
+  status.code = static_cast<uint16_t>(code);
+  status.file_name = db.file.name;
+  status.record = n;
+  return status;
+}
+
+// Closes `db` and returns the status of a failure with `code` on record 0.
+StoreStatus Fail(OtherDatabase& db, int code) {
+  StoreStatus status = FailureOf(db, code, 0);
   CloseOtherDatabase(db);
   return status;
 }
 
 }  // namespace
 
-int OpenOtherDatabase(OtherDatabase& db, std::string_view name) {
+StoreStatus OpenOtherDatabase(OtherDatabase& db, std::string_view name) {
   CloseOtherDatabase(db);
   AssignFile(db.file, name.substr(0, kMaxFileName));
   if (const int result = ResetFileReadOnly(db.file, kClientRecordSize); result != kIoOk) {
-    return Fail(db, result);
+    StoreStatus status = Fail(db, result);
+    status.file_name = std::string(name);
+    status.refused = true;
+    return status;
   }
   int64_t records = 0;
   if (const int result = FileSizeRecords(db.file, &records); result != kIoOk) {
@@ -47,7 +60,7 @@ int OpenOtherDatabase(OtherDatabase& db, std::string_view name) {
   db.block.assign(static_cast<size_t>(kBlockRecords) * kClientRecordSize, 0);
   db.block_first = 0;
   db.block_count = 0;
-  return kIoOk;
+  return StoreOutcome::kDone;
 }
 
 bool SameFileAs(const OtherDatabase& db, const DosFile& file) {
@@ -55,22 +68,22 @@ bool SameFileAs(const OtherDatabase& db, const DosFile& file) {
          db.file.device == file.device && db.file.inode == file.inode;
 }
 
-int ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record) {
-  if (!IsFileOpen(db.file)) return kIoBadHandle;
-  if (n < 1 || n >= db.total) return kIoShortRead;
+StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record) {
+  if (!IsFileOpen(db.file)) return FailureOf(db, kIoBadHandle, n);
+  if (n < 1 || n >= db.total) return FailureOf(db, kIoShortRead, n);
   if (n < db.block_first || n >= db.block_first + db.block_count) {
     db.block_count = 0;
     const int want = db.total - n < kBlockRecords ? db.total - n : kBlockRecords;
     int moved = 0;
-    if (const int result = SeekRecord(db.file, n); result != kIoOk) return result;
+    if (const int result = SeekRecord(db.file, n); result != kIoOk) return FailureOf(db, result, n);
     const int result = ReadRecords(db.file, db.block.data(), want, &moved);
     db.block_first = n;
     db.block_count = moved;
-    if (moved == 0) return result == kIoOk ? kIoShortRead : result;
+    if (moved == 0) return FailureOf(db, result == kIoOk ? kIoShortRead : result, n);
   }
   std::memcpy(record, db.block.data() + static_cast<size_t>(n - db.block_first) * kClientRecordSize,
               kClientRecordSize);
-  return kIoOk;
+  return StoreOutcome::kDone;
 }
 
 void CloseOtherDatabase(OtherDatabase& db) {

@@ -2,14 +2,13 @@
 // "add another database".
 //
 // Only the other database's data file is used, opened for reading only and
-// never written, also not on closing. Every call reports through a status
-// code instead of ending the program, so a damaged or unreadable file is a
-// message for the user and the current database goes on:
-//
-//   0      the call succeeded
-//   1-999  the DOS I/O result of the open or the read that failed
-//          (dos_file.h: 2 no such file, 5 access denied, 100 a short read)
-//   1003   the file's header names another record size: no client file
+// never written, also not on closing. Every call reports through a store
+// status (store_status.h) instead of ending the program, so a damaged or
+// unreadable file is a message for the user and the current database goes
+// on: kIoError with the DOS I/O result of the open or the read that failed
+// (dos_file.h: 2 no such file, 5 access denied, 100 a short read), or
+// kDamaged with 1003 when the file's header names another record size (no
+// client file); with the file's name and the record.
 //
 // Records are read in blocks, so reading the whole file record after record
 // costs one system call per block.
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "store/client_record.h"
+#include "store/store_status.h"
 #include "platform/dos_file.h"
 
 namespace folix {
@@ -36,10 +36,10 @@ struct OtherDatabase {
 };
 
 // Opens the data file `name` (a DOS name) for reading. Refuses a file that
-// is shorter than its header (100) or whose header names another record
-// size than the client record's 529 bytes (1003). On failure nothing stays
-// open.
-int OpenOtherDatabase(OtherDatabase& db, std::string_view name);
+// is shorter than its header (kIoError 100) or whose header names another
+// record size than the client record's 529 bytes (kDamaged 1003). On
+// failure nothing stays open.
+StoreStatus OpenOtherDatabase(OtherDatabase& db, std::string_view name);
 
 // True while `db` is open.
 inline bool OtherDatabaseIsOpen(const OtherDatabase& db) { return IsFileOpen(db.file); }
@@ -55,9 +55,9 @@ inline int32_t OtherUsedCount(const OtherDatabase& db) {
 // link of the current database).
 bool SameFileAs(const OtherDatabase& db, const DosFile& file);
 
-// Reads record `n` (1 .. OtherRecordCount - 1) into `record`. 0, or the
-// status of the read that failed (a number outside the file: 100).
-int ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record);
+// Reads record `n` (1 .. OtherRecordCount - 1) into `record`: kDone, or
+// kIoError for the read that failed (a number outside the file: 100).
+StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record);
 
 // Closes the file without writing anything. Harmless when not open.
 void CloseOtherDatabase(OtherDatabase& db);

@@ -68,7 +68,7 @@ bool ChooseOther(OtherDatabase& other) {
       ShowCodedMessage("CDB");
       continue;
     }
-    if (OpenOtherDatabase(other, chosen) != 0) {
+    if (!OpenOtherDatabase(other, chosen).Done()) {
       ShowCodedMessage("OPF");
       continue;
     }
@@ -90,7 +90,7 @@ bool ChooseOther(OtherDatabase& other) {
 // Record `n` of the other database in the entry form, stored with F1.
 void AddOneRecord(OtherDatabase& other, int32_t n) {
   ClientRecord record;
-  if (ReadOtherClient(other, n, &record) != 0) {
+  if (!ReadOtherClient(other, n, &record).Done()) {
     ShowCodedMessage("CRD");
   } else {
     StoreThroughEntryForm(record, n);
@@ -137,7 +137,8 @@ void AddAllRecords(OtherDatabase& other) {
   const MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, hooks);
   CloseOtherDatabase(other);
   CurrentRecord = kept;
-  if (outcome.status != 0) ShowCodedMessage("CRD");
+  if (!outcome.read.Done()) ShowCodedMessage("CRD");
+  if (outcome.store.Failed()) ShowCodedMessage("ADD");
   if (outcome.inserted > 0) NoteChange();
   bool at_bottom = false;
   if (duplicates) {

@@ -30,7 +30,7 @@ class MergeTest : public ::testing::Test {
   // Merges OTHER into the open SHOP, noting every refusal; closes SHOP.
   MergeOutcome Merge(bool stop_at_first_refusal = false) {
     OtherDatabase other;
-    EXPECT_EQ(OpenOtherDatabase(other, "OTHER.DBC"), 0);
+    EXPECT_TRUE(OpenOtherDatabase(other, "OTHER.DBC").Done());
     MergeHooks hooks;
     hooks.refused = [&](const ClientRecord& r, int32_t rec_no, StoreOutcome why) {
       refusals_.push_back({rec_no, why, r.Name.Text()});
@@ -57,7 +57,8 @@ TEST_F(MergeTest, ClientsInUseAreAddedAndDeletedOnesLeftOut) {
   MergeOutcome outcome = Merge();
   EXPECT_EQ(outcome.inserted, 3);
   EXPECT_EQ(outcome.duplicates, 0);
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.read.Done());
+  EXPECT_TRUE(outcome.store.Done());
   EXPECT_TRUE(refusals_.empty());
   DatabaseCheck check = CheckDatabase("SHOP");
   EXPECT_TRUE(check.findings.empty());
@@ -116,7 +117,7 @@ TEST_F(MergeTest, FilesOnDiskPassTheCheckAfterEachThousand) {
   MakeClientsDatabase("OTHER", refs);
   OpenShop();
   OtherDatabase other;
-  ASSERT_EQ(OpenOtherDatabase(other, "OTHER.DBC"), 0);
+  ASSERT_TRUE(OpenOtherDatabase(other, "OTHER.DBC").Done());
   std::vector<int32_t> flushes;
   MergeHooks hooks;
   hooks.flushed = [&](int32_t inserted) {
@@ -162,14 +163,20 @@ TEST_F(MergeTest, DamagedOrUnreadableOtherDatabasesAreRefusedOnOpen) {
   ASSERT_EQ(mkfifo("FIFO.DBC", 0644), 0);
   struct Case {
     const char* name;
-    int status;
+    StoreOutcome outcome;
+    int code;
   };
-  const Case cases[] = {{"OTHERSZ.DBC", 1003}, {"SHORT.DBC", 100}, {"EMPTY.DBC", 100},
-                        {"DIR.DBC", 5},        {"FIFO.DBC", 5},    {"NONE.DBC", 2}};
+  const Case cases[] = {
+      {"OTHERSZ.DBC", StoreOutcome::kDamaged, 1003}, {"SHORT.DBC", StoreOutcome::kIoError, 100},
+      {"EMPTY.DBC", StoreOutcome::kIoError, 100},    {"DIR.DBC", StoreOutcome::kIoError, 5},
+      {"FIFO.DBC", StoreOutcome::kIoError, 5},       {"NONE.DBC", StoreOutcome::kIoError, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OtherDatabase other;
-    EXPECT_EQ(OpenOtherDatabase(other, c.name), c.status);
+    const StoreStatus status = OpenOtherDatabase(other, c.name);
+    EXPECT_EQ(status.outcome, c.outcome);
+    EXPECT_EQ(status.code, c.code);
+    EXPECT_EQ(status.file_name, c.name);
     EXPECT_FALSE(OtherDatabaseIsOpen(other));
   }
 }
@@ -180,13 +187,16 @@ TEST_F(MergeTest, AReadThatFailsStopsTheAddingAndKeepsWhatWasStored) {
   MakeClientsDatabase("OTHER", refs);
   OpenShop();
   OtherDatabase other;
-  ASSERT_EQ(OpenOtherDatabase(other, "OTHER.DBC"), 0);
+  ASSERT_TRUE(OpenOtherDatabase(other, "OTHER.DBC").Done());
   ASSERT_EQ(truncate("OTHER.DBC", 150 * kClientRecordSize), 0);  // cut behind our back
   MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, {});
   CloseOtherDatabase(other);
   CloseDatabaseFiles(CurrentDatabaseFiles());
-  EXPECT_EQ(outcome.status, 100);
-  EXPECT_EQ(outcome.failed_record, 150);
+  EXPECT_EQ(outcome.read.outcome, StoreOutcome::kIoError);
+  EXPECT_EQ(outcome.read.code, 100);
+  EXPECT_EQ(outcome.read.record, 150);
+  EXPECT_EQ(outcome.read.file_name, "OTHER.DBC");
+  EXPECT_TRUE(outcome.store.Done());
   EXPECT_EQ(outcome.inserted, 149);
   DatabaseCheck check = CheckDatabase("SHOP");
   EXPECT_TRUE(check.findings.empty());
@@ -200,24 +210,24 @@ TEST_F(MergeTest, HostileFreeCountGivesAUsedCountWithinTheFile) {
   bytes[7] = 0x7F;
   h_.PutFile("OTHER.DBC", bytes);
   OtherDatabase other;
-  ASSERT_EQ(OpenOtherDatabase(other, "OTHER.DBC"), 0);
+  ASSERT_TRUE(OpenOtherDatabase(other, "OTHER.DBC").Done());
   EXPECT_EQ(OtherRecordCount(other), 3);
   EXPECT_EQ(OtherUsedCount(other), 0);
   ClientRecord r;
-  EXPECT_EQ(ReadOtherClient(other, 0, &r), 100);
-  EXPECT_EQ(ReadOtherClient(other, 3, &r), 100);
-  EXPECT_EQ(ReadOtherClient(other, 2, &r), 0);
+  EXPECT_EQ(ReadOtherClient(other, 0, &r).code, 100);
+  EXPECT_EQ(ReadOtherClient(other, 3, &r).code, 100);
+  EXPECT_TRUE(ReadOtherClient(other, 2, &r).Done());
 }
 
 TEST_F(MergeTest, ALinkToTheCurrentDatabaseIsTheSameFile) {
   OpenShop({1});
   ASSERT_EQ(link("SHOP.DBC", "ALIAS.DBC"), 0);
   OtherDatabase other;
-  ASSERT_EQ(OpenOtherDatabase(other, "ALIAS.DBC"), 0);
+  ASSERT_TRUE(OpenOtherDatabase(other, "ALIAS.DBC").Done());
   EXPECT_TRUE(SameFileAs(other, ClientData.file));
   CloseOtherDatabase(other);
   MakeClientsDatabase("OTHER", {1});
-  ASSERT_EQ(OpenOtherDatabase(other, "other.dbc"), 0);  // found whatever its case
+  ASSERT_TRUE(OpenOtherDatabase(other, "other.dbc").Done());  // found whatever its case
   EXPECT_FALSE(SameFileAs(other, ClientData.file));
   CloseOtherDatabase(other);
   CloseDatabaseFiles(CurrentDatabaseFiles());
