@@ -31,7 +31,9 @@ TEST(UtilityScreensE2eTest, UndeleteMergeDefaultsAndColours) {
   ASSERT_EQ(RunFolixdb({"delete", "CLIENTS", "9"}).exit_code, 0);
   ImportClients("OTHER", "RefNo,Name\r\n101,Other One\r\n102,Other Two\r\n103,Other Three\r\n");
 
-  TmuxSession t("\"" + kFolix + "\" D", {.dir = dir.path()});
+  TmuxSession::Options options;
+  options.dir = dir.path();
+  TmuxSession t("\"" + kFolix + "\" D", options);
   ASSERT_TRUE(t.Started());
   ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
   t.Text("5");
