@@ -6,6 +6,8 @@
 #include "base/state_reset.h"
 #include "base/strings.h"
 #include "input/messages.h"
+#include "listing/list_output.h"
+#include "listing/list_record.h"
 #include "listing/list_settings.h"
 #include "platform/dos_names.h"
 #include "platform/video.h"
@@ -19,7 +21,6 @@
 #include "store/merge_clients.h"
 #include "store/other_database.h"
 #include "utility/record_prompt.h"
-#include "utility/screen_list.h"
 
 namespace folix {
 
@@ -103,7 +104,7 @@ void AddOneRecord(OtherDatabase& other, int32_t n) {
 // goes to the bottom of the page the user saw.
 // `at_bottom` tells that the summary already writes there.
 void SummaryLine(const std::string& text, bool& at_bottom) {
-  if (!ListAborted) ListScreenLine(text);
+  if (!ListAborted) EmitLine(text);
   if (!ListAborted) return;
   if (!at_bottom) {
     GotoXY(1, MessageRow);
@@ -117,13 +118,13 @@ void SummaryLine(const std::string& text, bool& at_bottom) {
 // the summary.
 void AddAllRecords(OtherDatabase& other) {
   const ClientRecord kept = CurrentRecord;
-  OpenScreenList();
+  OpenListOutput(kScreenDestination);
   bool duplicates = false;
   MergeHooks hooks;
   hooks.refused = [&duplicates](const ClientRecord& record, int32_t rec_no, StoreOutcome why) {
     switch (why) {
       case StoreOutcome::kDuplicateRefNo:
-        ListClientLine(record, rec_no);
+        EmitClient(record, rec_no, kFormatLine);
         duplicates = true;
         return !ListAborted;
       case StoreOutcome::kRefNoOutOfRange:

@@ -6,14 +6,33 @@
 #include "engine/data_file.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
+#include "listing/list_parameters.h"
+#include "listing/list_settings.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
 #include "utility/record_prompt.h"
-#include "utility/screen_list.h"
 
 namespace folix {
+
+namespace {
+
+// The list parameter screen once with the sort field on the deleted
+// records, one line each, on the screen; the three settings are put back
+// afterwards.
+void ListDeletedRecords() {
+  const uint8_t sort = SortField, format = OutputFormat, device = OutputDevice;
+  SortField = kSortDeleted;
+  OutputFormat = kFormatLine;
+  OutputDevice = kDeviceScreen;
+  ListParameters();
+  SortField = sort;
+  OutputFormat = format;
+  OutputDevice = device;
+}
+
+}  // namespace
 
 void UndeleteRecord() {
   ErrorShown = false;
