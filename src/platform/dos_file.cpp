@@ -205,10 +205,6 @@ bool FileInUse(std::string_view name) {
   return in_use;
 }
 
-int ResetFileReadOnly(DosFile& f, uint32_t record_size) {
-  return OpenBound(f, record_size, O_RDONLY);
-}
-
 int SeekRecord(DosFile& f, int64_t n) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   if (n < 0) return Done(f, IoResultFromErrno(EINVAL));

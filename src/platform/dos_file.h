@@ -123,10 +123,6 @@ int ResetFile(DosFile& f, uint32_t record_size, OpenMode mode = {});
 // and changes nothing.
 bool FileInUse(std::string_view name);
 
-// Opens the existing bound file for reading only, as ResetFile does
-// otherwise; every write to it then fails (6), so the file cannot change.
-int ResetFileReadOnly(DosFile& f, uint32_t record_size);
-
 // Positions `f` at record `n` (no system call). Positions past the end are
 // allowed; a later write there grows the file. Negative `n`: kIoOtherBase +
 // EINVAL. Not open: 6.

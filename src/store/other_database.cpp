@@ -14,6 +14,9 @@ namespace {
 // Records read at once.
 constexpr int kBlockRecords = 64;
 
+// The other database is opened for reading only: every write fails (6).
+constexpr OpenMode kReadOnly{.lock = FileLock::kNone, .read_only = true};
+
 // The status of a failure with `code` on record `n` of `db`'s file.
 StoreStatus FailureOf(const OtherDatabase& db, int code, int32_t n) {
   StoreStatus status(code < 1000 ? StoreOutcome::kIoError : StoreOutcome::kDamaged);
@@ -35,7 +38,7 @@ StoreStatus Fail(OtherDatabase& db, int code) {
 StoreStatus OpenOtherDatabase(OtherDatabase& db, std::string_view name) {
   CloseOtherDatabase(db);
   AssignFile(db.file, name.substr(0, kMaxFileName));
-  if (const int result = ResetFileReadOnly(db.file, kClientRecordSize); result != kIoOk) {
+  if (const int result = ResetFile(db.file, kClientRecordSize, kReadOnly); result != kIoOk) {
     StoreStatus status = Fail(db, result);
     status.file_name = std::string(name);
     status.refused = true;
