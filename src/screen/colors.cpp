@@ -1,13 +1,10 @@
 // The colour slots, the background pattern and the colours file.
 #include "screen/colors.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "base/state_reset.h"
+#include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/safe_files.h"
@@ -104,7 +101,7 @@ void ReadColorsFile() {
   }
 }
 
-void WriteColorsFile() {
+bool WriteColorsFile() {
   uint8_t bytes[kColorsFileBytes];
   bytes[0] = BackgroundPattern;
   bytes[1] = 0;
@@ -116,8 +113,9 @@ void WriteColorsFile() {
   }
   // Replaced whole (never into a FIFO, a link or a directory): a crash
   // leaves the old colours or the new ones. A failure keeps the old file.
-  WriteFileSafely(kColorsFileName,
-                  std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  return WriteFileSafely(kColorsFileName,
+                         std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes)) ==
+         kIoOk;
 }
 
 void SelectColor(ColorName name) {

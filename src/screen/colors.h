@@ -60,9 +60,10 @@ void SetDefaultColors(char kind);
 void ReadColorsFile();
 
 // Writes the slots and the pattern to "Colors.def" (20 bytes, the reserved
-// byte 0), replacing it whole by the safe rule of platform/safe_files.h. A
-// file that cannot be written is left alone; nothing is reported.
-void WriteColorsFile();
+// byte 0), replacing it whole by the safe rule of platform/safe_files.h, so
+// the file holds either the old colours or the new ones. False when it could
+// not be written; the old file is then left as it was. Shows nothing.
+bool WriteColorsFile();
 
 // True for a name SelectColor takes: only its first character counts, in
 // either case: N NormalColor ("Normal", "Norm"), R InverseColor ("Rev"),

@@ -77,12 +77,12 @@ bool ReadDefaultsFile() {
   return ReadDefaultsRecord(bound_path, &Defaults);
 }
 
-bool WriteDefaultsFile() {
+bool WriteDefaultsFile(const DefaultsRecord& record) {
   if (bound_path.empty()) BindDefaultsFile();
   // Replaced whole (never into a FIFO, a link or a device): a crash leaves
   // the old defaults or the new ones, never a cut file.
-  return WriteFileSafely(bound_path, std::string_view(reinterpret_cast<const char*>(&Defaults),
-                                                      sizeof Defaults)) == kIoOk;
+  return WriteFileSafely(bound_path, std::string_view(reinterpret_cast<const char*>(&record),
+                                                      sizeof record)) == kIoOk;
 }
 
 void ApplyDefaults() {

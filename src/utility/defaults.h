@@ -32,11 +32,10 @@ const std::string& BindDefaultsFile();
 // no file is written.
 bool ReadDefaultsFile();
 
-// Creates or replaces the bound defaults file with `Defaults` as its only
-// record, by the safe rule of platform/safe_files.h (a crash leaves the old
-// file or the new one). False when it cannot be written whole; the old file
-// then stays.
-bool WriteDefaultsFile();
+// Makes `record` the only record of the bound defaults file, by the safe
+// rule of platform/safe_files.h (a crash leaves the old file or the new
+// one). False when it cannot be written whole; the old file then stays.
+bool WriteDefaultsFile(const DefaultsRecord& record = Defaults);
 
 // Copies `Defaults` into the working settings: company name (top line),
 // list file name, DOS command, the two delays, and the list settings

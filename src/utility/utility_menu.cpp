@@ -15,12 +15,15 @@
 #include "platform/video.h"
 #include "records/current_database.h"
 #include "records/top_line.h"
+#include "utility/add_database.h"
 #include "utility/backup_database.h"
+#include "utility/color_menu.h"
 #include "utility/database_delete_rename.h"
+#include "utility/defaults_screen.h"
 #include "utility/execute_dos.h"
 #include "utility/rebuild_indexes.h"
 #include "utility/special_search.h"
-#include "utility/utility_entries.h"
+#include "utility/undelete_record.h"
 #include "utility/utility_state.h"
 
 namespace folix {

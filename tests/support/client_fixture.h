@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,25 @@ inline void MakeDatabase(const std::string& base, int count) {
   }
   CloseDatabaseFiles(CurrentDatabaseFiles());
   ResetDatabaseFilesState();
+}
+
+// Database `base` in the working directory with a client "`base` n" of
+// RefNo n for each n of `refs` (records 1, 2, ... in that order), then the
+// records `deleted` deleted in that order; closed again. Works on handles of
+// its own, so a database open in the program-wide handles stays open.
+inline void MakeClientsDatabase(const std::string& base, const std::vector<uint32_t>& refs,
+                                const std::vector<int32_t>& deleted = {}) {
+  RecordFile data;
+  IndexTree ref_index, date_index, name_index;
+  DatabaseFiles files{data, ref_index, date_index, name_index};
+  CreateDatabaseFiles(files, base);
+  for (uint32_t ref : refs) {
+    ClientRecord r = MakeClient(base + " " + std::to_string(ref), ref);
+    int32_t n = 0;
+    EXPECT_EQ(InsertClient(files, &r, &n), StoreOutcome::kDone);
+  }
+  for (int32_t n : deleted) EXPECT_EQ(DeleteClient(files, n, nullptr), StoreOutcome::kDone);
+  CloseDatabaseFiles(files);
 }
 
 }  // namespace folix

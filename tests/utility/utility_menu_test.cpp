@@ -70,11 +70,13 @@ TEST_F(UtilityMenuTest, DeleteOrRenameQuestion) {
 
 TEST_F(UtilityMenuTest, ChangeQuestionOffersTheLastAnswerUntilTheMenuIsLeft) {
   const std::string question = "Change (C)olors or (P)rogram defaults: ";
-  // P runs the defaults screen and asks again with P offered; Esc returns
-  // to the menu. Left and opened again, the menu offers a blank.
-  EXPECT_EQ(Run("53<snap first>p<snap second><Enter><snap third><Esc><snap menu>"
-                "<Esc>5C<snap fresh><Esc><Esc>0"),
+  // P runs the defaults screen (left with Esc) and asks again with P
+  // offered; Esc returns to the menu. Left and opened again, the menu
+  // offers a blank.
+  EXPECT_EQ(Run("53<snap first>p<snap defaults><Esc><snap second><Enter><Esc><snap third>"
+                "<Esc><snap menu><Esc>5C<snap fresh><Esc><Esc>0"),
             0);
+  EXPECT_TRUE(log_.Snap("defaults").Contains("0 - Company name:"));
   const ScreenImage& first = log_.Snap("first");
   EXPECT_TRUE(first.Contains("Change Default Parameters"));
   EXPECT_EQ(RawRow(first, 11).substr(20, question.size()), question);
@@ -96,10 +98,15 @@ TEST_F(UtilityMenuTest, RebuildRunsFromTheMenuAndTheMenuComesBack) {
   EXPECT_EQ(CheckDatabase("CLIENTS").index_keys[2], 4);
 }
 
-TEST_F(UtilityMenuTest, EntriesStillToBeBuiltReturnToTheMenu) {
-  // Adding another database, the colour menu and undelete: the menu comes
-  // back on the entry each time.
-  EXPECT_EQ(Run("51<snap one>3C<Esc><snap three>7<snap seven><Esc>0"), 0);
+TEST_F(UtilityMenuTest, AddUndeleteAndTheColourMenuReturnToTheMenu) {
+  // Adding another database (Esc at its picker), the colour menu (Esc, then
+  // Esc at the question) and undelete (Esc at its list and at its prompt):
+  // the menu comes back on the entry each time.
+  EXPECT_EQ(Run("51<snap picker><Esc><snap one>3C<Esc><Esc><snap three>7<Esc><snap prompt><Esc>"
+                "<snap seven><Esc>0"),
+            0);
+  EXPECT_TRUE(log_.Snap("picker").Contains("Add a Database, current database: CLIENTS"));
+  EXPECT_TRUE(log_.Snap("prompt").Contains("Enter record number you wish to restore:"));
   EXPECT_EQ(UtilityBar(log_.Snap("one")), 1);
   EXPECT_EQ(UtilityBar(log_.Snap("three")), 3);
   EXPECT_EQ(UtilityBar(log_.Snap("seven")), 7);

@@ -1,0 +1,61 @@
+// Adding every client of another database to a database, without screens.
+//
+// The clients in use of the other database (IsClientInUse), in record-number
+// order, each go through the one store path (InsertClient): a new record
+// number here, the three keys, the RefNo checks. Deleted records are left
+// out. A client whose RefNo is taken or out of range is refused and handed
+// to the caller, who lists it or stops.
+//
+// Flushing: the four files are brought to disk after every
+// kMergeFlushEvery inserted clients and once at the end, instead of after
+// every fifth change, so that a large merge does not wait on thousands of
+// disk commits. A crash in between loses at most the clients since the last
+// flush: on the next open the repair rebuilds the free chain and the
+// indexes from the data file (the data file is the authority on which
+// records are in use), and the other database is never written, so adding
+// it again stores the clients that were lost and refuses the others as
+// duplicate RefNos.
+#ifndef FOLIX_RECORDS_MERGE_CLIENTS_H_
+#define FOLIX_RECORDS_MERGE_CLIENTS_H_
+
+#include <cstdint>
+#include <functional>
+
+#include "store/client_record.h"
+#include "store/client_store.h"
+#include "store/database_files.h"
+#include "store/other_database.h"
+
+namespace folix {
+
+inline constexpr int32_t kMergeFlushEvery = 1000;
+
+struct MergeHooks {
+  // A client of record `rec_no` of the other database that was not stored,
+  // and why (kDuplicateRefNo, kRefNoOutOfRange, kStoreFailed). Returns false
+  // to stop adding. None: go on.
+  std::function<bool(const ClientRecord& record, int32_t rec_no, StoreOutcome why)> refused;
+  // After each flush, with the number of clients inserted so far.
+  std::function<void(int32_t inserted)> flushed;
+};
+
+struct MergeOutcome {
+  int32_t inserted = 0;    // clients stored
+  int32_t duplicates = 0;  // refused: their RefNo was taken
+  int32_t refused = 0;     // refused otherwise (RefNo out of range, store failed)
+  bool stopped = false;    // the refused hook asked to stop
+  StoreStatus read;        // kDone, or the read of `other` that failed
+  StoreStatus store;       // kDone, or the failure that closed `files`
+};
+
+// Adds the clients in use of `other` (open) to `files` (open, writable).
+// Stops early when the refused hook says so, a read of `other` fails
+// (`read`), or `files` meet an engine failure and are closed (`store`);
+// what was inserted until then stays, and unless `files` were closed they
+// are flushed at the end in every case.
+MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
+                          const MergeHooks& hooks);
+
+}  // namespace folix
+
+#endif  // FOLIX_RECORDS_MERGE_CLIENTS_H_

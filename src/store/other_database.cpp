@@ -1,0 +1,102 @@
+// Another database, read only, through status codes.
+#include "store/other_database.h"
+
+#include <climits>
+#include <cstring>
+
+#include "engine/data_file.h"
+#include "engine/engine_error.h"
+
+namespace folix {
+
+namespace {
+
+// Records read at once.
+constexpr int kBlockRecords = 64;
+
+// The other database is opened for reading only: every write fails (6).
+constexpr OpenMode kReadOnly{.lock = FileLock::kNone, .read_only = true};
+
+// The status of a failure with `code` on record `n` of `db`'s file.
+StoreStatus FailureOf(const OtherDatabase& db, int code, int32_t n) {
+  StoreStatus status(code < 1000 ? StoreOutcome::kIoError : StoreOutcome::kDamaged);
+  status.code = static_cast<uint16_t>(code);
+  status.file_name = db.file.name;
+  status.record = n;
+  return status;
+}
+
+// Closes `db` and returns the status of a failure with `code` on record 0.
+StoreStatus Fail(OtherDatabase& db, int code) {
+  StoreStatus status = FailureOf(db, code, 0);
+  CloseOtherDatabase(db);
+  return status;
+}
+
+}  // namespace
+
+StoreStatus OpenOtherDatabase(OtherDatabase& db, std::string_view name) {
+  CloseOtherDatabase(db);
+  AssignFile(db.file, name.substr(0, kMaxFileName));
+  if (const int result = ResetFile(db.file, kClientRecordSize, kReadOnly); result != kIoOk) {
+    StoreStatus status = Fail(db, result);
+    status.file_name = std::string(name);
+    status.refused = true;
+    return status;
+  }
+  int64_t records = 0;
+  if (const int result = FileSizeRecords(db.file, &records); result != kIoOk) {
+    return Fail(db, result);
+  }
+  if (records < 1) return Fail(db, kIoShortRead);
+  uint8_t header_record[kClientRecordSize];
+  int moved = 0;
+  if (const int result = ReadRecords(db.file, header_record, 1, &moved); result != kIoOk) {
+    return Fail(db, result);
+  }
+  FileHeader header;
+  std::memcpy(&header, header_record, sizeof header);
+  if (header.RecordSize != kClientRecordSize) return Fail(db, kErrDataRecordSize);
+  db.total = records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
+  db.free_count = header.FreeCount < 0 ? 0 : header.FreeCount;
+  if (db.free_count > db.total - 1) db.free_count = db.total - 1;
+  db.block.assign(static_cast<size_t>(kBlockRecords) * kClientRecordSize, 0);
+  db.block_first = 0;
+  db.block_count = 0;
+  return StoreOutcome::kDone;
+}
+
+bool SameFileAs(const OtherDatabase& db, const DosFile& file) {
+  return IsFileOpen(db.file) && IsFileOpen(file) && db.file.inode != 0 &&
+         db.file.device == file.device && db.file.inode == file.inode;
+}
+
+StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record) {
+  if (!IsFileOpen(db.file)) return FailureOf(db, kIoBadHandle, n);
+  if (n < 1 || n >= db.total) return FailureOf(db, kIoShortRead, n);
+  if (n < db.block_first || n >= db.block_first + db.block_count) {
+    db.block_count = 0;
+    const int want = db.total - n < kBlockRecords ? db.total - n : kBlockRecords;
+    int moved = 0;
+    if (const int result = SeekRecord(db.file, n); result != kIoOk) return FailureOf(db, result, n);
+    const int result = ReadRecords(db.file, db.block.data(), want, &moved);
+    db.block_first = n;
+    db.block_count = moved;
+    if (moved == 0) return FailureOf(db, result == kIoOk ? kIoShortRead : result, n);
+  }
+  std::memcpy(record, db.block.data() + static_cast<size_t>(n - db.block_first) * kClientRecordSize,
+              kClientRecordSize);
+  return StoreOutcome::kDone;
+}
+
+void CloseOtherDatabase(OtherDatabase& db) {
+  if (IsFileOpen(db.file)) CloseFile(db.file);
+  AssignFile(db.file, "");
+  db.total = 0;
+  db.free_count = 0;
+  db.block.clear();
+  db.block_first = 0;
+  db.block_count = 0;
+}
+
+}  // namespace folix

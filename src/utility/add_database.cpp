@@ -1,0 +1,182 @@
+// Adding another database to the current one.
+#include "utility/add_database.h"
+
+#include <string>
+
+#include "base/state_reset.h"
+#include "base/strings.h"
+#include "input/messages.h"
+#include "listing/list_output.h"
+#include "listing/list_record.h"
+#include "store/list_settings.h"
+#include "platform/dos_names.h"
+#include "platform/video.h"
+#include "records/current_database.h"
+#include "screen/boxes.h"
+#include "screen/colors.h"
+#include "screen/keyboard.h"
+#include "screen/picklist.h"
+#include "store/client_record.h"
+#include "store/database_files.h"
+#include "store/merge_clients.h"
+#include "store/other_database.h"
+#include "utility/record_prompt.h"
+
+namespace folix {
+
+std::string AddName;
+
+namespace {
+
+const bool registered = RegisterStateReset(ResetAddDatabaseState);
+
+// Writes `text` from `col` on the cleared first row of the work window.
+void HeadLine(int col, const std::string& text) {
+  GotoXY(1, 1);
+  ClrEol();
+  WriteAt(col, 1, text);
+}
+
+// The picker until a database that can be added is open in `other`. False
+// when the user left with Esc (PickEscaped set, the picker's box removed).
+bool ChooseOther(OtherDatabase& other) {
+  PickRedraw = true;
+  PaintBackground(BackgroundPattern);
+  bool box_drawn = false;
+  for (;;) {
+    HeadLine(17, "Add a Database, current database: " + DatabaseName);
+    ShowHelpLine("Choose the database you wish to add, press ENTER, ESC to exit");
+    std::string chosen;
+    bool none_found = false;
+    PickEscaped = false;
+    PickFile("*.DBC", AddName + ".DBC", chosen, none_found);
+    if (none_found) {
+      // Nothing to choose from, now or on a second pass: leave.
+      ShowCodedMessage("DFE");
+      if (box_drawn) CloseBox();
+      PickEscaped = true;
+      return false;
+    }
+    box_drawn = true;
+    if (PickEscaped) {
+      CloseBox();
+      return false;
+    }
+    AddName = FileNamePart(chosen, kNamePart);
+    ErrorShown = false;
+    PickRedraw = false;  // a repeated pass reuses the list on the screen
+    if (SameDosName(AddName, DatabaseName)) {
+      ShowCodedMessage("CDB");
+      continue;
+    }
+    if (!OpenOtherDatabase(other, chosen).Done()) {
+      ShowCodedMessage("OPF");
+      continue;
+    }
+    if (SameFileAs(other, ClientData.file)) {
+      CloseOtherDatabase(other);
+      ShowCodedMessage("CDB");
+      continue;
+    }
+    if (OtherUsedCount(other) <= 0) {
+      CloseOtherDatabase(other);
+      ShowCodedMessage("DBE");
+      continue;
+    }
+    CloseBox();
+    return true;
+  }
+}
+
+// Record `n` of the other database in the entry form, stored with F1.
+void AddOneRecord(OtherDatabase& other, int32_t n) {
+  ClientRecord record;
+  if (!ReadOtherClient(other, n, &record).Done()) {
+    ShowCodedMessage("CRD");
+  } else {
+    StoreThroughEntryForm(record, n);
+  }
+  PaintBackground(BackgroundPattern);
+}
+
+// Writes a line of the summary below the list, through its paging, so that
+// no listed client scrolls away unseen. After Esc at a pause the summary
+// goes to the bottom of the page the user saw.
+// `at_bottom` tells that the summary already writes there.
+void SummaryLine(const std::string& text, bool& at_bottom) {
+  if (!ListAborted) EmitLine(text);
+  if (!ListAborted) return;
+  if (!at_bottom) {
+    GotoXY(1, MessageRow);
+    ClrEol();
+    at_bottom = true;
+  }
+  WriteText(text + "\r\n");
+}
+
+// Every client in use of the other database, the duplicates listed, then
+// the summary.
+void AddAllRecords(OtherDatabase& other) {
+  const ClientRecord kept = CurrentRecord;
+  OpenListOutput(kScreenDestination);
+  bool duplicates = false;
+  MergeHooks hooks;
+  hooks.refused = [&duplicates](const ClientRecord& record, int32_t rec_no, StoreOutcome why) {
+    switch (why) {
+      case StoreOutcome::kDuplicateRefNo:
+        EmitClient(record, rec_no, kFormatLine);
+        duplicates = true;
+        return !ListAborted;
+      case StoreOutcome::kRefNoOutOfRange:
+        ShowCodedMessage("REF");
+        return true;
+      default:
+        ShowCodedMessage("ADD");
+        return false;
+    }
+  };
+  const MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, hooks);
+  CloseOtherDatabase(other);
+  CurrentRecord = kept;
+  if (!outcome.read.Done()) ShowCodedMessage("CRD");
+  if (outcome.store.Failed()) ShowCodedMessage("ADD");
+  if (outcome.inserted > 0) NoteChange();
+  bool at_bottom = false;
+  if (duplicates) {
+    SummaryLine("", at_bottom);
+    SummaryLine("The above records were not entered because of duplicate RefNos", at_bottom);
+  }
+  SummaryLine(std::to_string(outcome.inserted) +
+                  " Record(s) have been successfully inserted into: " + DatabaseName,
+              at_bottom);
+  ShowHelpLine("Press any key to continue... ");
+  WaitKey();
+}
+
+}  // namespace
+
+void AddDatabase() {
+  OtherDatabase other;
+  if (!ChooseOther(other)) return;
+  std::string text(5, ' ');
+  for (;;) {
+    HeadLine(15, "Select one or all records to add from: " + AddName);
+    ShowHelpLine("Press ENTER for all valid records, ESC to exit");
+    int32_t n = 0;
+    if (!AskRecordNumber("Enter record number you wish to add: ", false,
+                         OtherRecordCount(other) - 1, text, &n)) {
+      break;
+    }
+    if (n == 0) {
+      AddAllRecords(other);
+      break;
+    }
+    AddOneRecord(other, n);
+  }
+  CloseOtherDatabase(other);
+  PickEscaped = false;
+}
+
+void ResetAddDatabaseState() { AddName.clear(); }
+
+}  // namespace folix
