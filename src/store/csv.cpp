@@ -21,6 +21,29 @@ int CsvReader::Get() {
   return c;
 }
 
+namespace {
+
+// Notes in `error` that a field went past its cap (when nothing is noted
+// yet).
+void NoteFieldCap(std::string* error) {
+  if (error->empty()) {
+    *error = "a field longer than " + std::to_string(kCsvMaxFieldBytes) +
+             " bytes (no field holds more than 56 characters)";
+  }
+}
+
+}  // namespace
+
+// Defined before its one caller, so that the byte loop keeps it inline.
+inline void CsvReader::Keep(std::string* field, char c, bool over, std::string* error) {
+  if (over) return;
+  if (field->size() < kCsvMaxFieldBytes) {
+    *field += c;
+    return;
+  }
+  NoteFieldCap(error);
+}
+
 // A small state machine: outside quotes a comma ends the field and a line
 // end the row; inside quotes everything is data until the closing quote.
 // Past the caps bytes are only scanned for the end of the row, not kept.
@@ -90,18 +113,6 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
     }
     Keep(&field, static_cast<char>(c), over, error);
   }
-}
-
-void CsvReader::Keep(std::string* field, char c, bool over, std::string* error) {
-  if (over) return;
-  if (field->size() >= kCsvMaxFieldBytes) {
-    if (error->empty()) {
-      *error = "a field longer than " + std::to_string(kCsvMaxFieldBytes) +
-               " bytes (no field holds more than 56 characters)";
-    }
-    return;
-  }
-  *field += c;
 }
 
 namespace {
