@@ -195,7 +195,12 @@ int InstallMain(int argc, char** argv) {
   ClrScr();
   WriteAt(30, 12, "Installing FOLIX");
   for (const char* name : kInstallFiles) CopyOneFile(name);
-  WriteColorsFile();
+  // A colours file that cannot be written is said, not passed over as a
+  // success: FOLIX would start in colours the user did not choose.
+  if (!WriteColorsFile()) {
+    ShowRefusal(21, "**** Error cannot write Colors.def ****");
+    AbortInstall();
+  }
 
   ClrScr();
   WriteAt(30, 12, "FOLIX is now installed");

@@ -232,6 +232,17 @@ TEST_F(InstallerTest, ExistingDestinationIsUsedAndItsFilesOverwritten) {
   EXPECT_EQ(ReadWholeFile(dest + "/CLIENTS.DBC"), "kept");
 }
 
+// A colours file that cannot be written (a folder stands under its name)
+// is reported and the installation aborted, never called a success.
+TEST_F(InstallerTest, ColoursFileThatCannotBeWrittenAborts) {
+  const std::string dest = h_.Dir() + "/dest";
+  fs::create_directories(dest + "/Colors.def");
+  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
+  EXPECT_FALSE(h_.Contains("FOLIX is now installed"));
+  ExpectAborted({"**** Error cannot write Colors.def ****"});
+  EXPECT_TRUE(fs::is_directory(dest + "/Colors.def"));
+}
+
 // The root keeps its "/" (shown, then the installation is declined).
 TEST_F(InstallerTest, RootKeepsItsSlash) {
     EXPECT_EQ(Install(TypeDest("c", "/") + "<snap confirm><Esc>"), 0);
