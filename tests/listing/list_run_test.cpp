@@ -171,12 +171,36 @@ TEST(ListRun, AFullDiskEndsTheRunWithWlfAndNoCount) {
   Headless h;
   PresentLog log;
   MakeThirtyClients();
-  ASSERT_EQ(symlink("/dev/full", (h.Dir() + "/OUT.LST").c_str()), 0);
-  // /dev/full is no regular file: no overwrite question.
+  InjectedFileFaults.disk_space_left = 0;  // not a byte of room
+  InjectedFileFaults.only_base = "OUT";
   log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, "Writing list file, disk may be full!"), 1);
   EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+  EXPECT_EQ(h.FileBytes("OUT.LST"), "");
+}
+
+TEST(ListRun, APipeADeviceOrADirectoryIsNoListFile) {
+  // Each is refused with "OPL" before a line is written; the run ends
+  // without the count and the pipe is left as it was.
+  for (const char* kind : {"pipe", "device", "directory"}) {
+    SCOPED_TRACE(kind);
+    Headless h;
+    PresentLog log;
+    MakeThirtyClients();
+    const std::string path = h.Dir() + "/OUT.LST";
+    const std::string k = kind;
+    if (k == "pipe") ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    if (k == "device") ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
+    if (k == "directory") ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter><Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+    EXPECT_EQ(TimesShown(log, "Opening list file!"), 1);
+    EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    if (k == "pipe") EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
 }
 
 TEST(ListRun, ADiskThatFillsPartWayEndsTheRunWithWlfAndKeepsWhatWasWritten) {
