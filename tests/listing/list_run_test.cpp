@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"name_prefix", RangeKeys("N", "SMITHSMITH"), {16, 17}},
         // Lower case is upper-cased; an upper bound of its own length.
         RangeCase{"name_lower_case", RangeKeys("N", "sm<Enter>sn<Enter>"), {16, 17, 18}},
+        // Esc in the dialog opened again keeps the bounds as they were,
+        // without blanks behind them: SMI stays a prefix of three letters.
+        RangeCase{"name_kept_after_esc", RangeKeys("N", "sm<Enter>smi<Enter>") + RangeKeys("N", "<Esc>"),
+                  {16, 17}},
         // RefNo 5 to 10 as a filter of the name order: not 50 or 100.
         RangeCase{"refno_5_to_10", kRefNo5To10, {5, 6, 7, 8, 9, 10}},
         // From 2024-07-01 on, the upper date blank.
