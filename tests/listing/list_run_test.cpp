@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         // without blanks behind them: SMI stays a prefix of three letters.
         RangeCase{"name_kept_after_esc", RangeKeys("N", "sm<Enter>smi<Enter>") + RangeKeys("N", "<Esc>"),
                   {16, 17}},
+        // A bound typed in lower case and left with Esc is upper-cased too.
+        RangeCase{"name_lower_case_esc",
+                  RangeKeys("N", "sm<Enter>smi<Enter>") + RangeKeys("N", "sm<Esc>"), {16, 17}},
         // RefNo 5 to 10 as a filter of the name order: not 50 or 100.
         RangeCase{"refno_5_to_10", kRefNo5To10, {5, 6, 7, 8, 9, 10}},
         // From 2024-07-01 on, the upper date blank.
