@@ -197,16 +197,18 @@ TEST(ListRun, APipeADeviceOrADirectoryIsNoListFile) {
     MakeThirtyClients();
     const std::string path = h.Dir() + "/OUT.LST";
     const std::string k = kind;
-    if (k == "pipe") ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    if (k == "device") ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
-    if (k == "directory") ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    int made = 0;
+    if (k == "pipe") made = mkfifo(path.c_str(), 0600);
+    if (k == "device") made = symlink("/dev/null", path.c_str());
+    if (k == "directory") made = mkdir(path.c_str(), 0755);
+    ASSERT_EQ(made, 0);
     log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter><Esc>0");
     ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
     EXPECT_EQ(TimesShown(log, "Opening list file!"), 1);
     EXPECT_FALSE(log.RowShowed(25, "Records listed"));
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
-    if (k == "pipe") EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(S_ISFIFO(st.st_mode), k == "pipe");
   }
 }
 
