@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/strings.h"
-#include "listing/list_format.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "screen/colors.h"
 #include "store/database_files.h"
+#include "store/list_format.h"
 
 namespace folix {
 
