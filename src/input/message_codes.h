@@ -60,6 +60,7 @@ inline constexpr MessageEntry kMessageCodes[] = {
     {"OPL", "Opening list file!"},
     {"WLF", "Writing list file, disk may be full!"},
     {"DIU", "Database is in use by another program!"},
+    {"LDB", "List file cannot be a database or settings file!"},
 };
 inline constexpr int kMessageCodeCount = sizeof(kMessageCodes) / sizeof(kMessageCodes[0]);
 

@@ -8,6 +8,7 @@
 #include "engine/engine_error.h"
 #include "input/messages.h"
 #include "input/printer_state.h"
+#include "listing/list_file_guard.h"
 #include "store/list_settings.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
@@ -96,8 +97,14 @@ void OpenPrinter() {
   Output.encoding = ListEncoding::kCp437CrLf;
 }
 
-// Opens file `name`, asking first when it exists.
+// Opens file `name`, asking first when it exists. One of the program's
+// own files (list_file_guard.h) is refused with "LDB", untouched.
 void OpenFile(std::string_view name) {
+  if (IsKeptFile(name)) {
+    ShowCodedMessage("LDB");
+    EngineOk = false;
+    return;
+  }
   uint8_t answer = 'O';
   if (FileExists(name)) {
     answer = AskOverwriteOrAppend();

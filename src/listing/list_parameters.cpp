@@ -8,6 +8,7 @@
 #include "input/field_masks.h"
 #include "input/messages.h"
 #include "input/printer_state.h"
+#include "listing/list_file_guard.h"
 #include "listing/list_format_dialog.h"
 #include "listing/list_output.h"
 #include "listing/list_run.h"
@@ -86,8 +87,11 @@ bool FormatParameter() {
   return true;
 }
 
-// The output file name box. False after Esc.
+// The output file name box. A name of one of the program's own files
+// (list_file_guard.h) is refused with "LDB" and asked again; Esc after that
+// puts the name from before back. False after Esc.
 bool AskOutputFileName() {
+  const std::string before = OutputFileName;
   ClearBoxHeader();
   MenuColors = false;
   DrawBox(17, 16, 63, 17, kDoubleLine, false);
@@ -97,10 +101,12 @@ bool AskOutputFileName() {
     ClearOnType = true;
     EditField(18, 15, "Please enter output filename: ", kListFileMask, OutputFileName);
     MustEnter = false;
+    if (!EscPressed && !ErrorShown && IsKeptFile(OutputFileName)) ShowCodedMessage("LDB");
   } while (ErrorShown && !EscPressed);
   CloseBox();
   if (EscPressed) {
     EscPressed = false;
+    if (IsKeptFile(OutputFileName)) OutputFileName = before;
     return false;
   }
   ShownFileName = OutputFileName;

@@ -81,12 +81,11 @@ void SetNameRange() {
       {38, 15, "Enter Max Name: "}, "CCCCC", false, true, UpperCaseBound};
   std::string lower = Padded(MinName, 5), upper = Padded(MaxName, 5);
   const bool done = RunRangeDialog(kDialog, lower, upper);
-  MinName = lower;
-  MaxName = upper;
-  if (!done) return;
-  MinName = TrimRightChar(' ', MinName);
-  MaxName = TrimRightChar(' ', MaxName);
-  NameRangeAll = MinName.empty() && MaxName.empty();
+  // The blanks that fill the field out are no part of a bound, also after
+  // Esc: "SMI  " would end the walk at SMITH.
+  MinName = TrimRightChar(' ', lower);
+  MaxName = TrimRightChar(' ', upper);
+  if (done) NameRangeAll = MinName.empty() && MaxName.empty();
 }
 
 void SetRefNoRange() {

@@ -7,7 +7,7 @@ namespace folix {
 
 // "Set Name Range": MinName and MaxName, up to 5 characters each, kept
 // upper-cased and without trailing blanks; NameRangeAll when both are
-// empty.
+// empty (not recomputed after Esc, which keeps the bounds as edited).
 void SetNameRange();
 
 // "Set RefNo Range": MinRefNo and MaxRefNo, each a RefNo 1..65535 that must

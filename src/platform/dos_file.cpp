@@ -329,4 +329,12 @@ int CloseFile(DosFile& f) {
   return Done(f, kIoOk);
 }
 
+bool NamesOpenFile(std::string_view name, const DosFile& f) {
+  if (!IsFileOpen(f) || (f.device == 0 && f.inode == 0)) return false;
+  const std::string path = ResolveDosName(name);
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  return static_cast<uint64_t>(st.st_dev) == f.device && static_cast<uint64_t>(st.st_ino) == f.inode;
+}
+
 }  // namespace folix

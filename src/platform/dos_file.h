@@ -165,6 +165,10 @@ int CloseFile(DosFile& f);
 // True while `f` is open.
 inline bool IsFileOpen(const DosFile& f) { return f.fd >= 0; }
 
+// True when `f` is open and the file `name` (found whatever its case, links
+// followed) is that very file, by its identity on disk.
+bool NamesOpenFile(std::string_view name, const DosFile& f);
+
 }  // namespace folix
 
 #endif  // FOLIX_PLATFORM_DOS_FILE_H_

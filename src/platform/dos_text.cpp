@@ -33,17 +33,21 @@ int Done(TextFile& f, int result) {
   return result;
 }
 
-// Opens the disk file with `flags` for `mode`; directories are refused.
+// Opens the disk file with `flags` for `mode`, refusing anything but a
+// regular file (a link to one counts as one): a directory, a pipe or a
+// device is denied before a byte moves, and the open itself never waits on
+// a pipe (one without a reader is refused at once).
 int OpenDisk(TextFile& f, int flags, TextFile::Mode mode) {
   const std::string path = ResolveDosName(f.name);
   if (path.empty()) return Done(f, kIoFileNotFound);
-  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return Done(f, IoResultForPath(path, errno));
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return Done(f, errno == ENXIO ? kIoAccessDenied : IoResultForPath(path, errno));
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return Done(f, kIoAccessDenied);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   f.fd = fd;
   f.mode = mode;
   return Done(f, kIoOk);

@@ -103,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"name_prefix", RangeKeys("N", "SMITHSMITH"), {16, 17}},
         // Lower case is upper-cased; an upper bound of its own length.
         RangeCase{"name_lower_case", RangeKeys("N", "sm<Enter>sn<Enter>"), {16, 17, 18}},
+        // Esc in the dialog opened again keeps the bounds as they were,
+        // without blanks behind them: SMI stays a prefix of three letters.
+        RangeCase{"name_kept_after_esc", RangeKeys("N", "sm<Enter>smi<Enter>") + RangeKeys("N", "<Esc>"),
+                  {16, 17}},
+        // A bound typed in lower case and left with Esc is upper-cased too.
+        RangeCase{"name_lower_case_esc",
+                  RangeKeys("N", "sm<Enter>smi<Enter>") + RangeKeys("N", "sm<Esc>"), {16, 17}},
         // RefNo 5 to 10 as a filter of the name order: not 50 or 100.
         RangeCase{"refno_5_to_10", kRefNo5To10, {5, 6, 7, 8, 9, 10}},
         // From 2024-07-01 on, the upper date blank.
@@ -171,12 +178,38 @@ TEST(ListRun, AFullDiskEndsTheRunWithWlfAndNoCount) {
   Headless h;
   PresentLog log;
   MakeThirtyClients();
-  ASSERT_EQ(symlink("/dev/full", (h.Dir() + "/OUT.LST").c_str()), 0);
-  // /dev/full is no regular file: no overwrite question.
+  InjectedFileFaults.disk_space_left = 0;  // not a byte of room
+  InjectedFileFaults.only_base = "OUT";
   log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, "Writing list file, disk may be full!"), 1);
   EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+  EXPECT_EQ(h.FileBytes("OUT.LST"), "");
+}
+
+TEST(ListRun, APipeADeviceOrADirectoryIsNoListFile) {
+  // Each is refused with "OPL" before a line is written; the run ends
+  // without the count and the pipe is left as it was.
+  for (const char* kind : {"pipe", "device", "directory"}) {
+    SCOPED_TRACE(kind);
+    Headless h;
+    PresentLog log;
+    MakeThirtyClients();
+    const std::string path = h.Dir() + "/OUT.LST";
+    const std::string k = kind;
+    int made = 0;
+    if (k == "pipe") made = mkfifo(path.c_str(), 0600);
+    if (k == "device") made = symlink("/dev/null", path.c_str());
+    if (k == "directory") made = mkdir(path.c_str(), 0755);
+    ASSERT_EQ(made, 0);
+    log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter><Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+    EXPECT_EQ(TimesShown(log, "Opening list file!"), 1);
+    EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(S_ISFIFO(st.st_mode), k == "pipe");
+  }
 }
 
 TEST(ListRun, ADiskThatFillsPartWayEndsTheRunWithWlfAndKeepsWhatWasWritten) {

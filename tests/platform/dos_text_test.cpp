@@ -1,6 +1,10 @@
 // Text files, the screen and null devices, and the printer pipe.
 #include "platform/dos_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/dos_file.h"
@@ -79,6 +83,41 @@ TEST(DosTextTest, OpeningFailuresGiveDosCodes) {
   EXPECT_EQ(RewriteText(f), kIoPathNotFound);
   std::string line;
   EXPECT_EQ(ReadLine(f, &line), kIoBadHandle);
+}
+
+TEST(DosTextTest, OnlyARegularFileOpensAsADiskText) {
+  // A pipe would block the open or every write, a directory or a device is
+  // no text file: each is refused as access denied and left as it was,
+  // also while a pipe has a reader. A link to a regular file opens.
+  Headless h;
+  ASSERT_EQ(mkfifo("PIPE.LST", 0600), 0);
+  ASSERT_EQ(mkdir("DIR.LST", 0700), 0);
+  ASSERT_EQ(symlink("/dev/null", "DEV.LST"), 0);
+  const int reader = open("PIPE.LST", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const char* name : {"PIPE.LST", "DIR.LST", "DEV.LST"}) {
+    SCOPED_TRACE(name);
+    TextFile f;
+    AssignText(f, name);
+    EXPECT_EQ(RewriteText(f), kIoAccessDenied);
+    EXPECT_EQ(AppendText(f), kIoAccessDenied);
+    EXPECT_EQ(ResetText(f), kIoAccessDenied);
+    EXPECT_EQ(f.mode, TextFile::Mode::kClosed);
+  }
+  close(reader);
+  TextFile f;
+  AssignText(f, "PIPE.LST");
+  EXPECT_EQ(RewriteText(f), kIoAccessDenied);  // no reader: no wait either
+  struct stat st;
+  ASSERT_EQ(stat("PIPE.LST", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  h.PutFile("REAL.LST", "old\r\n");
+  ASSERT_EQ(symlink("REAL.LST", "LINK.LST"), 0);
+  AssignText(f, "LINK.LST");
+  ASSERT_EQ(AppendText(f), kIoOk);
+  EXPECT_EQ(WriteLineOut(f, "new"), kIoOk);
+  EXPECT_EQ(CloseText(f), kIoOk);
+  EXPECT_EQ(h.FileBytes("REAL.LST"), "old\r\nnew\r\n");
 }
 
 TEST(DosTextTest, ConsoleWritesToTheScreenAndNulSwallows) {
