@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "listing/list_format.h"
+#include "store/list_format.h"
 #include "screen/colors.h"
 #include "utility/defaults.h"
 

@@ -1,13 +1,15 @@
 // The colour slots, the background pattern and the colours file.
 #include "screen/colors.h"
 
-#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "base/state_reset.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/safe_files.h"
+#include "platform/small_files.h"
 #include "platform/video.h"
 
 namespace folix {
@@ -59,14 +61,15 @@ void LoadSet(bool colour) {
 }
 
 // Reads the whole colours file into `bytes`; false when it is missing,
-// unreadable or shorter than 20 bytes.
+// unreadable, no regular file (a link, a FIFO) or shorter than 20 bytes.
 bool ReadColorsBytes(uint8_t (&bytes)[kColorsFileBytes]) {
-  if (!FileExists(kColorsFileName)) return false;
-  std::FILE* f = std::fopen(ResolveDosName(kColorsFileName).c_str(), "rb");
-  if (f == nullptr) return false;
-  const size_t got = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
-  return got == sizeof bytes;
+  std::string read;
+  if (ReadFileStart(kColorsFileName, sizeof bytes, &read) != FileStart::kRead ||
+      read.size() < sizeof bytes) {
+    return false;
+  }
+  std::memcpy(bytes, read.data(), sizeof bytes);
+  return true;
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The four files of a client database, without screens.
 #include "store/database_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -13,6 +10,7 @@
 #include "platform/dos_dir.h"
 #include "platform/dos_names.h"
 #include "platform/safe_files.h"
+#include "platform/small_files.h"
 #include "store/client_record.h"
 #include "store/store_guard.h"
 
@@ -30,13 +28,10 @@ const bool registered = RegisterStateReset(ResetDatabaseFilesState);
 // True when `name` is a regular file shorter than `size` bytes: no file of
 // records of that size (opening it would end the program on a short read).
 bool IsShortFile(const std::string& name, uint32_t size) {
-  const int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat st;
-  const bool short_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                          st.st_size < static_cast<off_t>(size);
-  close(fd);
-  return short_file;
+  std::string none;
+  int64_t file_size = 0;
+  return ReadFileStart(name, 0, &none, &file_size) == FileStart::kRead &&
+         file_size < static_cast<int64_t>(size);
 }
 
 // False when the file `name` exists but cannot be an index of `key_length`:
@@ -45,18 +40,19 @@ bool IsShortFile(const std::string& name, uint32_t size) {
 // database rebuilds it from the data file instead. A file that is missing or
 // cannot be read counts as sound here (opening it reports the refusal).
 bool IndexFileFits(const std::string& name, int key_length) {
-  // The open must not wait on a FIFO of that name; only a regular file fits.
-  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return true;
-  struct stat st;
-  FileHeader header{};
+  // Only a regular file fits (a FIFO of that name is not waited on).
+  std::string bytes;
+  int64_t file_size = 0;
+  const FileStart start = ReadFileStart(name, sizeof(FileHeader), &bytes, &file_size);
+  if (start == FileStart::kCannotOpen) return true;
   const uint32_t page = PageSizeFor(key_length);
-  bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              st.st_size >= static_cast<off_t>(page) &&
-              pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
-              header.RecordSize == page;
-  close(fd);
-  return fits;
+  if (start != FileStart::kRead || file_size < static_cast<int64_t>(page) ||
+      bytes.size() < sizeof(FileHeader)) {
+    return false;
+  }
+  FileHeader header{};
+  std::memcpy(static_cast<void*>(&header), bytes.data(), sizeof header);
+  return header.RecordSize == page;
 }
 
 // Opens an index of the database; false, with the index closed, when it

@@ -1,14 +1,12 @@
 // The record of the program defaults file (see defaults_record.h).
 #include "store/defaults_record.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 
 #include "base/dates.h"
 #include "base/strings.h"
+#include "platform/small_files.h"
 #include "store/list_settings.h"
 
 namespace folix {
@@ -44,25 +42,14 @@ void SetBuiltInDefaults(DefaultsRecord* record) {
 }
 
 bool ReadDefaultsRecord(const std::string& path, DefaultsRecord* out) {
-  // Only a regular file counts; a FIFO or a directory of that name is no
-  // defaults file (and the open must not wait on a FIFO).
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  // Only a regular file counts; a FIFO, a directory or a link of that name
+  // is no defaults file.
+  std::string bytes;
+  if (ReadFileStart(path, sizeof(DefaultsRecord), &bytes) != FileStart::kRead ||
+      bytes.size() < sizeof(DefaultsRecord)) {
     return false;
   }
-  DefaultsRecord record;
-  size_t got = 0;
-  while (got < sizeof record) {
-    ssize_t n = read(fd, reinterpret_cast<char*>(&record) + got, sizeof record - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(fd);
-  if (got < sizeof record) return false;
-  *out = record;
+  std::memcpy(static_cast<void*>(out), bytes.data(), sizeof(DefaultsRecord));
   return true;
 }
 

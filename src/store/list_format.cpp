@@ -1,8 +1,6 @@
 // The current list format and loading it from its pair of files.
 #include "store/list_format.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/safe_files.h"
+#include "platform/small_files.h"
 
 namespace folix {
 
@@ -27,20 +26,10 @@ constexpr size_t kMaxTextsFileBytes = 64 * 1024;
 
 const bool started = StartState(ResetListFormatState);  // the start values
 
-// Reads up to `limit` bytes of file `name`; false when it cannot be opened.
+// Reads up to `limit` bytes of file `name`; false when no regular file of
+// that name can be opened.
 bool ReadFileBytes(const std::string& name, size_t limit, std::string* bytes) {
-  int fd = open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes->clear();
-  char buf[4096];
-  while (bytes->size() < limit) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    bytes->append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  if (bytes->size() > limit) bytes->resize(limit);
-  return true;
+  return ReadFileStart(name, limit, bytes) == FileStart::kRead;
 }
 
 // Splits text into lines ending in CR LF (a lone CR or LF ends one too). A

@@ -2,11 +2,7 @@
 // the settings into the working state.
 #include "utility/defaults.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstring>
 
 #include "base/dates.h"
@@ -16,6 +12,7 @@
 #include "input/messages.h"
 #include "store/list_settings.h"
 #include "platform/dos_file.h"
+#include "platform/dos_dir.h"
 #include "platform/dos_names.h"
 #include "platform/safe_files.h"
 #include "records/top_line.h"
@@ -59,16 +56,15 @@ std::string PlainNameOr(std::string_view text, size_t max_name, size_t max_ext,
 }
 
 // The current directory, or "." when it cannot be found.
-std::string CurrentDirectory() {
-  char buf[PATH_MAX];
-  if (getcwd(buf, sizeof buf) == nullptr) return ".";
-  return buf;
+std::string WorkingDirectory() {
+  const std::string dir = CurrentDirectory();
+  return dir.empty() ? std::string(".") : dir;
 }
 
 }  // namespace
 
 const std::string& BindDefaultsFile() {
-  bound_path = ResolveDosName(CurrentDirectory() + "/" + kDefaultsFileName);
+  bound_path = ResolveDosName(WorkingDirectory() + "/" + kDefaultsFileName);
   return bound_path;
 }
 

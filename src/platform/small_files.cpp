@@ -1,0 +1,34 @@
+// Reading the start of a small regular file.
+#include "platform/small_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_names.h"
+
+namespace folix {
+
+FileStart ReadFileStart(std::string_view name, size_t limit, std::string* bytes, int64_t* size) {
+  bytes->clear();
+  const int fd =
+      open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return FileStart::kCannotOpen;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return FileStart::kNotRegular;
+  }
+  if (size != nullptr) *size = static_cast<int64_t>(st.st_size);
+  char buf[4096];
+  while (bytes->size() < limit) {
+    const size_t want = limit - bytes->size() < sizeof buf ? limit - bytes->size() : sizeof buf;
+    const ssize_t n = read(fd, buf, want);
+    if (n <= 0) break;
+    bytes->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return FileStart::kRead;
+}
+
+}  // namespace folix
