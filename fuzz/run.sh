@@ -19,7 +19,12 @@ if [ -n "$only" ] && [ "$only" != all ]; then targets=("$only"); fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DFOLIX_FUZZ=ON -DFOLIX_TESTS=OFF -DFOLIX_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j4 $(printf -- '--target %s_fuzz ' "${targets[@]}") >/dev/null
+# Quiet when the build passes; a failing build shows why.
+if ! out=$(cmake --build build-fuzz -j4 $(printf -- '--target %s_fuzz ' "${targets[@]}") 2>&1); then
+  echo "$out" >&2
+  echo "fuzz/run.sh: the fuzz targets do not build" >&2
+  exit 1
+fi
 
 # The targets work in a temporary directory of their own: every path they
 # are given is absolute.
