@@ -3,6 +3,7 @@
 
 #include "base/state_reset.h"
 #include "input/messages.h"
+#include "listing/list_output.h"
 #include "platform/video.h"
 #include "records/top_line.h"
 #include "screen/boxes.h"
@@ -32,6 +33,9 @@ bool ShutdownRunning() { return shutdown_running; }
 void Shutdown() {
   if (shutdown_running) return;
   shutdown_running = true;
+  // A list cut short by a fatal error or a hang-up keeps the lines it wrote:
+  // its file is written out and closed, its print job ended.
+  CloseListOutput();
   CloseDatabase();
   NoticeWindow();
   ShowNotice("Shutting Down!", kAlignCentre, false, ErrorDelay);

@@ -15,7 +15,8 @@ extern uint8_t StartRow;
 // Shutdown.
 extern InterruptHandler SavedBreakVector;
 
-// Ends the program: closes the database, shows "Shutting Down!" on the
+// Ends the program: closes a list output still open (see CloseListOutput)
+// and the database, shows "Shutting Down!" on the
 // message line for the error delay, switches the top line off, puts the
 // saved Ctrl-Break vector back, pops the screen save stack down to the
 // screen as found at start-up, puts the cursor back at (StartColumn,
