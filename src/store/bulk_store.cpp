@@ -60,13 +60,16 @@ StoreOutcome BulkStore::Store(ClientRecord* record, int32_t* rec_no) {
   return StoreOutcome::kDone;
 }
 
-StoreStatus BulkStore::Finish() {
+StoreStatus BulkStore::Flush() {
   return Guarded(files_, [&] {
     records_.Flush();
     BuildClientIndexes(files_, keys_);  // no RefNo twice: the batch refuses them
+    keys_ = ClientKeySet{};
     EngineOk = true;
     return StoreOutcome::kDone;
   });
 }
+
+StoreStatus BulkStore::Finish() { return Flush(); }
 
 }  // namespace folix

@@ -6,9 +6,11 @@
 // appended at the end of the file until it has a run of them to write in
 // one transfer. BulkStore stores a batch of new clients with it: each
 // client is checked as InsertClient checks it (the RefNo 1..65535 and not
-// taken, Link 0), but its three keys are only kept, and Finish builds the
-// three indexes from them at once (index_build.h). Until Flush or Finish
-// nothing may read the database through other calls. A failure on a file
+// taken, Link 0), but its three keys are only kept, and Flush or Finish
+// adds them to the three indexes in key order: built at once while an index
+// is still empty (index_build.h), inserted one after the other in key order
+// once it holds the keys of an earlier Flush. Until Flush or Finish nothing
+// may read the database through other calls. A failure on a file
 // comes back as a status with the files closed (store_status.h); the batch
 // is over then.
 #ifndef FOLIX_STORE_BULK_STORE_H_
@@ -56,8 +58,12 @@ class BulkStore {
   // batch has it) or kDone, `rec_no` receiving the record's number.
   StoreStatus Insert(ClientRecord* record, int32_t* rec_no);
 
-  // Writes the records still held and builds the three indexes. Must be
-  // called once, last.
+  // Writes the records still held and adds the keys kept so far to the
+  // three indexes; the batch goes on. After it the files are as InsertClient
+  // leaves them, ready to be brought to disk.
+  StoreStatus Flush();
+
+  // As Flush. Must be called once, last.
   StoreStatus Finish();
 
  private:

@@ -38,10 +38,11 @@ struct ClientKeySet {
   void Add(const ClientRecord& record, int32_t rec_no);
 };
 
-// Builds the three indexes of `files`, which hold no entry yet, from `keys`
-// (index_build.h). Of the records with one RefNo the lowest record number
-// keeps its keys and the others get none: their record numbers come back,
-// ascending.
+// Adds `keys` to the three indexes of `files` (BuildIndex: built at once
+// into an index that holds no entry yet, else inserted in key order). Of
+// the records with one RefNo the lowest record number keeps its keys (or
+// none, when the index has the RefNo already) and the others get none:
+// their record numbers come back, ascending.
 std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet& keys);
 
 // Closes the three indexes of `files` (when open), builds them anew under

@@ -1,11 +1,31 @@
-// Adding the clients of another database through the one store path.
+// Adding the clients of another database, one by one or as one batch.
 #include "store/merge_clients.h"
 
+#include <optional>
+
+#include "store/bulk_store.h"
+
 namespace folix {
+
+namespace {
+
+// Brings what was stored so far to disk: the records and keys a batch still
+// holds first, then the four files.
+StoreStatus FlushMerge(const DatabaseFiles& files, std::optional<BulkStore>& batch) {
+  if (batch) {
+    const StoreStatus held = batch->Flush();
+    if (held.Failed()) return held;
+  }
+  return FlushDatabaseFiles(files);
+}
+
+}  // namespace
 
 MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
                           const MergeHooks& hooks) {
   MergeOutcome outcome;
+  std::optional<BulkStore> batch;
+  if (BulkStore::Fits(files)) batch.emplace(files);
   const int32_t last = OtherRecordCount(other) - 1;
   ClientRecord record;
   for (int32_t i = 1; i <= last; ++i) {
@@ -13,14 +33,15 @@ MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
     if (!outcome.read.Done()) break;
     if (!IsClientInUse(record)) continue;  // deleted, or never written
     int32_t rec_no = 0;
-    const StoreStatus stored = InsertClient(files, &record, &rec_no);
+    const StoreStatus stored =
+        batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);
     if (stored.Failed()) {
       outcome.store = stored;
       return outcome;  // the files are closed
     }
     if (stored.Done()) {
       if (++outcome.inserted % kMergeFlushEvery == 0) {
-        outcome.store = FlushDatabaseFiles(files);
+        outcome.store = FlushMerge(files, batch);
         if (outcome.store.Failed()) return outcome;
         if (hooks.flushed) hooks.flushed(outcome.inserted);
       }
@@ -36,7 +57,7 @@ MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
       break;
     }
   }
-  outcome.store = FlushDatabaseFiles(files);
+  outcome.store = FlushMerge(files, batch);
   if (!outcome.store.Failed() && hooks.flushed) hooks.flushed(outcome.inserted);
   return outcome;
 }

@@ -1,16 +1,23 @@
 // Adding every client of another database to a database, without screens.
 //
 // The clients in use of the other database (IsClientInUse), in record-number
-// order, each go through the one store path (InsertClient): a new record
-// number here, the three keys, the RefNo checks. Deleted records are left
-// out. A client whose RefNo is taken or out of range is refused and handed
-// to the caller, who lists it or stops.
+// order, each get a new record number here, the three keys and the RefNo
+// checks. Deleted records are left out. A client whose RefNo is taken or out
+// of range is refused and handed to the caller, who lists it or stops.
+//
+// Into a database without clients (BulkStore::Fits, as an import) the
+// clients go as one batch (bulk_store.h): the records appended in runs, the
+// keys kept and added to the indexes in key order at each flush, the first
+// thousand built at once. Otherwise each goes through the one store path
+// (InsertClient). Both refuse the same clients: the first client with a
+// RefNo is stored, every later one is a duplicate.
 //
 // Flushing: the four files are brought to disk after every
 // kMergeFlushEvery inserted clients and once at the end, instead of after
 // every fifth change, so that a large merge does not wait on thousands of
 // disk commits. A crash in between loses at most the clients since the last
-// flush: on the next open the repair rebuilds the free chain and the
+// flush (in a batch, the records appended since are in the data file
+// without keys): on the next open the repair rebuilds the free chain and the
 // indexes from the data file (the data file is the authority on which
 // records are in use), and the other database is never written, so adding
 // it again stores the clients that were lost and refuses the others as

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,98 @@ TEST_F(MergeTest, AddingAgainStoresOnlyWhatIsMissing) {
   EXPECT_EQ(outcome.inserted, 3);
   EXPECT_EQ(outcome.duplicates, 3);
   EXPECT_EQ(CheckDatabase("SHOP").clients, 6);
+}
+
+// The clients in use of database `base` (closed): RefNo and name by RefNo.
+std::map<std::string, std::string> ClientsOf(const std::string& base) {
+  std::map<std::string, std::string> clients;
+  RecordFile data;
+  OpenDataFile(data, base + ".DBC", kClientRecordSize);
+  ClientRecord r;
+  for (int32_t n = 1; n < RecordCount(data); ++n) {
+    ReadRecord(data, n, &r);
+    if (IsClientInUse(r)) clients[std::string(r.RefNo.View())] = r.Name.Text();
+  }
+  CloseDataFile(data);
+  return clients;
+}
+
+TEST_F(MergeTest, IntoAnEmptyDatabaseTheBatchStoresAndRefusesAsOneByOne) {
+  std::vector<uint32_t> refs;
+  for (uint32_t i = 1; i <= 2600; ++i) refs.push_back(i);
+  MakeClientsDatabase("OTHER", refs, {300});
+  {  // duplicate RefNos: of the first thousand, within a later thousand, and
+     // a RefNo whose first client comes before its own record
+    RecordFile data;
+    OpenDataFile(data, "OTHER.DBC", kClientRecordSize);
+    for (const auto& [rec_no, ref] : {std::pair{1500, 5}, {2000, 1700}, {1200, 2400}, {10, 0}}) {
+      ClientRecord r;
+      ReadRecord(data, rec_no, &r);
+      r.RefNo.Set(ref == 0 ? "    0" : std::to_string(ref));
+      WriteRecord(data, rec_no, &r);
+    }
+    CloseDataFile(data);
+  }
+  // One by one: SHOP holds a client already, whose RefNo OTHER lacks.
+  OpenShop({60000});
+  const MergeOutcome one_by_one = Merge();
+  const std::vector<Refusal> refused_one_by_one = refusals_;
+  std::map<std::string, std::string> clients_one_by_one = ClientsOf("SHOP");
+  ASSERT_EQ(clients_one_by_one.erase("60000"), 1u);
+  // As one batch: SHOP2 holds no client.
+  refusals_.clear();
+  MakeClientsDatabase("SHOP2", {});
+  OpenDatabaseFiles(CurrentDatabaseFiles(), "SHOP2");
+  const MergeOutcome batch = Merge();
+
+  EXPECT_EQ(batch.inserted, 2595);
+  EXPECT_EQ(batch.inserted, one_by_one.inserted);
+  EXPECT_EQ(batch.duplicates, 3);
+  EXPECT_EQ(batch.duplicates, one_by_one.duplicates);
+  EXPECT_EQ(batch.refused, 1);
+  EXPECT_EQ(batch.refused, one_by_one.refused);
+  ASSERT_EQ(refusals_.size(), refused_one_by_one.size());
+  for (size_t i = 0; i < refusals_.size(); ++i) {
+    EXPECT_EQ(refusals_[i].rec_no, refused_one_by_one[i].rec_no);
+    EXPECT_EQ(refusals_[i].why, refused_one_by_one[i].why);
+    EXPECT_EQ(refusals_[i].name, refused_one_by_one[i].name);
+  }
+  ASSERT_EQ(refusals_.size(), 4u);
+  EXPECT_EQ(refusals_[0].rec_no, 10);
+  EXPECT_EQ(refusals_[1].rec_no, 1500);
+  EXPECT_EQ(refusals_[2].rec_no, 2000);
+  EXPECT_EQ(refusals_[3].rec_no, 2400);  // record 1200 took its RefNo
+  const std::map<std::string, std::string> clients = ClientsOf("SHOP2");
+  EXPECT_EQ(clients, clients_one_by_one);
+  EXPECT_EQ(clients.at(" 2400").substr(0, 10), "OTHER 1200");
+  DatabaseCheck check = CheckDatabase("SHOP2");
+  EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+  EXPECT_EQ(check.clients, 2595);
+  EXPECT_EQ(check.index_keys[0], 2595);
+
+  // The indexes built keep working for inserts and deletes.
+  OpenDatabaseFiles(CurrentDatabaseFiles(), "SHOP2");
+  for (uint32_t ref : {300u, 2601u, 60000u}) {
+    ClientRecord r = MakeClient("NEW " + std::to_string(ref), ref);
+    int32_t n = 0;
+    EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone) << ref;
+  }
+  ClientRecord r = MakeClient("AGAIN", 1700);
+  int32_t n = 0;
+  EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDuplicateRefNo);
+  for (uint32_t ref : {1u, 1000u, 1001u, 2599u}) {
+    ASSERT_EQ(FindClientByRefNo(CurrentDatabaseFiles(), ref, &r, &n), StoreOutcome::kDone) << ref;
+    EXPECT_EQ(DeleteClient(CurrentDatabaseFiles(), n, nullptr), StoreOutcome::kDone) << ref;
+  }
+  EXPECT_EQ(FindClientByRefNo(CurrentDatabaseFiles(), 1000, &r, &n), StoreOutcome::kNotFound);
+  ASSERT_EQ(FindClientByRefNo(CurrentDatabaseFiles(), 2601, &r, &n), StoreOutcome::kDone);
+  EXPECT_EQ(r.Name.Text().substr(0, 8), "NEW 2601");
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  check = CheckDatabase("SHOP2");
+  EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+  EXPECT_EQ(check.clients, 2595 + 3 - 4);
+  EXPECT_EQ(check.index_keys[1], 2595 + 3 - 4);
+  EXPECT_EQ(check.index_keys[2], 2595 + 3 - 4);
 }
 
 TEST_F(MergeTest, DamagedOrUnreadableOtherDatabasesAreRefusedOnOpen) {
