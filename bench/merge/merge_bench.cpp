@@ -3,9 +3,9 @@
 //
 // For each size N it writes a database of N generated clients (not timed),
 // then times, K times over: opening it as the other database, creating an
-// empty current database, adding every client through the one insert path
-// with its flushes (every 1,000 clients and at the end, each a commit of
-// the four files to disk) and closing both. It prints the median and the
+// empty current database, adding every client as MergeClients does (into
+// an empty database as one batch) with its flushes (every 1,000 clients and
+// at the end, each a commit of the four files to disk) and closing both. It prints the median and the
 // fastest run and checks that every client arrived.
 //
 //   merge_bench [--reps K] [--sizes N1,N2,...] [--seed S] [--dir D]
