@@ -21,6 +21,13 @@ std::string RepeatChar(char ch, int count);
 // `s` with every letter a-z turned into A-Z; all other bytes unchanged.
 std::string UpperCase(std::string_view s);
 
+// `c` with a to z made A to Z; every other byte, accented letters included,
+// unchanged (the one upper-casing rule of the program: keys, names, codes).
+template <typename Char>
+constexpr Char UpperCaseChar(Char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c;
+}
+
 // True when every character of `s` is a space; the empty string is blank.
 bool IsBlank(std::string_view s);
 

@@ -33,7 +33,7 @@ int RunCheck(const Args& args) {
   if (args.size() != 1) return UsageError(kCheckHelp, "give one database name");
   std::string base, error;
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kCheckHelp, error);
-  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  if (!RequireDatabase(base)) return kExitFiles;
   DatabaseCheck check = CheckDatabase(base);
   if (check.in_use) return Fail(kExitFiles, InUseMessage(base));
   if (!check.status.Done()) return Fail(kExitFiles, base + ": the check stopped: " + FailureText(check.status));

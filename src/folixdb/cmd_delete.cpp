@@ -24,7 +24,7 @@ int RunDelete(const Args& args) {
   if (!ParseRefNo(args[1], &ref_no) || ref_no < 1 || ref_no > kMaxRefNo) {
     return UsageError(kDeleteHelp, "RefNo '" + args[1] + "' is not a number from 1 to 65535");
   }
-  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  if (!RequireDatabase(base)) return kExitFiles;
   if (!OpenForWork(base)) return kExitFiles;
   DatabaseFiles files = CurrentDatabaseFiles();
   ClientRecord record;

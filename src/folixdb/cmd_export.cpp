@@ -191,7 +191,7 @@ int RunExport(const Args& args) {
   if (names.size() != 1) return UsageError(kExportHelp, "give one database name");
   std::string base, error;
   if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kExportHelp, error);
-  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  if (!RequireDatabase(base)) return kExitFiles;
   bool sound = true;
   if (!OpenForReading(base, &sound)) return kExitFiles;
   ClientWriter writer(format);

@@ -105,7 +105,7 @@ int RunFind(const Args& args) {
       searches.push_back(search);
     }
   }
-  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  if (!RequireDatabase(base)) return kExitFiles;
   // The search only reads, in record order: the data file is all it needs.
   bool sound = true;
   if (!OpenForReading(base, &sound)) return kExitFiles;

@@ -219,7 +219,7 @@ int RunList(const Args& args) {
     if (!FormatPlacesSomething()) return Fail(kExitData, "No output list format defined!");
   }
   const std::string& base = request.base;
-  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  if (!RequireDatabase(base)) return kExitFiles;
   // A list only reads: it runs beside FOLIX and on read-only files, but
   // its walk needs indexes that are up to date.
   bool sound = true;

@@ -20,7 +20,7 @@ int RunRebuild(const Args& args) {
   if (args.size() != 1) return UsageError(kRebuildHelp, "give one database name");
   std::string base, error;
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kRebuildHelp, error);
-  if (!DatabaseExists(base)) return Fail(kExitFiles, "no database " + base + " (" + DataFileName(base) + ")");
+  if (!RequireDatabase(base)) return kExitFiles;
   DatabaseFiles files = CurrentDatabaseFiles();
   const StoreStatus opened = OpenDataFileOf(files, base);
   if (opened.refused && opened.code == kIoSharingViolation) {

@@ -59,6 +59,13 @@ int Fail(int code, const std::string& message) {
 
 void Warn(const std::string& message) { Fail(0, message); }
 
+bool RequireDatabase(std::string_view base) {
+  if (DatabaseExists(base)) return true;
+  const std::string name(base);
+  Fail(kExitFiles, "no database " + name + " (" + DataFileName(name) + ")");
+  return false;
+}
+
 bool ParseDatabaseName(std::string_view arg, std::string* base,
                        std::string* error) {
   std::string name(arg);

@@ -46,6 +46,10 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
 // ever created over it.
 bool DatabaseExists(std::string_view base);
 
+// True when database `base` exists; otherwise says "no database" with its
+// data file's name on standard error and gives false.
+bool RequireDatabase(std::string_view base);
+
 // Opens the four files of database `base` in the program-wide handles. As
 // the program does on opening, index files that cannot be opened are
 // rebuilt from the data file, a stale chain of freed records is repaired

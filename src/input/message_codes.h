@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "base/strings.h"
+
 namespace folix {
 
 struct MessageEntry {
@@ -65,7 +67,6 @@ inline constexpr MessageEntry kMessageCodes[] = {
 inline constexpr int kMessageCodeCount = sizeof(kMessageCodes) / sizeof(kMessageCodes[0]);
 
 // The upper case of an ASCII letter; any other byte unchanged.
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // The entry of an exact three-letter code (upper case), or nullptr.
 inline const MessageEntry* FindMessageCode(std::string_view code) {
@@ -81,8 +82,8 @@ constexpr bool IsMessageCode(std::string_view code) {
   if (code.size() != 3) return false;
   for (const MessageEntry& entry : kMessageCodes) {
     const std::string_view known = entry.code;
-    if (known.size() == 3 && UpperAscii(code[0]) == known[0] && UpperAscii(code[1]) == known[1] &&
-        UpperAscii(code[2]) == known[2]) {
+    if (known.size() == 3 && UpperCaseChar(code[0]) == known[0] && UpperCaseChar(code[1]) == known[1] &&
+        UpperCaseChar(code[2]) == known[2]) {
       return true;
     }
   }
@@ -94,7 +95,7 @@ class MessageCode {
  public:
   // Only a literal of three characters; an unknown code stops the compile.
   consteval MessageCode(const char (&code)[4])  // NOLINT: literals convert
-      : code_{UpperAscii(code[0]), UpperAscii(code[1]), UpperAscii(code[2]), 0} {
+      : code_{UpperCaseChar(code[0]), UpperCaseChar(code[1]), UpperCaseChar(code[2]), 0} {
     if (!IsMessageCode(std::string_view(code, 3))) throw "not a code of the message catalogue";
   }
   // The three upper-case letters.

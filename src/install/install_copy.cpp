@@ -37,12 +37,7 @@ void CopyOneFile(const std::string& name) {
   const std::string source = JoinPath(SourceDir, name);
   const std::string dest = JoinPath(DestDir, name);
   if (!FileExists(source)) {
-    const std::string text = "**** Error source file " + name + " does not exist ****";
-    ClrScr();
-    GotoXY(15, 12);
-    WriteChar(7);
-    WriteText(text);
-    InstallOutcome.push_back(text);
+    ShowRefusal(15, "**** Error source file " + name + " does not exist ****");
     AbortInstall();
   }
   CopyFileData(source, dest);

@@ -2,7 +2,6 @@
 #include "install/installer.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/cp437.h"
 #include "base/state_reset.h"
@@ -45,7 +44,7 @@ uint8_t ReadOneOf(std::string_view wanted) {
       ReadKey();
       continue;
     }
-    key = static_cast<uint8_t>(std::toupper(key));
+    key = UpperCaseChar(key);
     if (wanted.find(static_cast<char>(key)) != std::string_view::npos) return key;
   }
 }
@@ -72,16 +71,6 @@ std::string ScreenForm(std::string_view utf8) {
 // error box and waits for a key, as in the main program.
 void ShowReportInBox(const FatalReport& report) {
   ShowFatalErrorBox(report.code, report.text, report.file_name, report.record);
-}
-
-// Clears the screen and writes a bell, then `text` at (x, 12), the way the
-// installer reports a refusal before it aborts.
-void ShowRefusal(int x, const std::string& text) {
-  ClrScr();
-  GotoXY(x, 12);
-  WriteChar(7);
-  WriteText(text);
-  InstallOutcome.push_back(text);
 }
 
 // Ctrl-C at a question: the installation is aborted as with Esc.
@@ -169,6 +158,16 @@ void EnterDestination() {
 }
 
 }  // namespace
+
+// Clears the screen and writes a bell, then `text` at (x, 12), the way the
+// installer reports a refusal before it aborts.
+void ShowRefusal(int x, const std::string& text) {
+  ClrScr();
+  GotoXY(x, 12);
+  WriteChar(7);
+  WriteText(text);
+  InstallOutcome.push_back(text);
+}
 
 int InstallMain(int argc, char** argv) {
   FatalReportHook = ShowReportInBox;

@@ -61,6 +61,10 @@ int InstallMain(int argc, char** argv);
 // InstallOutcome.
 void FatalStop(const std::string& text);
 
+// A refusal before the installer aborts: the screen cleared, a bell, then
+// `text` at (x, 12); the text is kept in InstallOutcome.
+void ShowRefusal(int x, const std::string& text);
+
 // Everything above back to its start (for tests).
 void ResetInstallerState();
 

@@ -240,7 +240,7 @@ ChoiceEnd FinalChoice(const ListFormat& work) {
     ShowHelpLine("(S)ave changes, (U)se for this session, (C)ancel or ESC to exit: ");
     uint8_t scan = 0;
     const uint8_t key =
-        static_cast<uint8_t>(UpperCase(std::string(1, static_cast<char>(ReadDialogKey(&scan))))[0]);
+        UpperCaseChar(ReadDialogKey(&scan));
     if (key == keys::kEsc) return ChoiceEnd::kDone;
     if (key == 'U') {
       SetCurrentListFormat(work);

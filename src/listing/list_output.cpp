@@ -75,7 +75,7 @@ uint8_t AskOverwriteOrAppend() {
       continue;
     }
     if (key == keys::kEsc) return keys::kEsc;
-    const uint8_t answer = static_cast<uint8_t>(UpperCase(std::string(1, static_cast<char>(key)))[0]);
+    const uint8_t answer = UpperCaseChar(key);
     if (answer == 'O' || answer == 'A') {
       LastFileChoice = static_cast<char>(answer);
       WriteChar(answer);

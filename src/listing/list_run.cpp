@@ -44,33 +44,33 @@ int ListRecords() {
   return static_cast<int>(count);
 }
 
+// The run itself: the walk to `destination` and what ends it. It leaves
+// CurrentRecord on the last record read.
+void ListTo(std::string_view destination) {
+  SeekInRange(SortField, kSeekFirst);
+  if (!EngineOk) {
+    ShowCodedMessage("NRR");
+    return;
+  }
+  OpenListOutput(destination);
+  if (!EngineOk) return;
+  ShowRunNotice();
+  const int count = ListRecords();
+  const bool closed = CloseListOutput();
+  if (count < 0) return;
+  if (!closed) {
+    ShowListOutputFault();
+    return;
+  }
+  ShowListedCount(static_cast<unsigned>(count));
+}
+
 }  // namespace
 
 void RunList(std::string_view destination) {
   const ClientRecord saved = CurrentRecord;
   const int32_t saved_rec_no = CurrentRecNo;
-  SeekInRange(SortField, kSeekFirst);
-  if (!EngineOk) {
-    CurrentRecord = saved;
-    CurrentRecNo = saved_rec_no;
-    ShowCodedMessage("NRR");
-    return;
-  }
-  OpenListOutput(destination);
-  if (EngineOk) {
-    ShowRunNotice();
-    const int count = ListRecords();
-    const bool closed = CloseListOutput();
-    CurrentRecord = saved;
-    CurrentRecNo = saved_rec_no;
-    if (count < 0) return;
-    if (!closed) {
-      ShowListOutputFault();
-      return;
-    }
-    ShowListedCount(static_cast<unsigned>(count));
-    return;
-  }
+  ListTo(destination);
   CurrentRecord = saved;
   CurrentRecNo = saved_rec_no;
 }

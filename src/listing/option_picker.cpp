@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "store/list_settings.h"
@@ -76,7 +77,6 @@ void DrawValue(int value_col, int row, int kind, const PickerEntry* entries, int
 }
 
 // Upper case of an ASCII letter; every other key unchanged.
-uint8_t Upper(uint8_t key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
 }  // namespace
 
@@ -107,7 +107,7 @@ uint8_t OptionPicker(int col, int row, uint8_t current, std::string_view label, 
   for (;;) {
     DrawValue(value_col, row, kind, entries, value);
     if (DisplayOnly) break;
-    uint8_t key = Upper(ReadKeyShown());
+    uint8_t key = UpperCaseChar(ReadKeyShown());
     PickerExitKey = key;
     if (key == keys::kExtended) {
       const uint8_t scan = ReadKey();

@@ -6,11 +6,12 @@
 
 #include <optional>
 
+#include "base/strings.h"
+
 namespace folix {
 
 namespace {
 
-uint8_t UpperAscii(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -64,7 +65,7 @@ bool MatchField(std::string_view pattern, std::string_view text) {
       continue;
     }
     if (i >= text.size()) return false;
-    if (UpperAscii(p) != UpperAscii(static_cast<uint8_t>(text[i]))) return false;
+    if (UpperCaseChar(p) != UpperCaseChar(static_cast<uint8_t>(text[i]))) return false;
   }
   return i >= text.size();
 }
@@ -74,7 +75,7 @@ bool MatchField(std::string_view pattern, std::string_view text) {
 bool SameDosName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(static_cast<uint8_t>(a[i])) != UpperAscii(static_cast<uint8_t>(b[i]))) {
+    if (UpperCaseChar(static_cast<uint8_t>(a[i])) != UpperCaseChar(static_cast<uint8_t>(b[i]))) {
       return false;
     }
   }

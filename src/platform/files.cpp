@@ -50,11 +50,20 @@ std::vector<DosDirEntry> FindFiles(std::string_view pattern) {
   return found;
 }
 
+namespace {
+
+// The new name of `file` when its base becomes `new_base`.
+std::string RenamedFile(const std::string& file, std::string_view new_base) {
+  return std::string(new_base) + FileNamePart(file, kExtPart);
+}
+
+}  // namespace
+
 void RenameFiles(std::string_view old_base, std::string_view new_base) {
   for (const DosDirEntry& f : FindFiles(std::string(old_base) + ".*")) {
     if (!CanOpenForReading(f.name)) continue;
     // A failed rename (the target exists) is skipped, as DOS does.
-    RenameDosFile(f.name, std::string(new_base) + FileNamePart(f.name, kExtPart));
+    RenameDosFile(f.name, RenamedFile(f.name, new_base));
   }
 }
 
@@ -83,32 +92,31 @@ void EraseDatabaseFiles(std::string_view base) {
 
 namespace {
 
-// The new name of `file` when its base becomes `new_base`.
-std::string RenamedFile(const std::string& file, std::string_view new_base) {
-  const size_t dot = file.rfind('.');
-  return std::string(new_base) + (dot == std::string::npos ? "" : file.substr(dot));
+// True when a file of `files` (the files of `old_base`) would meet an
+// existing name under `new_base`, or the two bases are one name.
+bool Collides(const std::vector<DosDirEntry>& files, std::string_view old_base,
+              std::string_view new_base) {
+  if (SameDosName(old_base, new_base)) return true;
+  for (const DosDirEntry& f : files) {
+    if (NameExists(RenamedFile(f.name, new_base))) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool BaseRenameCollides(std::string_view old_base, std::string_view new_base) {
-  if (SameDosName(old_base, new_base)) return true;
-  std::vector<DosDirEntry> files = FilesOfBase(old_base);
-  for (const DosDirEntry& f : files) {
-    struct stat st;
-    if (::lstat(ResolveDosName(RenamedFile(f.name, new_base)).c_str(), &st) == 0) return true;
-  }
-  return false;
+  return Collides(FilesOfBase(old_base), old_base, new_base);
 }
 
 RenameOutcome RenameBaseFiles(std::string_view old_base, std::string_view new_base) {
   RenameOutcome outcome;
-  if (BaseRenameCollides(old_base, new_base)) {
+  const std::vector<DosDirEntry> files = FilesOfBase(old_base);
+  if (Collides(files, old_base, new_base)) {
     outcome.result = kIoAccessDenied;
     outcome.target_taken = true;
     return outcome;
   }
-  const std::vector<DosDirEntry> files = FilesOfBase(old_base);
   for (size_t i = 0; i < files.size(); ++i) {
     outcome.result = RenameDosFile(files[i].name, RenamedFile(files[i].name, new_base));
     if (outcome.result == kIoOk) continue;

@@ -51,7 +51,7 @@ BrowseKey ReadBrowseKey() {
   if (key.ch == keys::kExtended) {
     key.scan = ReadKey();
   } else if (key.ch >= 'a' && key.ch <= 'z') {
-    key.ch = static_cast<uint8_t>(key.ch - 'a' + 'A');
+    key.ch = UpperCaseChar(key.ch);
   }
   return key;
 }
@@ -207,7 +207,7 @@ void ChooseScanOrder() {
       ReadKey();  // an extended key is no answer; drop its scan code
       continue;
     }
-    if (answer >= 'a' && answer <= 'z') answer = answer - 'a' + 'A';
+    answer = UpperCaseChar(answer);
     if (answer == 'N' || answer == 'R' || answer == 'E' || answer == 'D' ||
         answer == keys::kEsc)
       break;

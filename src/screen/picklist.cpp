@@ -39,7 +39,6 @@ struct ListView {
   int visible = 0;            // rows holding items on this page
 };
 
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 // The number of items in the table: up to the first empty text.
 int CountItems() {
@@ -112,7 +111,7 @@ bool MoveBar(ListView& v, uint8_t scan) {
 // Reads keys until Enter, Esc or a hot character; returns the final key.
 uint8_t RunSelection(ListView& v) {
   for (;;) {
-    uint8_t key = Upper(ReadKey());
+    uint8_t key = UpperCaseChar(ReadKey());
     const int old = v.row;
     bool paged = false;
     if (const int hot_row = HotRow(key, v.visible); hot_row != 0) {

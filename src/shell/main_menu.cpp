@@ -57,7 +57,7 @@ char ChooseEntry() {
       WriteAt(15, 10, "You pressed escape, do you really want to exit (Y/N)? ");
       const uint8_t key = ReadKeyShown();
       if (key == keys::kExtended) ReadKey();  // an extended key is no answer
-      if (UpperCase(std::string(1, static_cast<char>(key))) == "Y") Shutdown();
+      if (UpperCaseChar(key) == 'Y') Shutdown();
       CloseBox();
     }
     ErrorShown = false;

@@ -2,6 +2,7 @@
 #include "store/vcard.h"
 
 #include "base/cp437.h"
+#include "base/strings.h"
 #include "store/client_csv.h"
 
 namespace folix {
@@ -27,11 +28,10 @@ std::vector<Line> PhysicalLines(std::string_view text) {
   return lines;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 std::string UpperText(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = Upper(c);
+  for (char& c : out) c = UpperCaseChar(c);
   return out;
 }
 
@@ -77,7 +77,7 @@ std::string Unfold(const std::vector<Line>& lines, size_t* i) {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = Upper(c);
+  c = UpperCaseChar(c);
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }

@@ -70,7 +70,7 @@ uint8_t AskUpper(uint8_t default_answer) {
     ReadKey();
     return 0;
   }
-  return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+  return UpperCaseChar(key);
 }
 
 // Asks for the new name in its box until one is free or the user leaves

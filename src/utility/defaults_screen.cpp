@@ -187,7 +187,7 @@ uint8_t AskSaveUseCancel(DefaultsRecord& work) {
       ReadKey();  // an extended key is no answer; drop its scan code
       continue;
     }
-    key = static_cast<uint8_t>(UpperCase(std::string(1, static_cast<char>(key)))[0]);
+    key = UpperCaseChar(key);
     if (key == 'S') {
       if (WriteDefaultsFile(work)) {
         UseDefaults(work);

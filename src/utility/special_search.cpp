@@ -27,7 +27,7 @@ uint8_t AskContinue() {
       ReadKey();
       continue;
     }
-    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    key = UpperCaseChar(key);
     if (key == 'C' || key == 'N' || key == keys::kEsc) return key;
   }
 }

@@ -30,9 +30,6 @@ namespace folix {
 
 namespace {
 
-// Upper case of an ASCII letter; every other byte unchanged.
-uint8_t UpperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
 // Writes `text` at screen column `x`, screen row `y`, wherever the work
 // window starts.
 void WriteAtScreen(int x, int y, const char* text) { WriteAt(x, y - WorkWindowTop() + 1, text); }
@@ -58,7 +55,7 @@ uint8_t ReadAnswer(const char* answers, bool ask, uint8_t default_answer) {
       GotoXY(column, row);
       continue;
     }
-    key = UpperKey(key);
+    key = UpperCaseChar(key);
     if (key == keys::kEsc) return key;
     for (const char* a = answers; *a != 0; ++a) {
       if (key == static_cast<uint8_t>(*a)) return key;
