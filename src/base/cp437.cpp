@@ -162,4 +162,20 @@ bool Utf8ToCp437(std::string_view utf8, std::string* out, size_t* bad_offset) {
   return true;
 }
 
+std::string Utf8ToCp437Shown(std::string_view utf8) {
+  std::string out;
+  for (;;) {
+    std::string part;
+    size_t bad = 0;
+    const bool whole = Utf8ToCp437(utf8, &part, &bad);
+    out += part;
+    if (whole) return out;
+    out += '?';
+    char32_t cp = 0;
+    size_t used = 1;
+    DecodeUtf8(utf8.substr(bad), &cp, &used);
+    utf8.remove_prefix(bad + (used > 0 ? used : 1));
+  }
+}
+
 }  // namespace folix

@@ -50,6 +50,11 @@ std::string Cp437ToUtf8(std::string_view bytes);
 bool Utf8ToCp437(std::string_view utf8, std::string* out,
                  size_t* bad_offset = nullptr);
 
+// `utf8` (a path or a system message as the system spells it) as the screen
+// shows it: code page 437, with "?" for each character that has no code
+// page 437 form or is not valid UTF-8.
+std::string Utf8ToCp437Shown(std::string_view utf8);
+
 }  // namespace folix
 
 #endif  // FOLIX_BASE_CP437_H_

@@ -17,7 +17,7 @@ namespace folix {
 const CommandHelp kListHelp = {
     "list",
     "folixdb list NAME [--format line|label1|label2|user[0-9]] [--sort name|refno|date|deleted]\n"
-    "       [--name A..B] [--refno N..M] [--date YYYY-MM-DD..YYYY-MM-DD] [-o FILE [--append]]",
+    "       [--name A..B] [--refno N..M] [--date YYYY-MM-DD..YYYY-MM-DD] [-o|--output FILE [--append]]",
     "Writes a list of the database NAME as FOLIX lists to a file: the same\n"
     "lines, byte for byte, for the same settings (menu entry 2).\n"
     "\n"
@@ -37,7 +37,8 @@ const CommandHelp kListHelp = {
     "  --refno N..M     RefNos from N to M (1 to 65535)\n"
     "  --date D..E      entry dates from D to E (YYYY-MM-DD or YYYYMMDD);\n"
     "                   either end may be left off\n"
-    "  -o FILE          write to FILE (replaced; with --append added to its\n"
+    "  -o FILE, --output FILE\n"
+    "                   write to FILE (replaced; with --append added to its\n"
     "                   end) instead of standard output\n"
     "\n"
     "Format and sort default to the program defaults of Folix.def in the\n"

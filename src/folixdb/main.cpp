@@ -21,6 +21,12 @@ const Command kCommands[] = {
     {&kListHelp, RunList},     {&kFindHelp, RunFind},
 };
 
+const CommandHelp kHelpHelp = {
+    "help", "folixdb help [COMMAND]",
+    "Tells the details of COMMAND, as 'folixdb COMMAND --help' (or -h) does;\n"
+    "without COMMAND the overview of all commands, as 'folixdb --help' (or -h)\n"
+    "does.\n"};
+
 const char kOverview[] =
     "usage: folixdb COMMAND NAME [ARGUMENTS]\n"
     "\n"
@@ -59,7 +65,8 @@ const char kOverviewEnd[] =
 int Overview() {
   std::cout << kOverview;
   for (const Command& c : kCommands) std::cout << "  " << c.help->usage << "\n";
-  std::cout << "  folixdb help [COMMAND]\n  folixdb --version\n" << kOverviewEnd;
+  std::cout << "  " << kHelpHelp.usage << "\n  folixdb --help | -h\n  folixdb --version\n"
+            << kOverviewEnd;
   return kExitDone;
 }
 
@@ -85,6 +92,7 @@ int Main(int argc, char** argv) {
   }
   if (name == "help") {
     if (args.empty()) return Overview();
+    if (args[0] == kHelpHelp.name) return PrintHelp(kHelpHelp);
     const Command* c = FindCommand(args[0]);
     if (c == nullptr) return Fail(kExitUsage, "no command '" + args[0] + "'");
     return PrintHelp(*c->help);

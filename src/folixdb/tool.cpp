@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "base/cp437.h"
+#include "base/file_names.h"
+#include "base/strings.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
 #include "platform/dos_file.h"
@@ -33,11 +35,6 @@ void PrintFatalReport(const FatalReport& report) {
 }
 
 void ExitAfterFatal() { std::_Exit(kExitFiles); }
-
-bool IsFileNameChar(char c) {
-  if (c < 33 || c > 126) return false;
-  return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -73,18 +70,12 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
                           name.substr(name.size() - 4) == ".dbc")) {
     name.resize(name.size() - 4);
   }
-  bool ok = !name.empty() && name.size() <= 8;
-  for (char& c : name) {
-    ok = ok && IsFileNameChar(c);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (!ok) {
-    *error = "'" + std::string(arg) +
-             "' is not a database name: 1 to 8 letters, digits or "
-             "!#$%&'()-@^_`{}~ (a database lives in the working directory)";
+  if (!IsPlainName(name, 8)) {
+    *error = "'" + std::string(arg) + "' is not a database name: 1 to 8 letters, digits or " +
+             std::string(kNameSigns) + " (a database lives in the working directory)";
     return false;
   }
-  *base = name;
+  *base = UpperCase(name);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/file_names.h"
 #include "base/strings.h"
 
 namespace folix {
@@ -34,11 +35,6 @@ bool IsDigitLetter(char letter) {
   return letter != 0 && std::strchr("NRYMDHmS", letter) != nullptr;
 }
 
-bool IsFileNameChar(uint8_t ch) {
-  if (ch < 33 || ch > 176) return false;
-  return std::strchr("\"*+,./:;<=>?[\\]|", ch) == nullptr;
-}
-
 namespace {
 
 // Nothing when `takes`, else `code`.
@@ -61,7 +57,7 @@ std::optional<MessageCode> RefusalOf(char letter, uint8_t ch) {
     case 'L':
       return Unless(std::strchr("FTft", ch) != nullptr && ch != 0, "LOG");
     case 'F':
-      return Unless(IsFileNameChar(ch), "FIL");
+      return Unless(IsNameChar(ch), "FIL");
     default:
       return Unless(digit, "NUM");
   }

@@ -37,12 +37,9 @@ char MaskLetterAt(std::string_view mask, int position);
 // True for the digit mask letters N R Y M D H m S.
 bool IsDigitLetter(char letter);
 
-// True for the characters a file name may hold: 33..176 except
-// " * + , . / : ; < = > ? [ \ ] |.
-bool IsFileNameChar(uint8_t ch);
-
 // The code of the message that refuses `ch` at mask letter `letter`
 // ("ALP", "INT", "NUM", "LOG", "FIL"), or nothing when the letter takes it.
+// The file-name letter F takes the name characters (base/file_names.h).
 // Characters that move the cursor are the caller's affair.
 std::optional<MessageCode> RefusalOf(char letter, uint8_t ch);
 

@@ -116,9 +116,13 @@ std::string MessageText(std::string_view code) {
   return entry->text;
 }
 
-void ShowCodedMessage(MessageCode code) {
+void ShowCodedMessage(MessageCode code) { ShowCodedMessage(code, ""); }
+
+void ShowCodedMessage(MessageCode code, std::string_view detail) {
   const std::string_view c = code.Code();
-  ShowNotice(kErrorPrefix + MessageText(c), kAlignCentre, true, ErrorDelay);
+  std::string text = kErrorPrefix + MessageText(c);
+  if (!detail.empty()) text += " " + std::string(detail);
+  ShowNotice(text, kAlignCentre, true, ErrorDelay);
   ClearTypeAhead();
   if (c == "PRT") PrinterReady = false;
   if (c == "DRN") DuplicateRefNo = true;

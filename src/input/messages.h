@@ -68,6 +68,9 @@ std::string MessageText(std::string_view code);
 // DuplicateRefNo; every code sets ErrorShown. The code is checked when the
 // program is compiled (message_codes.h).
 void ShowCodedMessage(MessageCode code);
+// The same with `detail` (code page 437) after the text, as the reason the
+// system gave: "*** Error *** Cannot open database file! Permission denied".
+void ShowCodedMessage(MessageCode code, std::string_view detail);
 
 // The delays back to 1500 and 500 ms, ErrorShown and DuplicateRefNo false
 // (for tests).

@@ -33,8 +33,8 @@ std::string CopyFailureText(const CopyResult& r, const std::string& source, cons
 
 }  // namespace
 
-void CopyOneFile(const std::string& name) {
-  const std::string source = JoinPath(SourceDir, name);
+void CopyOneFile(const std::string& from, const std::string& name) {
+  const std::string source = JoinPath(from, name);
   const std::string dest = JoinPath(DestDir, name);
   if (!FileExists(source)) {
     ShowRefusal(15, "**** Error source file " + name + " does not exist ****");

@@ -9,11 +9,11 @@ namespace folix {
 // The copy buffer: 65521 bytes.
 inline constexpr size_t kCopyBufferBytes = 65521;
 
-// Copies the distribution file `name` from SourceDir to DestDir. A source
-// that is missing (or cannot be read) gives "**** Error source file NAME
-// does not exist ****" on a cleared screen and AbortInstall; the files
-// copied before it stay.
-void CopyOneFile(const std::string& name);
+// Copies the distribution file `name` from the folder `from` (SourceDir,
+// or DocDir for the documents) to DestDir. A source that is missing (or
+// cannot be read) gives "**** Error source file NAME does not exist ****"
+// on a cleared screen and AbortInstall; the files copied before it stay.
+void CopyOneFile(const std::string& from, const std::string& name);
 
 // Copies `source` to `dest` with their modification time and permission
 // bits (CopyWholeFile). A copy that fails part way says so on the bottom

@@ -5,6 +5,7 @@
 #include "platform/dos_dir.h"
 #include "platform/dos_env.h"
 #include "platform/file_copy.h"
+#include "platform/files.h"
 
 namespace folix {
 
@@ -14,6 +15,16 @@ std::string DefaultDestDir() {
   NormalizeDir(dir);
   if (dir.size() <= static_cast<size_t>(kDirLength)) return dir;
   return home.empty() ? "FOLIX" : "~/FOLIX";
+}
+
+bool HomeIsSet() { return !GetEnv("HOME").empty(); }
+
+std::string SystemDocDir(std::string_view source_dir) {
+  constexpr std::string_view kLibDir = "/lib/folix";
+  if (!source_dir.ends_with(kLibDir) || FileExists(JoinPath(source_dir, "README"))) return "";
+  const std::string prefix(source_dir.substr(0, source_dir.size() - kLibDir.size()));
+  const std::string doc = prefix + "/share/doc/folix";
+  return FileExists(JoinPath(doc, "README")) ? doc : "";
 }
 
 void NormalizeDir(std::string& dir) {

@@ -10,10 +10,23 @@
 namespace folix {
 
 // The destination offered first: the folder FOLIX in the user's home
-// ($HOME/FOLIX; without HOME, in the current directory) as a full path.
+// ($HOME/FOLIX; without HOME, in the current directory, and HomeIsSet
+// tells) as a full path.
 // When the full path would not fit the field's kDirLength characters, the
 // short form "~/FOLIX" (without HOME: "FOLIX").
 std::string DefaultDestDir();
+
+// True when HOME names the user's home folder (set and not empty).
+bool HomeIsSet();
+
+// Where the installer finds README and FOLIX.DOC when FOLIX is installed
+// on the system rather than handed over as a distribution folder: the
+// installer lies in PREFIX/lib/folix (`source_dir`) beside the programs,
+// and the documents are in PREFIX/share/doc/folix. That folder when
+// `source_dir` is laid out so, holds no README of its own, and the
+// documents' folder holds one; otherwise empty (a distribution folder
+// holds everything itself).
+std::string SystemDocDir(std::string_view source_dir);
 
 // Replaces `dir` with its full path: a leading "~" stands for the home
 // folder ($HOME), a relative path is taken against the current directory,

@@ -1,8 +1,6 @@
 // The installer's main sequence and its two ways to end early.
 #include "install/installer.h"
 
-#include <algorithm>
-
 #include "base/cp437.h"
 #include "base/state_reset.h"
 #include "base/strings.h"
@@ -10,6 +8,7 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "install/install_copy.h"
+#include "install/install_launcher.h"
 #include "install/install_paths.h"
 #include "platform/dos_dir.h"
 #include "platform/platform.h"
@@ -23,6 +22,7 @@ namespace folix {
 
 std::string StartDir;
 std::string SourceDir;
+std::string DocDir;
 std::string DestDir;
 char ScreenType = 'M';
 std::vector<std::string> InstallOutcome;
@@ -46,24 +46,6 @@ uint8_t ReadOneOf(std::string_view wanted) {
     }
     key = UpperCaseChar(key);
     if (wanted.find(static_cast<char>(key)) != std::string_view::npos) return key;
-  }
-}
-
-// `utf8` (a path as the system spells it) as the screen shows it: code
-// page 437, with "?" for a character the screen cannot show.
-std::string ScreenForm(std::string_view utf8) {
-  std::string out;
-  for (;;) {
-    std::string part;
-    size_t bad = 0;
-    const bool whole = Utf8ToCp437(utf8, &part, &bad);
-    out += part;
-    if (whole) return out;
-    out += '?';
-    char32_t cp = 0;
-    size_t used = 1;
-    DecodeUtf8(utf8.substr(bad), &cp, &used);
-    utf8.remove_prefix(bad + std::max<size_t>(used, 1));
   }
 }
 
@@ -97,6 +79,8 @@ void ShowBanners() {
   WriteAt(25, 3, "Client Database Program FOLIX");
   DrawBox(14, 8, 69, 9, kSingleLine, false);
   WriteAt(15, 8, kBannerNotice);
+  // The folder offered is no home folder's: say why.
+  if (!HomeIsSet()) WriteAt(6, 11, "HOME is not set: the folder offered is in the current folder");
   WriteAt(1, 25, "Press ESC to exit install");
 }
 
@@ -126,7 +110,7 @@ void AskDestination() {
 // "...", when it is longer.
 std::string ShownDestDir() {
   constexpr size_t kRoom = 71;
-  const std::string shown = ScreenForm(DestDir);
+  const std::string shown = Utf8ToCp437Shown(DestDir);
   if (shown.size() <= kRoom) return shown;
   return "..." + shown.substr(shown.size() - (kRoom - 3));
 }
@@ -177,6 +161,8 @@ int InstallMain(int argc, char** argv) {
   StartDir = CurrentDirectory();
   SourceDir = FileNamePart(argc > 0 && argv[0] != nullptr ? argv[0] : "", kDirPart);
   NormalizeDir(SourceDir);
+  DocDir = SystemDocDir(SourceDir);
+  if (DocDir.empty()) DocDir = SourceDir;
   SetCursor(true);
   SetBreakVector(BreakInstall);
 
@@ -193,12 +179,19 @@ int InstallMain(int argc, char** argv) {
 
   ClrScr();
   WriteAt(30, 12, "Installing FOLIX");
-  for (const char* name : kInstallFiles) CopyOneFile(name);
+  if (DocDir == SourceDir) {
+    for (const char* name : kInstallFiles) CopyOneFile(SourceDir, name);
+  } else {
+    for (const char* name : kDocumentFiles) CopyOneFile(DocDir, name);
+  }
   // A colours file that cannot be written is said, not passed over as a
   // success: FOLIX would start in colours the user did not choose.
   if (!WriteColorsFile()) {
     ShowRefusal(21, "**** Error cannot write Colors.def ****");
     AbortInstall();
+  }
+  if (DocDir != SourceDir) {
+    for (const char* name : kLaunchedPrograms) WriteLauncher(name);
   }
 
   ClrScr();
@@ -223,7 +216,7 @@ void AbortInstall() {
 void FatalStop(const std::string& text) {
   Window(1, 1, kScreenColumns, kScreenRows);
   SetTextAttr(0x07);
-  const std::string shown = ScreenForm(text);
+  const std::string shown = Utf8ToCp437Shown(text);
   for (int x = 1; x <= kScreenColumns; ++x) {
     const size_t i = static_cast<size_t>(x - 1);
     PokeCell(x, kScreenRows, i < shown.size() ? static_cast<uint8_t>(shown[i]) : ' ', 0x07);
@@ -235,6 +228,7 @@ void FatalStop(const std::string& text) {
 void ResetInstallerState() {
   StartDir.clear();
   SourceDir.clear();
+  DocDir.clear();
   DestDir.clear();
   ScreenType = 'M';
   InstallOutcome.clear();

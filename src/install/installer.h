@@ -3,9 +3,14 @@
 // Run from the distribution folder (the one holding install, folix,
 // folixdb, README and FOLIX.DOC), it asks whether the screen is monochrome
 // or colour, shows its banners, asks for the destination folder (the
-// user's FOLIX folder at first), has it confirmed, creates and enters it,
-// copies the distribution files there in order, keeping their modification
-// times and permission bits, and writes "Colors.def" with the chosen set.
+// user's FOLIX folder at first; without HOME, the current folder's, and it
+// says so), has it confirmed, creates and enters it, copies the
+// distribution files there in order, keeping their modification times and
+// permission bits, and writes "Colors.def" with the chosen set. Run as
+// installed on the system (PREFIX/lib/folix/install, the documents in
+// PREFIX/share/doc/folix), it copies the documents the same way and writes
+// in place of the programs "folix" and "folixdb" that start the system's
+// own, so that an upgrade of the system's FOLIX reaches every folder.
 // The whole 80 x 25 screen is its own: there is no top line.
 //
 // The path is linear; every refusal or error ends the program. Esc at the
@@ -27,13 +32,20 @@ namespace folix {
 // The longest directory text the installer takes.
 inline constexpr int kDirLength = 67;
 
-// The distribution files, copied in this order under the same names.
+// The distribution files, copied in this order under the same names: the
+// programs, then the documents.
 inline constexpr const char* kInstallFiles[] = {"folix", "folixdb", "README", "FOLIX.DOC"};
+inline constexpr const char* kDocumentFiles[] = {"README", "FOLIX.DOC"};
 
 // The current directory when the installer started.
 extern std::string StartDir;
 // The directory of the installer's own program, normalised.
 extern std::string SourceDir;
+// Where README and FOLIX.DOC are taken from: SourceDir in a distribution
+// folder; PREFIX/share/doc/folix where FOLIX is installed on the system
+// (SystemDocDir), and then the working folder gets launchers of the
+// system's programs (install_launcher.h) instead of copies of them.
+extern std::string DocDir;
 // The destination directory, normalised once the user accepted it. Paths
 // are kept as the system spells them (UTF-8); the screen shows them in
 // code page 437.

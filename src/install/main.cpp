@@ -1,4 +1,4 @@
-// install: sets FOLIX up in a folder of the user's choice, on the terminal.
+// The installer (install, folix-install): sets FOLIX up in a folder of the user's choice, on the terminal.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,25 +20,33 @@ void WriteOutcome() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The name the user started it by, for its texts: folix-install where FOLIX
+  // is installed on the system, install in a distribution folder.
+  const std::string invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "install";
+  const std::string name = invoked.substr(invoked.rfind('/') + 1);
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("install (FOLIX) %s\n", FOLIX_VERSION);
+    std::printf("%s (FOLIX) %s\n", name.c_str(), FOLIX_VERSION);
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::printf(
-        "usage: install\n"
+        "usage: %s\n"
         "\n"
         "Sets FOLIX up in a folder of your choice: asks whether the screen is\n"
-        "monochrome or colour and for the folder, then copies folix, folixdb,\n"
-        "README and FOLIX.DOC there from the folder this program lies in and\n"
-        "writes the colours file Colors.def. Start FOLIX in that folder.\n");
+        "monochrome or colour and for the folder ($HOME/FOLIX offered), then\n"
+        "writes the colours file Colors.def there and copies README and FOLIX.DOC.\n"
+        "Run from a distribution folder it copies folix and folixdb from there\n"
+        "too; where FOLIX is installed on the system, the folder gets a folix\n"
+        "and a folixdb that start the system's programs instead. Start FOLIX in\n"
+        "that folder.\n",
+        name.c_str());
     return 0;
   }
   // The distribution files lie beside the program itself, wherever it was
   // started from (also through a symbolic link).
-  std::string self = folix::OwnProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "install");
+  std::string self = folix::OwnProgramPath(invoked);
   char* args[] = {self.data(), nullptr};
   std::atexit(WriteOutcome);
-  folix::RunOnTerminal(1, args, folix::InstallMain);
+  folix::RunOnTerminal(1, args, folix::InstallMain, name);
   return 0;
 }

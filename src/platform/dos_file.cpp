@@ -126,6 +126,8 @@ int OpenBound(DosFile& f, uint32_t record_size, int flags, FileLock lock, bool t
 
 int LastSystemError() { return last_system_error; }
 
+void ClearLastSystemError() { last_system_error = 0; }
+
 std::string WriteFailureReason() {
   switch (last_system_error) {
     case ENOSPC: return " (disk full)";

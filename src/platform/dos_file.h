@@ -56,6 +56,9 @@ inline constexpr int kIoOtherLast = 999;
 // none did), for reports that tell more than the I/O result: a full disk
 // (ENOSPC) and a file size limit (EFBIG) are both 101.
 int LastSystemError();
+// Forgets the last system error (LastSystemError gives 0), before an
+// operation whose own failure is to be told.
+void ClearLastSystemError();
 
 // What the last failed write met, in words, for a report of a short write
 // (101): " (disk full)", " (disk quota exceeded)", " (file too large: ...)",

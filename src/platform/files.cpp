@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "base/strings.h"
 #include "platform/dos_env.h"
@@ -42,6 +43,14 @@ bool NameExists(std::string_view name) {
   if (name.empty()) return false;
   struct stat st;
   return lstat(ResolveDosName(name).c_str(), &st) == 0;
+}
+
+int WriteAccessError(std::string_view name) {
+  if (name.empty()) return 0;
+  const std::string path = ResolveDosName(name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 std::vector<DosDirEntry> FindFiles(std::string_view pattern) {

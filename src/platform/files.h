@@ -25,6 +25,12 @@ bool FileExists(std::string_view name);
 // cannot be read, a link (even a dangling one), a directory or a FIFO.
 bool NameExists(std::string_view name);
 
+// The errno that writing the regular file `name` (a DOS name) in place
+// would meet: EACCES for a file the user may only read, EROFS on a
+// read-only file system; 0 when it may be written, or when no regular file
+// stands under that name.
+int WriteAccessError(std::string_view name);
+
 // The regular files of the working directory whose names match the DOS
 // wildcard `pattern` ("*.DBC", "CLIENTS.*", "*.*"), without regard to case,
 // sorted by name without regard to case (the order the file picker shows).

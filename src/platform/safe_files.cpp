@@ -69,13 +69,17 @@ int ReplaceFile(std::string_view from, std::string_view name) {
   return SyncDirectoryOf(to);
 }
 
-int WriteFileSafely(std::string_view name, std::string_view bytes) {
+int WriteFileSafely(std::string_view name, std::string_view bytes, unsigned mode) {
   const std::string to = ResolveDosName(name);
   if (to.empty()) return kIoFileNotFound;
   if (const int refused = MayReplace(to)) return refused;
   const std::string temp = TemporaryNameFor(to);
   if (const int refused = MayReplace(temp)) return refused;
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // A left-over of an earlier crash goes first, so that the new file gets
+  // `mode` rather than keeping the left-over's.
+  unlink(temp.c_str());
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                      static_cast<mode_t>(mode));
   if (fd < 0) return errno == ELOOP ? kIoAccessDenied : IoResultForPath(temp, errno);
   int result = WriteAllAndSync(fd, bytes);
   if (close(fd) != 0 && result == kIoOk && errno != EINTR) result = IoResultFromErrno(errno);

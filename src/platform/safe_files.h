@@ -40,8 +40,9 @@ int ReplaceFile(std::string_view from, std::string_view name);
 // Replaces the file `name` with `bytes`, by the rule above: written to
 // TemporaryNameFor(name), committed, renamed over `name`, the directory
 // committed. On any failure the temporary file is removed and `name` is as
-// it was (a full disk: 101).
-int WriteFileSafely(std::string_view name, std::string_view bytes);
+// it was (a full disk: 101). The new file gets the permission bits `mode`
+// less the process's umask.
+int WriteFileSafely(std::string_view name, std::string_view bytes, unsigned mode = 0644);
 
 }  // namespace folix
 

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/dos_names.h"
 
 namespace folix {
@@ -29,6 +32,25 @@ FileStart ReadFileStart(std::string_view name, size_t limit, std::string* bytes,
   }
   close(fd);
   return FileStart::kRead;
+}
+
+std::string SettingsFileTrouble(std::string_view name, size_t want) {
+  const std::string path = ResolveDosName(name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    return errno == ENOENT ? "" : std::string("cannot be read: ") + std::strerror(errno);
+  }
+  if (S_ISLNK(st.st_mode)) return "is a link";
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  close(fd);
+  if (static_cast<uint64_t>(st.st_size) < want) {
+    return "is too short (" + std::to_string(st.st_size) + " of " + std::to_string(want) +
+           " bytes)";
+  }
+  return "holds settings out of range";
 }
 
 }  // namespace folix

@@ -26,6 +26,14 @@ enum class FileStart {
 FileStart ReadFileStart(std::string_view name, size_t limit, std::string* bytes,
                         int64_t* size = nullptr);
 
+// Why the settings file `name`, which should hold at least `want` bytes,
+// was not used: empty when nothing stands under its name (the program then
+// runs on its defaults without a word), otherwise a short reason to follow
+// the name: "is a folder", "is a link", "is not a regular file", "cannot be
+// read: REASON", "is too short (N of WANT bytes)", or, for a file read
+// whole, "holds settings out of range".
+std::string SettingsFileTrouble(std::string_view name, size_t want);
+
 }  // namespace folix
 
 #endif  // FOLIX_PLATFORM_SMALL_FILES_H_

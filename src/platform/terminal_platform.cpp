@@ -44,11 +44,14 @@ void UseUtf8Locale() {
   }
 }
 
-// True when the terminal in use (terminfo) can switch to an alternate screen.
-bool HasAlternateScreen() {
-  const char* enter = tigetstr(const_cast<char*>("smcup"));
-  return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
+// True when the terminal in use has the terminfo string `name`.
+bool HasCapability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
 }
+
+// True when the terminal in use (terminfo) can switch to an alternate screen.
+bool HasAlternateScreen() { return HasCapability("smcup"); }
 
 int64_t ClockMs(clockid_t clock) {
   struct timespec ts;
@@ -75,6 +78,17 @@ bool TerminalPlatform::Start(std::string* error) {
   if (sp == nullptr) {
     const char* term = std::getenv("TERM");
     *error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
+    RemoveTerminalSignals();
+    return false;
+  }
+  // A terminal that cannot move its cursor (TERM=dumb) would get the
+  // screen as one run of text: refused as an unknown type is.
+  if (!HasCapability("cup")) {
+    endwin();
+    delscreen(sp);
+    const char* term = std::getenv("TERM");
+    *error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") +
+             "\": it cannot move the cursor";
     RemoveTerminalSignals();
     return false;
   }
@@ -408,11 +422,13 @@ void TerminalPlatform::Exit(int code) {
   std::exit(code);
 }
 
-int RunOnTerminal(int argc, char** argv, int (*program)(int, char**)) {
+int RunOnTerminal(int argc, char** argv, int (*program)(int, char**), std::string_view name) {
   TerminalPlatform terminal;
   std::string error;
   if (!terminal.Start(&error)) {
-    std::fprintf(stderr, "%s: %s\n", argc > 0 && argv[0] != nullptr ? argv[0] : "folix", error.c_str());
+    std::string shown(name);
+    if (shown.empty()) shown = argc > 0 && argv[0] != nullptr ? argv[0] : "folix";
+    std::fprintf(stderr, "%s: %s\n", shown.c_str(), error.c_str());
     return 1;
   }
   Platform* previous = InstallPlatform(&terminal);

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
@@ -47,7 +48,8 @@ class TerminalPlatform : public Platform {
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
   // Takes over the terminal on standard input and output. False, with the
-  // reason in `error`, when they are not a terminal or it cannot be used.
+  // reason in `error`, when they are not a terminal, its type is unknown or
+  // it cannot move the cursor (TERM=dumb).
   bool Start(std::string* error);
   // Gives the terminal back as it was (alternate screen left, or the screen
   // cleared where there is none; modes restored). Harmless when not started
@@ -101,9 +103,12 @@ class TerminalPlatform : public Platform {
 
 // Runs `program` on the terminal: installs a TerminalPlatform, runs the
 // program, restores the terminal (also when the program ends through
-// ExitProgram, or throws) and returns its result. When standard input and
-// output are not a terminal, says so on standard error and returns 1.
-int RunOnTerminal(int argc, char** argv, int (*program)(int, char**));
+// ExitProgram, or throws) and returns its result. When the terminal cannot
+// be used (standard input and output are not one, its type is unknown or
+// cannot move the cursor), says so on standard error after `name` (argv[0]
+// when empty) and returns 1.
+int RunOnTerminal(int argc, char** argv, int (*program)(int, char**),
+                  std::string_view name = {});
 
 }  // namespace folix
 

@@ -85,7 +85,7 @@ void SetDefaultColors(char kind) {
   UseColor(NormalColor);
 }
 
-void ReadColorsFile() {
+bool ReadColorsFile() {
   uint8_t bytes[kColorsFileBytes];
   bool good = ReadColorsBytes(bytes);
   for (int i = 2; good && i < kColorsFileBytes; i += 2) {
@@ -93,7 +93,7 @@ void ReadColorsFile() {
   }
   if (!good) {
     SetDefaultColors('M');
-    return;
+    return false;
   }
   BackgroundPattern = bytes[0];
   int i = 2;
@@ -102,6 +102,7 @@ void ReadColorsFile() {
     slot->bg = bytes[i + 1];
     i += 2;
   }
+  return true;
 }
 
 bool WriteColorsFile() {

@@ -56,8 +56,9 @@ void SetDefaultColors(char kind);
 // of its name). A missing, short or unreadable file, or one holding a colour
 // out of range (foreground above 15, background above 7), gives the
 // monochrome set as a whole and makes NormalColor current; a good read leaves
-// the current attribute alone. Reports nothing.
-void ReadColorsFile();
+// the current attribute alone. True when the colours came from the file;
+// the caller says why not (SettingsFileTrouble, small_files.h).
+bool ReadColorsFile();
 
 // Writes the slots and the pattern to "Colors.def" (20 bytes, the reserved
 // byte 0), replacing it whole by the safe rule of platform/safe_files.h, so

@@ -34,9 +34,10 @@ class ScreenRepairListener : public RepairListener {
 
 }  // namespace
 
-bool OpenAndRepairCurrent(std::string_view base) {
+bool OpenAndRepairCurrent(std::string_view base, OpenOutcome* outcome) {
   ScreenRepairListener listener;
   const RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
+  if (outcome != nullptr) *outcome = report.opened;
   if (!report.opened.data_opened) return false;
   if (report.Repaired()) ShowNotice(kRepairedNotice, kAlignCentre, true, ErrorDelay);
   return true;

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "store/database_files.h"
+
 namespace folix {
 
 // The notice shown after a repair.
@@ -19,7 +21,8 @@ inline constexpr char kRepairedNotice[] =
 // after the four files were flushed. False, with nothing shown, when the
 // data file cannot be opened. Cost: one read of the data file in large
 // blocks and one walk of each index.
-bool OpenAndRepairCurrent(std::string_view base);
+// `outcome`, when given, gets what opening the data file found.
+bool OpenAndRepairCurrent(std::string_view base, OpenOutcome* outcome = nullptr);
 
 }  // namespace folix
 

@@ -35,6 +35,7 @@ int FolixMain(int argc, char** argv) {
   CloseDatabaseCommand = CloseDatabase;
   PaintBackground(BackgroundPattern);
   Delay(ErrorDelay);  // the first screen stands a moment before the first box
+  ReportSettingsTrouble();
   if (argc > 1 && argv[1] != nullptr) OpenCommandLineDatabase(argv[1]);
   MainMenu();
   return 0;

@@ -1,16 +1,21 @@
 // FOLIX: the client database. Starts the program on the terminal; --help
 // and --version answer on standard output without touching the terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/terminal_platform.h"
 #include "shell/folix_main.h"
+#include "shell/shutdown.h"
 
 namespace {
 
-const char kHelp[] =
+const char kUsage[] =
     "usage: folix [D | NAME]\n"
-    "       folix --help | --version\n"
+    "       folix --help | --version\n";
+
+const char kHelp[] =
     "\n"
     "FOLIX is a full-screen client database for small businesses. It keeps\n"
     "its databases and settings in the current directory: start it in the\n"
@@ -31,16 +36,45 @@ const char kHelp[] =
     "The terminal must be at least 80 x 25. The manual is FOLIX.DOC (and\n"
     "man folix).\n";
 
+// Prints `problem` and the usage on standard error; the exit code of a
+// wrong command line.
+int UsageError(const char* program, const std::string& problem) {
+  std::fprintf(stderr, "%s: %s\n%s", program, problem.c_str(), kUsage);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
+  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "folix";
+  // Options first; "--" ends them, so that a database may be named "-A".
+  const bool help = argc > 1 && std::strcmp(argv[1], "--help") == 0;
+  const bool version = argc > 1 && std::strcmp(argv[1], "--version") == 0;
+  const bool end_of_options = argc > 1 && std::strcmp(argv[1], "--") == 0;
+  const int first = help || version || end_of_options ? 2 : 1;
+  if (!help && !version && !end_of_options && argc > 1 && argv[1][0] == '-' &&
+      argv[1][1] != '\0') {
+    return UsageError(program, std::string("unknown option '") + argv[1] + "'");
+  }
+  const int names = help || version ? 0 : 1;
+  if (argc - first > names) {
+    return UsageError(program, std::string("unexpected argument '") + argv[first + names] + "'");
+  }
+  if (help) {
+    std::printf("%s%s", kUsage, kHelp);
     return 0;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+  if (version) {
     std::printf("folix %s\n", FOLIX_VERSION);
     return 0;
   }
-  return folix::RunOnTerminal(argc, argv, folix::FolixMain);
+  // What the program has to tell comes after the terminal is given back
+  // (handlers run in reverse order: the terminal's, registered later, first).
+  static const char* name = program;
+  std::atexit([] {
+    for (const std::string& line : folix::ExitNotes) std::fprintf(stderr, "%s: %s\n", name, line.c_str());
+  });
+  // The program takes its one argument (or none) as argv[1].
+  char* args[] = {argv[0], argc > first ? argv[first] : nullptr, nullptr};
+  return folix::RunOnTerminal(argc > first ? 2 : 1, args, folix::FolixMain);
 }

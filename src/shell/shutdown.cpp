@@ -16,6 +16,7 @@ namespace folix {
 uint8_t StartColumn = 1;
 uint8_t StartRow = 0;
 InterruptHandler SavedBreakVector = nullptr;
+std::vector<std::string> ExitNotes;
 
 namespace {
 
@@ -61,6 +62,7 @@ void ResetShutdownState() {
   StartColumn = 1;
   StartRow = 0;
   SavedBreakVector = nullptr;
+  ExitNotes.clear();
   shutdown_running = false;
 }
 

@@ -3,6 +3,8 @@
 #define FOLIX_SHELL_SHUTDOWN_H_
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -14,6 +16,13 @@ extern uint8_t StartRow;
 // The Ctrl-Break vector found at start-up (saved by StartupInit), put back by
 // Shutdown.
 extern InterruptHandler SavedBreakVector;
+
+// What the program tells on standard error once the terminal is given
+// back, one line each (UTF-8, without "folix: " and the line end): the
+// failures the message line showed for a moment and that the user may need
+// to act on, such as a database that could not be opened and why. Written
+// by the program's entry point at exit, whatever way the program ends.
+extern std::vector<std::string> ExitNotes;
 
 // Ends the program: closes a list output still open (see CloseListOutput)
 // and the database, shows "Shutting Down!" on the
@@ -35,8 +44,8 @@ bool ShutdownRunning();
 // already running.
 void CtrlBreakHandler();
 
-// Forgets the start position, the saved vector and the shutdown guard (for
-// tests).
+// Forgets the start position, the saved vector, the exit notes and the
+// shutdown guard (for tests).
 void ResetShutdownState();
 
 }  // namespace folix

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/cp437.h"
 #include "base/dates.h"
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
@@ -14,6 +15,7 @@
 #include "store/list_settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/small_files.h"
 #include "records/top_line.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
@@ -24,6 +26,7 @@
 #include "shell/opening_screen.h"
 #include "shell/shutdown.h"
 #include "store/client_record.h"
+#include "store/defaults_record.h"
 #include "utility/defaults.h"
 #include "utility/utility_state.h"
 
@@ -31,11 +34,23 @@ namespace folix {
 
 namespace {
 
+// Notes why the settings file `name` of `want` bytes was not used, unless
+// it is simply missing.
+void NoteTrouble(const char* name, size_t want, const char* instead) {
+  const std::string why = SettingsFileTrouble(name, want);
+  if (why.empty()) return;
+  SettingsTrouble.push_back(Utf8ToCp437Shown(std::string(name) + " " + why + ": " + instead));
+}
+
 // Colours, then the defaults file or the built-in defaults, applied.
 void ReadSettings() {
-  ReadColorsFile();
+  SettingsTrouble.clear();
+  if (!ReadColorsFile()) NoteTrouble(kColorsFileName, kColorsFileBytes, "monochrome colours used");
   BindDefaultsFile();
-  if (!ReadDefaultsFile()) SetBuiltInDefaults(&Defaults);
+  if (!ReadDefaultsFile()) {
+    SetBuiltInDefaults(&Defaults);
+    NoteTrouble(kDefaultsFileName, sizeof(DefaultsRecord), "built-in defaults used");
+  }
   ApplyDefaults();
 }
 
@@ -82,6 +97,13 @@ void MarkShellPrompt() {
 }
 
 }  // namespace
+
+std::vector<std::string> SettingsTrouble;
+
+void ReportSettingsTrouble() {
+  for (const std::string& line : SettingsTrouble) ShowNotice(line, 1, true, ErrorDelay);
+  SettingsTrouble.clear();
+}
 
 void StartupInit() {
   SetStartValues();

@@ -2,6 +2,9 @@
 #ifndef FOLIX_SHELL_STARTUP_INIT_H_
 #define FOLIX_SHELL_STARTUP_INIT_H_
 
+#include <string>
+#include <vector>
+
 namespace folix {
 
 // Called once by start-up, after InitScreenKit and the first SaveScreen and
@@ -20,6 +23,17 @@ namespace folix {
 // 0; blanks the current record and the search record; selects the normal
 // colour and hides the cursor.
 void StartupInit();
+
+// What StartupInit found wrong with a settings file that stands in the
+// working directory but could not be used, one line a file ("Folix.def is
+// too short (2 of 116 bytes): built-in defaults used"); empty when every
+// file was read or is simply missing.
+extern std::vector<std::string> SettingsTrouble;
+
+// Says each line of SettingsTrouble once as an error notice on the message
+// line (with the bell, for ErrorDelay), then forgets them. Called by start-up
+// once the first screen is painted.
+void ReportSettingsTrouble();
 
 }  // namespace folix
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/dates.h"
+#include "base/file_names.h"
 #include "base/state_reset.h"
 #include "input/field_editor.h"
 #include "input/field_masks.h"
@@ -42,16 +43,8 @@ std::string PlainNameOr(std::string_view text, size_t max_name, size_t max_ext,
   std::string_view name = text.substr(0, point);
   std::string_view ext =
       point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  auto plain = [](std::string_view part) {
-    for (char c : part) {
-      if (!IsFileNameChar(static_cast<uint8_t>(c))) return false;
-    }
-    return true;
-  };
-  if (name.empty() || name.size() > max_name || ext.size() > max_ext || !plain(name) ||
-      !plain(ext)) {
-    return fallback;
-  }
+  const bool plain_ext = ext.empty() || IsPlainName(ext, max_ext);
+  if (!IsPlainName(name, max_name) || !plain_ext) return fallback;
   return std::string(text);
 }
 

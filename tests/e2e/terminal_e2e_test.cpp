@@ -251,5 +251,32 @@ TEST_F(TerminalScreenE2eTest, ATerminalWithoutAnAlternateScreenIsLeftEmpty) {
   EXPECT_EQ(session_->CursorRow(), 25);
 }
 
+// A terminal that cannot move its cursor would get the screens as one run
+// of text: the program refuses it as it refuses an unknown type, on the
+// terminal the user typed the command in, with exit code 1.
+TEST(TerminalTypeE2eTest, ATerminalThatCannotMoveTheCursorIsRefused) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing";
+  struct Case { const char* term; const char* says; };
+  const Case cases[] = {
+      {"dumb", "cannot use the terminal type \"dumb\": it cannot move the cursor"},
+      {"no-such-terminal", "cannot use the terminal type \"no-such-terminal\""},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.term) == "dumb" && !HasTerminfo("dumb")) continue;
+    testing::ScopedTempDir dir;
+    TmuxSession::Options options;
+    options.dir = dir.path();
+    options.env = {std::string("TERM=") + c.term};
+    TmuxSession session("\"" + kFolix + "\"", options);
+    ASSERT_TRUE(session.Started());
+    int code = -1;
+    ASSERT_TRUE(session.WaitForExit(&code)) << session.Screen();
+    EXPECT_EQ(code, 1) << c.term;
+    const std::string screen = session.Screen();
+    EXPECT_NE(screen.find(c.says), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Welcome to FOLIX"), std::string::npos) << screen;
+  }
+}
+
 }  // namespace
 }  // namespace folix

@@ -187,6 +187,12 @@ const EditCase kTextCases[] = {
      "accepted changed", "FIL"},
     {"DatabaseNameUpperCasedBlanksRemoved", "FFFFFFFF", "", "", "my<Right>db<Enter>", "MYDB",
      "MY DB   ", "accepted changed", ""},
+    {"FileNameRefusesAccentedLetters", "FFFFFFFF", "", "", "Ç1é<Enter>", "1", "1       ",
+     "accepted changed", "FIL"},
+    {"FileNameRefusesPcSigns", "FFFFFFFF", "", "", "b\xc3\xb1\xc3\xbc\xc2\xa3x<Enter>", "BX",
+     "BX      ", "accepted changed", "FIL"},
+    {"FileNameTakesTheNameSigns", "FFFFFFFF", "", "", "a~_-{}9<Enter>", "A~_-{}9",
+     "A~_-{}9 ", "accepted changed", ""},
     {"FileNameDotRefusedInPlainName", "FFFFFFFF", "", "", "a.<Enter>", "A", "A       ",
      "accepted changed", "FIL"},
     // RefNo.

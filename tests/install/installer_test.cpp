@@ -16,6 +16,7 @@
 #include "install/install_paths.h"
 #include "platform/dos_dir.h"
 #include "platform/dos_env.h"
+#include "support/folixdb_runner.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
@@ -372,6 +373,102 @@ TEST_F(InstallerTest, EngineMemoryShortStopsBeforeTheFirstQuestion) {
   EXPECT_TRUE(h_.Snap("box").Contains("Error 1005"));
   EXPECT_FALSE(h_.Snap("box").Contains("Is your screen"));
   EXPECT_FALSE(fs::exists(home_ + "/FOLIX"));
+}
+
+// Without HOME the installer says so and offers FOLIX in the current
+// folder, by its full name.
+TEST_F(InstallerTest, WithoutHomeItSaysSoAndOffersTheCurrentFolder) {
+  UnsetEnv("HOME");
+  EXPECT_EQ(Install("c<snap dest><Enter><Enter>"), 0);
+  ExpectInstalled(h_.Dir() + "/FOLIX", kColourSet);
+  const ScreenImage& dest = h_.Snap("dest");
+  EXPECT_TRUE(dest.Contains("HOME is not set: the folder offered is in the current folder"));
+  EXPECT_TRUE(dest.Contains(h_.Dir() + "/FOLIX"));
+  EXPECT_TRUE(dest.Contains("INPUT DIRECTORY NAME"));
+  EXPECT_TRUE(dest.Contains("Client Database Program FOLIX"));
+}
+
+// FOLIX installed on the system (PREFIX/lib/folix holding the installer and
+// the programs, PREFIX/share/doc/folix the documents): the working folder
+// gets the documents, the colours and a folix and folixdb that start the
+// system's programs, never copies of them, so that an upgrade reaches it
+// and a removal leaves nothing that still runs.
+class SystemInstallerTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    prefix_ = h_.Dir() + "/it's usr";  // a quote and a blank, for the shell
+    lib_ = prefix_ + "/lib/folix";
+    doc_ = prefix_ + "/share/doc/folix";
+    fs::create_directories(lib_);
+    fs::create_directories(doc_);
+    for (const char* program : {"folix", "folixdb"}) Program(program, "1.0");
+    for (const char* name : {"README", "FOLIX.DOC"}) WriteWholeFile(doc_ + "/" + name, Content(name));
+  }
+
+  // The system's program `name` of version `version`: says who it is, its
+  // arguments and the folder it runs in.
+  void Program(const std::string& name, const std::string& version) {
+    const std::string path = lib_ + "/" + name;
+    WriteWholeFile(path, "#!/bin/sh\necho \"system " + name + " " + version + ": $* in $(pwd)\"\n");
+    chmod(path.c_str(), 0755);
+  }
+
+  int InstallFromSystem(const std::string& keys) {
+    h_.Keys(keys);
+    std::string self = lib_ + "/install";
+    char* argv[] = {self.data(), nullptr};
+    return h_.Run([&] { return InstallMain(1, argv); });
+  }
+
+  // Runs the folder's `program` with two arguments, in the folder.
+  ToolResult Start(const std::string& dest, const std::string& program) {
+    return RunProgram("/bin/sh", {"-c", "cd \"$0\" && ./" + program + " 'a b' c", dest});
+  }
+
+  std::string prefix_, lib_, doc_;
+};
+
+TEST_F(SystemInstallerTest, TheFolderStartsTheSystemsProgramsThroughUpgradeAndRemoval) {
+  const std::string dest = h_.Dir() + "/work";
+  fs::create_directory(dest);
+  WriteWholeFile(dest + "/folix", "an old copy of the program");  // an earlier installation's
+  EXPECT_EQ(InstallFromSystem(TypeDest("c", dest) + "<Enter>"), 0);
+  EXPECT_EQ(InstallOutcome, std::vector<std::string>{"FOLIX is now installed in " + dest});
+  for (const char* name : {"README", "FOLIX.DOC"}) {
+    EXPECT_EQ(ReadWholeFile(dest + "/" + name), Content(name)) << name;
+  }
+  EXPECT_EQ(ReadWholeFile(dest + "/Colors.def"), kColourSet);
+  for (const char* program : {"folix", "folixdb"}) {
+    struct stat st;
+    ASSERT_EQ(stat((dest + "/" + program).c_str(), &st), 0) << program;
+    EXPECT_TRUE(st.st_mode & S_IXUSR) << program;
+    EXPECT_LT(st.st_size, 1024) << program;  // a launcher, not the program
+    EXPECT_FALSE(fs::exists(dest + "/" + std::string(program) + ".tmp")) << program;
+    const ToolResult run = Start(dest, program);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "system " + std::string(program) + " 1.0: a b c in " + dest + "\n");
+  }
+  // The system's FOLIX upgraded: the folder runs the new one.
+  Program("folix", "2.0");
+  EXPECT_EQ(Start(dest, "folix").out, "system folix 2.0: a b c in " + dest + "\n");
+  // Removed: the folder's folix says so instead of running anything.
+  fs::remove(lib_ + "/folix");
+  const ToolResult gone = Start(dest, "folix");
+  EXPECT_EQ(gone.exit_code, 127);
+  EXPECT_NE(gone.err.find("FOLIX is no longer installed on this system (" + lib_ +
+                          "/folix is missing)"),
+            std::string::npos)
+      << gone.err;
+}
+
+// A folder with README beside the installer is a distribution folder, even
+// under a lib/folix: everything is copied from it, as designed.
+TEST_F(SystemInstallerTest, ADistributionFolderIsCopiedWhereverItLies) {
+  for (const std::string& name : kFiles) fs::copy_file(dist_ + "/" + name, lib_ + "/" + name, fs::copy_options::overwrite_existing);
+  const std::string dest = h_.Dir() + "/copied";
+  EXPECT_EQ(InstallFromSystem(TypeDest("m", dest) + "<Enter>"), 0);
+  for (const std::string& name : kFiles) EXPECT_EQ(ReadWholeFile(dest + "/" + name), Content(name)) << name;
 }
 
 TEST(NormalizeDirTest, MakesFullPaths) {

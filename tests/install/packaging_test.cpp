@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,19 +43,23 @@ std::vector<std::string> Tree(const std::string& root) {
 
 const std::vector<std::string> kInstalled = {
     "bin/folix -> ../lib/folix/folix",
-    "bin/folix-install -> ../lib/folix/install",
+    "bin/folix-install -> ../lib/folix/folix-install",
     "bin/folixdb -> ../lib/folix/folixdb",
-    "lib/folix/FOLIX.DOC",
-    "lib/folix/README",
     "lib/folix/folix",
+    "lib/folix/folix-install",
     "lib/folix/folixdb",
-    "lib/folix/install",
     "share/doc/folix/FOLIX.DOC",
     "share/doc/folix/README",
-    "share/man/man1/folix-install.1",
-    "share/man/man1/folix.1",
-    "share/man/man1/folixdb.1",
+    "share/doc/folix/changelog.gz",
+    "share/doc/folix/copyright",
+    "share/man/man1/folix-install.1.gz",
+    "share/man/man1/folix.1.gz",
+    "share/man/man1/folixdb.1.gz",
 };
+
+// The programs of an installed tree under `prefix`.
+const char* const kInstalledPrograms[] = {"lib/folix/folix", "lib/folix/folixdb",
+                                          "lib/folix/folix-install"};
 
 TEST(ProgramsTest, AnswerHelpAndVersionWithoutATerminal) {
   struct Case {
@@ -65,7 +71,9 @@ TEST(ProgramsTest, AnswerHelpAndVersionWithoutATerminal) {
       {"folixdb", "--version", "folixdb 1."},
       {"folixdb", "--help", "usage: folixdb COMMAND"},
       {"dist/install", "--version", "install (FOLIX) 1."},
-      {"dist/install", "--help", "usage: install"},
+      {"dist/install", "--help", "usage: install\n"},
+      {"folix-install", "--version", "folix-install (FOLIX) 1."},
+      {"folix-install", "--help", "usage: folix-install\n"},
   };
   for (const Case& c : cases) {
     const ToolResult r = RunProgram(kBuild + "/" + c.program, {c.arg});
@@ -74,6 +82,30 @@ TEST(ProgramsTest, AnswerHelpAndVersionWithoutATerminal) {
     EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << "terminal control in " << c.program;
     EXPECT_EQ(r.err, "") << c.program;
   }
+}
+
+// An option FOLIX does not know, or a second database, is a wrong command
+// line: the usage on standard error and exit code 2, before the terminal is
+// touched (these run without one). "--" lets a database be named "-A".
+TEST(ProgramsTest, FolixRefusesUnknownOptionsAndExtraArguments) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"-x"}, {"--bogus"}, {"a", "b"}, {"--version", "--bogus"}, {"--help", "x"},
+      {"--", "a", "b"}, {"-D"},
+  };
+  for (const auto& args : lines) {
+    const ToolResult r = RunProgram(kBuild + "/folix", args);
+    EXPECT_EQ(r.exit_code, 2) << args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find("usage: folix [D | NAME]"), std::string::npos) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, "") << args[0];
+  }
+  const ToolResult bogus = RunProgram(kBuild + "/folix", {"--bogus"});
+  EXPECT_NE(bogus.err.find("unknown option '--bogus'"), std::string::npos) << bogus.err;
+  const ToolResult extra = RunProgram(kBuild + "/folix", {"a", "b"});
+  EXPECT_NE(extra.err.find("unexpected argument 'b'"), std::string::npos) << extra.err;
+  // A name after "--" goes on to the terminal, which is missing here.
+  const ToolResult dashed = RunProgram(kBuild + "/folix", {"--", "-A"});
+  EXPECT_EQ(dashed.exit_code, 1) << dashed.err;
+  EXPECT_NE(dashed.err.find("must be a terminal"), std::string::npos) << dashed.err;
 }
 
 // Without a terminal the program itself refuses to start (and says so).
@@ -104,6 +136,29 @@ TEST(InstallTest, CmakeInstallPutsProgramsAndManualPages) {
   EXPECT_TRUE(v.out.starts_with("folix 1.")) << v.out << v.err;
 }
 
+// Installed stripped, the programs carry no symbols or debugging
+// information, and each is hardened as Debian builds are: a position-
+// independent executable with read-only relocations bound at start.
+TEST(InstallTest, StrippedInstallGivesSmallHardenedPrograms) {
+  if (!Have("readelf")) GTEST_SKIP() << "readelf is missing";
+  testing::ScopedTempDir prefix;
+  const ToolResult r =
+      Shell("cmake --install '" + kBuild + "' --strip --prefix '" + prefix.path() + "'");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  for (const char* program : kInstalledPrograms) {
+    const std::string path = prefix.path() + "/" + program;
+    const ToolResult sections = Shell("readelf -S -W '" + path + "'");
+    ASSERT_EQ(sections.exit_code, 0) << program << sections.err;
+    EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << program << " is not stripped";
+    EXPECT_EQ(sections.out.find(".debug_info"), std::string::npos) << program;
+    const ToolResult header = Shell("readelf -h -l -d -W '" + path + "'");
+    EXPECT_NE(header.out.find("DYN (Position-Independent Executable"), std::string::npos)
+        << program << " is no PIE";
+    EXPECT_NE(header.out.find("GNU_RELRO"), std::string::npos) << program << " has no RELRO";
+    EXPECT_NE(header.out.find("BIND_NOW"), std::string::npos) << program << " binds lazily";
+  }
+}
+
 TEST(InstallTest, DebianPackageHoldsTheSameTree) {
   if (!Have("cpack") || !Have("dpkg-deb")) GTEST_SKIP() << "cpack or dpkg-deb missing";
   testing::ScopedTempDir out;
@@ -123,6 +178,70 @@ TEST(InstallTest, DebianPackageHoldsTheSameTree) {
   const ToolResult info = Shell("dpkg-deb -f '" + out.path() + "'/folix_*.deb Package Depends");
   EXPECT_NE(info.out.find("Package: folix"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("libncursesw6"), std::string::npos) << info.out;
+  // The library versions the programs need (GLIBC 2.34 and later).
+  EXPECT_NE(info.out.find("libc6 (>= 2."), std::string::npos) << info.out;
+  const ToolResult about = Shell("dpkg-deb -f '" + out.path() + "'/folix_*.deb Description Maintainer");
+  EXPECT_NE(about.out.find("\n FOLIX keeps the clients of a small business"), std::string::npos)
+      << about.out;  // an extended description
+  EXPECT_EQ(about.out.find("localhost"), std::string::npos) << about.out;
+}
+
+// The options each program's --help tells are the options its manual page
+// tells, and the other way round; for folixdb also every command and its
+// own --help. (Manual pages are rendered as plain ASCII text.)
+TEST(ManualPagesTest, TellTheSameOptionsAsTheHelp) {
+  if (!Have("man")) GTEST_SKIP() << "man is missing";
+  const std::regex option("(^|[\\s\\[|(,'\"])(--?[a-z][a-z0-9-]*)");
+  auto options_of = [&](const std::string& text) {
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+      found.insert((*it)[2].str());
+    }
+    return found;
+  };
+  struct Case {
+    std::string page;
+    std::vector<std::vector<std::string>> helps;  // arguments of the program
+    std::string program;
+  };
+  std::vector<std::vector<std::string>> folixdb_helps = {{"--help"}};
+  const ToolResult overview = RunProgram(kBuild + "/folixdb", {"--help"});
+  const std::regex command_line("\n  folixdb ([a-z]+)");
+  std::set<std::string> commands;
+  for (auto it = std::sregex_iterator(overview.out.begin(), overview.out.end(), command_line);
+       it != std::sregex_iterator(); ++it) {
+    commands.insert((*it)[1].str());
+  }
+  EXPECT_GE(commands.size(), 9u) << overview.out;
+  for (const std::string& command : commands) folixdb_helps.push_back({"help", command});
+  const Case cases[] = {
+      {"folix.1", {{"--help"}}, "folix"},
+      {"folixdb.1", folixdb_helps, "folixdb"},
+      {"folix-install.1", {{"--help"}}, "folix-install"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult page =
+        Shell("LC_ALL=C MANWIDTH=1000 man -l '" + kSource + "/doc/" + c.page + "' 2>/dev/null");
+    ASSERT_EQ(page.exit_code, 0) << c.page;
+    std::string help;
+    for (const auto& args : c.helps) {
+      const ToolResult r = RunProgram(kBuild + "/" + c.program, args);
+      EXPECT_EQ(r.exit_code, 0) << c.program << " " << args.back() << ": " << r.err;
+      help += r.out;
+    }
+    const std::set<std::string> in_page = options_of(page.out), in_help = options_of(help);
+    for (const std::string& o : in_help) {
+      EXPECT_TRUE(in_page.count(o)) << c.page << " does not tell " << o << " of " << c.program << " --help";
+    }
+    for (const std::string& o : in_page) {
+      EXPECT_TRUE(in_help.count(o)) << c.program << " --help does not tell " << o << " of " << c.page;
+    }
+    if (c.program == "folixdb") {
+      for (const std::string& command : commands) {
+        EXPECT_NE(page.out.find("folixdb " + command), std::string::npos) << command;
+      }
+    }
+  }
 }
 
 TEST(ManualPagesTest, RenderWithoutWarnings) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/state_reset.h"
@@ -26,6 +28,7 @@
 #include "store/client_record.h"
 #include "support/headless.h"
 #include "support/present_log.h"
+#include "support/temp_dir.h"
 #include "utility/defaults.h"
 #include "utility/utility_state.h"
 
@@ -167,6 +170,57 @@ TEST(StartupScreenTest, TheFirstScreenShowsTheTopLineAndTheBackgroundAtOnce) {
   }
   EXPECT_TRUE(box_later);
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(RawRow(first, y).find("Welcome to FOLIX"), std::string::npos);
+}
+
+// A settings file that stands in the folder but cannot be used is named
+// once on the message line, with what is used instead; a missing one (the
+// first start) is no news. The opening screen's own line follows.
+TEST(StartupScreenTest, ASettingsFileThatCannotBeUsedIsNamedOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> make;
+    const char* says;  // "" for nothing said
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}, ""},
+      {"short defaults",
+       [](const std::string& dir) { testing::WriteWholeFile(dir + "/Folix.def", "ab"); },
+       "Folix.def is too short (2 of 116 bytes): built-in defaults used"},
+      {"colours a folder",
+       [](const std::string& dir) { std::filesystem::create_directory(dir + "/Colors.def"); },
+       "Colors.def is a folder: monochrome colours used"},
+      {"colours out of range",
+       [](const std::string& dir) {
+         testing::WriteWholeFile(dir + "/COLORS.DEF", std::string(20, '\xC8'));
+       },
+       "Colors.def holds settings out of range: monochrome colours used"},
+      {"defaults a link",
+       [](const std::string& dir) {
+         testing::WriteWholeFile(dir + "/other", std::string(116, ' '));
+         std::filesystem::create_symlink(dir + "/other", dir + "/Folix.def");
+       },
+       "Folix.def is a link: built-in defaults used"},
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    c.make(h.Dir());
+    PresentLog log;
+    log.AddKeys("<snap menu><Esc><Esc>y");
+    h.RunMain(FolixMain);
+    int shown = 0;
+    bool said_anything = false;
+    for (const ScreenImage& screen : log.Presented()) {
+      const std::string row = RawRow(screen, 25);
+      said_anything = said_anything || row.find("used") != std::string::npos;
+      if (*c.says != '\0' && row.find(c.says) != std::string::npos) ++shown;
+    }
+    if (*c.says == '\0') {
+      EXPECT_FALSE(said_anything) << c.name;
+    } else {
+      EXPECT_EQ(shown, 1) << c.name;  // one screen: the notice, then the line given back
+    }
+    EXPECT_EQ(RawRow(log.Snap("menu"), 25).find("used"), std::string::npos) << c.name;
+  }
 }
 
 }  // namespace

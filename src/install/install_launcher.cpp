@@ -1,0 +1,50 @@
+// The launchers of a working folder (see install_launcher.h).
+#include "install/install_launcher.h"
+
+#include "engine/engine_error.h"
+#include "install/install_paths.h"
+#include "install/installer.h"
+#include "platform/safe_files.h"
+
+namespace folix {
+
+namespace {
+
+// `text` in single quotes for /bin/sh: a quote inside becomes '\''.
+std::string ShellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+std::string LauncherScript(const std::string& program) {
+  const std::string quoted = ShellQuoted(program);
+  return "#!/bin/sh\n"
+         "# Starts FOLIX as installed on this system, in the folder it is started\n"
+         "# in. Written by folix-install; the program itself is the system's.\n"
+         "program=" + quoted + "\n"
+         "if [ ! -x \"$program\" ]; then\n"
+         "  echo \"$0: FOLIX is no longer installed on this system ($program is missing)\" >&2\n"
+         "  exit 127\n"
+         "fi\n"
+         "exec \"$program\" \"$@\"\n";
+}
+
+void WriteLauncher(const std::string& name) {
+  const std::string dest = JoinPath(DestDir, name);
+  const int rc = WriteFileSafely(dest, LauncherScript(JoinPath(SourceDir, name)), 0755);
+  if (rc == kIoOk) return;
+  const std::string reason = IoErrorText(rc);
+  FatalStop("Cannot create " + dest + (reason.empty() ? "" : ": " + reason));
+  AbortInstall();
+}
+
+}  // namespace folix
