@@ -4,6 +4,7 @@
 #include "engine/engine_error.h"
 #include "install/install_paths.h"
 #include "install/installer.h"
+#include "platform/dos_file.h"
 #include "platform/safe_files.h"
 
 namespace folix {
