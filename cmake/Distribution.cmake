@@ -74,8 +74,8 @@ set(CPACK_PACKAGE_NAME folix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The FOLIX developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen client database for small businesses")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "full-screen client database for small businesses
-FOLIX keeps the clients of a small business (name, reference number,
+# The extended description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "FOLIX keeps the clients of a small business (name, reference number,
 phones, addresses, contact, remarks, entry date) and is worked from the
 keyboard in a terminal of at least 80 x 25: masked entry forms, framed
 pop-up boxes and pick lists. It adds, finds, browses, changes and deletes

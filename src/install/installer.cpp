@@ -32,7 +32,7 @@ namespace {
 const bool registered = RegisterStateReset(ResetInstallerState);
 
 // The notice of the second banner box (at most 54 characters).
-constexpr char kBannerNotice[] = "Copies FOLIX into a folder and sets up its colours";
+constexpr char kBannerNotice[] = "Sets FOLIX up in a folder, with the colours you choose";
 
 // Reads keys, upper-cased, until one of `wanted`; extended keys (0 and a
 // scan code) are passed over whole, so that an arrow key is never taken

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::printf(
         "usage: %s\n"
+        "       %s --help | --version\n"
         "\n"
         "Sets FOLIX up in a folder of your choice: asks whether the screen is\n"
         "monochrome or colour and for the folder ($HOME/FOLIX offered), then\n"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         "too; where FOLIX is installed on the system, the folder gets a folix\n"
         "and a folixdb that start the system's programs instead. Start FOLIX in\n"
         "that folder.\n",
-        name.c_str());
+        name.c_str(), name.c_str());
     return 0;
   }
   // The distribution files lie beside the program itself, wherever it was

@@ -272,7 +272,8 @@ TEST(TerminalTypeE2eTest, ATerminalThatCannotMoveTheCursorIsRefused) {
     int code = -1;
     ASSERT_TRUE(session.WaitForExit(&code)) << session.Screen();
     EXPECT_EQ(code, 1) << c.term;
-    const std::string screen = session.Screen();
+    std::string screen = session.Screen();
+    std::erase(screen, '\n');  // the message is longer than a row
     EXPECT_NE(screen.find(c.says), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Welcome to FOLIX"), std::string::npos) << screen;
   }

@@ -47,6 +47,23 @@ class UnwritableDatabaseE2eTest : public ::testing::Test {
                                          << session_->Screen();
   }
 
+  // Waits for `text` in what the terminal shows after the program, whose
+  // lines may be longer than a row.
+  void ExpectAfterExit(const std::string& text) {
+    ASSERT_TRUE(session_->WaitUntil([&](std::string screen) {
+      std::erase(screen, '\n');
+      return screen.find(text) != std::string::npos;
+    })) << "waiting for \"" << text << "\"\n" << session_->Screen();
+  }
+
+  // Waits until a coded message is over: the keys typed while it shows are
+  // dropped.
+  void ExpectGone(const std::string& text) {
+    ASSERT_TRUE(session_->WaitUntil(
+        [&](const std::string& screen) { return screen.find(text) == std::string::npos; }))
+        << "waiting for \"" << text << "\" to go\n" << session_->Screen();
+  }
+
   testing::ScopedTempDir dir_;
   std::unique_ptr<TmuxSession> session_;
 };
@@ -64,6 +81,7 @@ TEST_F(UnwritableDatabaseE2eTest, AReadOnlyDatabaseIsRefusedWithItsReasonNeverOv
   session_->Keys({"Enter"});  // CLIENTS offered
   Expect("Could not create database file! CLIENTS.DBC: Permission denied");
   EXPECT_EQ(session_->Screen().find("overwrite"), std::string::npos) << session_->Screen();
+  ExpectGone("Could not create");
   session_->Keys({"Escape"});
   Expect("Welcome to FOLIX");
   session_->Text("Q");
@@ -71,8 +89,8 @@ TEST_F(UnwritableDatabaseE2eTest, AReadOnlyDatabaseIsRefusedWithItsReasonNeverOv
   ASSERT_TRUE(session_->WaitForExit(&code)) << session_->Screen();
   EXPECT_EQ(code, 0);
   // Once the terminal is given back, standard error tells it again.
-  Expect("folix: cannot open CLIENTS.DBC: Permission denied");
-  Expect("cannot create database CLIENTS: CLIENTS.DBC: Permission denied");
+  ExpectAfterExit("folix: cannot open CLIENTS.DBC: Permission denied");
+  ExpectAfterExit("folix: cannot create database CLIENTS: CLIENTS.DBC: Permission denied");
   EXPECT_EQ(testing::ReadWholeFile(dir_.path() + "/CLIENTS.DBC"), before);
 }
 
@@ -84,12 +102,13 @@ TEST_F(UnwritableDatabaseE2eTest, AFolderThatCannotBeWrittenGivesTheReasonOfTheC
   Expect("Please enter new database name:");
   session_->Keys({"Enter"});
   Expect("Could not create database file! Permission denied");
+  ExpectGone("Could not create");
   session_->Keys({"Escape"});
   Expect("Welcome to FOLIX");
   session_->Text("Q");
   int code = -1;
   ASSERT_TRUE(session_->WaitForExit(&code)) << session_->Screen();
-  Expect("folix: cannot create CLIENTS.DBC: Permission denied");
+  ExpectAfterExit("folix: cannot create CLIENTS.DBC: Permission denied");
   ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
 }
 

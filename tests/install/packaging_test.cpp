@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/folixdb_runner.h"
@@ -39,6 +39,26 @@ std::vector<std::string> Tree(const std::string& root) {
   }
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+// The options a text names: "-x" or "--word" standing at the start of a
+// line or after a blank, "[", "|", "(", ",", or a quote.
+std::set<std::string> OptionsIn(const std::string& text) {
+  std::set<std::string> found;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool starts = i == 0 || std::string_view(" \t\n[|(,'\"").find(text[i - 1]) != std::string_view::npos;
+    if (text[i] != '-' || !starts) continue;
+    const size_t j = i + (i + 1 < text.size() && text[i + 1] == '-' ? 2 : 1);
+    if (j >= text.size() || text[j] < 'a' || text[j] > 'z') continue;
+    size_t end = j;
+    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') ||
+                                 (text[end] >= '0' && text[end] <= '9') || text[end] == '-')) {
+      ++end;
+    }
+    found.insert(text.substr(i, end - i));
+    i = end;
+  }
+  return found;
 }
 
 const std::vector<std::string> kInstalled = {
@@ -191,14 +211,6 @@ TEST(InstallTest, DebianPackageHoldsTheSameTree) {
 // own --help. (Manual pages are rendered as plain ASCII text.)
 TEST(ManualPagesTest, TellTheSameOptionsAsTheHelp) {
   if (!Have("man")) GTEST_SKIP() << "man is missing";
-  const std::regex option("(^|[\\s\\[|(,'\"])(--?[a-z][a-z0-9-]*)");
-  auto options_of = [&](const std::string& text) {
-    std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
-      found.insert((*it)[2].str());
-    }
-    return found;
-  };
   struct Case {
     std::string page;
     std::vector<std::vector<std::string>> helps;  // arguments of the program
@@ -206,11 +218,12 @@ TEST(ManualPagesTest, TellTheSameOptionsAsTheHelp) {
   };
   std::vector<std::vector<std::string>> folixdb_helps = {{"--help"}};
   const ToolResult overview = RunProgram(kBuild + "/folixdb", {"--help"});
-  const std::regex command_line("\n  folixdb ([a-z]+)");
+  // The overview lists each command on a line "  folixdb COMMAND ...".
   std::set<std::string> commands;
-  for (auto it = std::sregex_iterator(overview.out.begin(), overview.out.end(), command_line);
-       it != std::sregex_iterator(); ++it) {
-    commands.insert((*it)[1].str());
+  std::istringstream lines(overview.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  folixdb ") || line.size() < 11 || line[10] < 'a' || line[10] > 'z') continue;
+    commands.insert(line.substr(10, line.find(' ', 10) - 10));
   }
   EXPECT_GE(commands.size(), 9u) << overview.out;
   for (const std::string& command : commands) folixdb_helps.push_back({"help", command});
@@ -229,7 +242,7 @@ TEST(ManualPagesTest, TellTheSameOptionsAsTheHelp) {
       EXPECT_EQ(r.exit_code, 0) << c.program << " " << args.back() << ": " << r.err;
       help += r.out;
     }
-    const std::set<std::string> in_page = options_of(page.out), in_help = options_of(help);
+    const std::set<std::string> in_page = OptionsIn(page.out), in_help = OptionsIn(help);
     for (const std::string& o : in_help) {
       EXPECT_TRUE(in_page.count(o)) << c.page << " does not tell " << o << " of " << c.program << " --help";
     }

@@ -219,17 +219,21 @@ TEST(StartupScreenTest, ASettingsFileThatCannotBeUsedIsNamedOnce) {
     PresentLog log;
     log.AddKeys("<snap menu><Esc><Esc>y");
     h.RunMain(FolixMain);
+    // The times the notice came up: runs of screens that show it (the clock
+    // goes on ticking while it stands).
     int shown = 0;
-    bool said_anything = false;
+    bool said_anything = false, showing = false;
     for (const ScreenImage& screen : log.Presented()) {
       const std::string row = RawRow(screen, 25);
       said_anything = said_anything || row.find("used") != std::string::npos;
-      if (*c.says != '\0' && row.find(c.says) != std::string::npos) ++shown;
+      const bool now = *c.says != '\0' && row.find(c.says) != std::string::npos;
+      if (now && !showing) ++shown;
+      showing = now;
     }
     if (*c.says == '\0') {
       EXPECT_FALSE(said_anything) << c.name;
     } else {
-      EXPECT_EQ(shown, 1) << c.name;  // one screen: the notice, then the line given back
+      EXPECT_EQ(shown, 1) << c.name;
     }
     EXPECT_EQ(RawRow(log.Snap("menu"), 25).find("used"), std::string::npos) << c.name;
   }
