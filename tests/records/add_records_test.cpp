@@ -114,6 +114,31 @@ TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 
+// Each telephone field typed with its separators, a dash or " ex:" before
+// the extension and a dash in the last part of a fax number: every digit
+// lands in its own place.
+TEST(AddRecords, PhonesTypedWithTheirSeparatorsAreStoredDigitForDigit) {
+  Headless h;
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1Dash<Enter><Enter>212-555-0123-45<Enter>212-555-0199212-555-0100<F1>");
+  log.AddKeys("Printed<Enter><Enter>212-555-0123 ex:45<Enter>212-555-01-99"
+              "(212)555-0100<F1><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain), 0);
+
+  EXPECT_EQ(TimesShown(log, "Record inserted!"), 2);
+  std::vector<ClientRow> clients = ExportedClients("CLIENTS");
+  ASSERT_EQ(clients.size(), 2u);
+  for (const ClientRow& c : clients) {
+    EXPECT_EQ(c.at("BusinessPhone"), "212555012345") << c.at("Name");
+    EXPECT_EQ(c.at("FaxPhone"), "2125550199") << c.at("Name");
+  }
+  EXPECT_EQ(clients[0].at("HomePhone"), "2125550100");
+  // "(" and ")" are no part of the mask: refused, and the digits go on.
+  EXPECT_EQ(clients[1].at("HomePhone"), "2125550100");
+  EXPECT_TRUE(log.RowShowed(25, "Must be a numeric field!"));
+}
+
 TEST(AddRecords, DownInTheBusinessPhoneSkipsFaxAndHome) {
   Headless h;
   PresentLog log;
