@@ -89,19 +89,14 @@ void AddRecords() {
   ErrorShown = false;
   EngineOk = true;
   EscPressed = false;
-  ProposedRefNo = 1;
   SavedRecord = CurrentRecord;
-  BlankNewRecord();
   int32_t kept_rec_no = CurrentRecNo;
-  StepRecord(kSortByRefNo, kStepLast);
   while (!EscPressed) {
-    if (!ErrorShown && EngineOk) {
-      uint32_t last = 0;
-      if (!ParseRefNo(CurrentRecord.RefNo.View(), &last)) last = 0;
-      ProposedRefNo = static_cast<uint16_t>(last % kMaxRefNo + 1);
+    if (!ErrorShown) {  // after a failed store the typed record stays
+      ProposedRefNo = static_cast<uint16_t>(FreeRefNo(CurrentDatabaseFiles()));
       BlankNewRecord();
     }
-    CurrentRecord.RefNo.Set(RefNoText(ProposedRefNo));
+    CurrentRecord.RefNo.Set(ProposedRefNo > 0 ? RefNoText(ProposedRefNo) : std::string(5, ' '));
     CurrentRecNo = NextRecordNumber();
     EntryForm(kDisplayForm);
     EntryForm(kInsertForm);
