@@ -45,13 +45,6 @@ void ShowStoreOutcome(StoreOutcome outcome, MessageCode failed) {
   }
 }
 
-// The record number the next new record will get: the head of the chain of
-// freed records, or the next record at the end of the file.
-int32_t NextRecordNumber() {
-  if (ClientData.FirstFree > 0) return ClientData.FirstFree;
-  return UsedCount(ClientData) + 1;
-}
-
 // Blanks CurrentRecord for a new client entered today.
 void BlankNewRecord() {
   BlankRecord(&CurrentRecord);
@@ -59,6 +52,11 @@ void BlankNewRecord() {
 }
 
 }  // namespace
+
+int32_t NextRecordNumber() {
+  if (ClientData.FirstFree > 0) return ClientData.FirstFree;
+  return UsedCount(ClientData) + 1;
+}
 
 void InsertRecord() {
   EngineOk = true;

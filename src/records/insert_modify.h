@@ -15,6 +15,11 @@ namespace folix {
 // every RefNo is in use).
 extern uint16_t ProposedRefNo;
 
+// The record number the next new client will get, shown on its form: the
+// head of the chain of freed records, or the next record at the end of the
+// file.
+int32_t NextRecordNumber();
+
 // Stores CurrentRecord as a new client with its three keys. A RefNo outside
 // 1..65535 shows "REF", a RefNo in use "DRN" (which sets DuplicateRefNo), a
 // failed store "ADD"; nothing is stored then and ErrorShown is set.

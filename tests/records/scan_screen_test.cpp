@@ -272,6 +272,10 @@ TEST(ScanScreen, AddFromACopyNeedsANewRefNo) {
 
   EXPECT_EQ(NameShown(log.Snap("copy")), "Adams");
   EXPECT_TRUE(log.Snap("copy").Contains("2024/01/15"));  // today's date
+  // The record the copy will take, not Adams's record 3.
+  EXPECT_EQ(RecordNumberShown(log.Snap("copy")), "Record Number : 5");
+  EXPECT_EQ(RecordNumberShown(log.Snap("dup")), "Record Number : 5");
+  EXPECT_EQ(RecordNumberShown(log.Snap("added")), "Record Number : 5");
   EXPECT_TRUE(log.RowShowed(25, "*** Error *** Duplicate reference number!"));
   EXPECT_EQ(log.Snap("dup").CursorRow(), 6);
   EXPECT_TRUE(log.RowShowed(25, "Record inserted!"));
@@ -282,6 +286,26 @@ TEST(ScanScreen, AddFromACopyNeedsANewRefNo) {
   EXPECT_EQ(clients[4].at("RefNo"), "30");
   EXPECT_EQ(clients[4].at("Address1"), "3 Mid St");
   EXPECT_EQ(clients[4].at("EntryDate"), "20240115");
+  EXPECT_TRUE(CheckPasses("CLIENTS"));
+}
+
+TEST(ScanScreen, TheCopyFormShowsTheDeletedRecordItWillTake) {
+  Headless h;
+  PresentLog log;
+  ImportClients("CLIENTS", kFourClients);
+  // Young (record 4) deleted, then a copy of Adams (record 3) begun and left.
+  log.AddKeys("4Nyoung<Enter>DYNadams<Enter>A<snap copy><Esc><snap back>");
+  log.AddKeys("A<Down><Ctrl-U>40<F1><snap added><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+
+  EXPECT_EQ(RecordNumberShown(log.Snap("copy")), "Record Number : 4");
+  EXPECT_EQ(NameShown(log.Snap("back")), "Adams");
+  EXPECT_EQ(RecordNumberShown(log.Snap("back")), "Record Number : 3");
+  EXPECT_EQ(RecordNumberShown(log.Snap("added")), "Record Number : 4");
+  std::vector<ClientRow> clients = ExportedClients("CLIENTS", "record");
+  ASSERT_EQ(clients.size(), 4u);
+  EXPECT_EQ(clients[3].at("Name"), "Adams");
+  EXPECT_EQ(clients[3].at("RefNo"), "40");
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 
