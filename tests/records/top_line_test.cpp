@@ -311,6 +311,27 @@ TEST_F(StatusLineTest, KeyRangeAndCountsFollowDeletes) {
   EXPECT_EQ(HighRefNoKey, "    9");
 }
 
+TEST_F(StatusLineTest, MinDateIsTheEarliestDateSetAndBlankOnlyWhenNoneIs) {
+  std::string with_blanks, only_blanks;
+  h.Run([&] {
+    CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+    AddClient(1, "No Date", "        ");
+    AddClient(2, "Later", "19910105");
+    AddClient(3, "Also None", "        ");
+    AddClient(4, "Earliest", "19800425");
+    RefreshKeyRange();
+    ShowStatusLine();
+    with_blanks = ScreenRowText(1);
+    DeleteByRefNo(2);
+    DeleteByRefNo(4);
+    RefreshKeyRange();
+    ShowStatusLine();
+    only_blanks = ScreenRowText(1);
+  });
+  EXPECT_EQ(with_blanks, Line("Sort=Name", "04-25-80", "    1", "    4", "    4", "    4"));
+  EXPECT_EQ(only_blanks, Line("Sort=Name", "  -  -  ", "    1", "    3", "    2", "    4"));
+}
+
 TEST_F(StatusLineTest, RefreshKeepsTheCurrentRecordAndTheResultFlag) {
   h.Run([] {
     CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
