@@ -147,6 +147,33 @@ TEST(ScanScreen, FindsByANamePrefixAndReportsANameBeyondTheLast) {
   EXPECT_TRUE(log.Snap("nearest").Contains("(A)dd, (M)odify"));
 }
 
+// In the find form Ctrl-Home and Ctrl-End go by the field they are pressed
+// in (the name field by name, the RefNo field by RefNo), also in entry-date
+// order; Home and End of the browse then follow the order chosen.
+TEST(ScanScreen, FindFormFirstAndLastGoByTheFieldAndBrowseByTheOrder) {
+  struct Case {
+    const char* keys;  // from the main menu, ending on the browse
+    const char* name;
+  };
+  const Case cases[] = {
+      {"4E<Ctrl-Home>", "Adams"},             // first by name
+      {"4E<Ctrl-End>", "Young"},              // last by name
+      {"4E<Enter><Ctrl-Home>", "Young"},      // RefNo field: RefNo 1
+      {"4E<Enter><Ctrl-End>", "Adams"},       // RefNo 20
+      {"4E<Ctrl-Home><Home>", "smithson bros"},  // the earliest date
+      {"4E<Ctrl-Home><End>", "Smithson Ltd"},    // the latest date
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    PresentLog log;
+    ImportClients("CLIENTS", kFourClients);
+    log.AddKeys(std::string(c.keys) + "<snap shown><Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0) << c.keys;
+    EXPECT_EQ(NameShown(log.Snap("shown")), c.name) << c.keys;
+    EXPECT_TRUE(log.Snap("shown").Contains("Sort=EntryDate")) << c.keys;
+  }
+}
+
 TEST(ScanScreen, KeysTypedOnBehindAFailedSearchAreDroppedAndChangeNothing) {
   Headless h;
   PresentLog log;
