@@ -48,6 +48,5 @@ int main(int argc, char** argv) {
   std::string self = folix::OwnProgramPath(invoked);
   char* args[] = {self.data(), nullptr};
   std::atexit(WriteOutcome);
-  folix::RunOnTerminal(1, args, folix::InstallMain, name);
-  return 0;
+  return folix::RunOnTerminal(1, args, folix::InstallMain, name);
 }

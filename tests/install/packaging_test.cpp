@@ -128,6 +128,18 @@ TEST(ProgramsTest, FolixRefusesUnknownOptionsAndExtraArguments) {
   EXPECT_NE(dashed.err.find("must be a terminal"), std::string::npos) << dashed.err;
 }
 
+// The installer names itself as it was started, never by the path of the
+// program it resolved to (/usr/lib/folix/...): here without a terminal.
+TEST(ProgramsTest, TheInstallerNamesItselfAsStarted) {
+  for (const std::string program : {"folix-install", "dist/install"}) {
+    const ToolResult r = RunProgram(kBuild + "/" + program, {});
+    EXPECT_EQ(r.exit_code, 1) << program;
+    const std::string name = program.substr(program.rfind('/') + 1);
+    EXPECT_TRUE(r.err.starts_with(name + ": the standard input and output must be a terminal"))
+        << program << ": " << r.err;
+  }
+}
+
 // Without a terminal the program itself refuses to start (and says so).
 TEST(ProgramsTest, FolixWithoutATerminalSaysSo) {
   const ToolResult r = RunProgram(kBuild + "/folix", {});
