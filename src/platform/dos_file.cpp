@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -335,6 +336,43 @@ bool NamesOpenFile(std::string_view name, const DosFile& f) {
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) return false;
   return static_cast<uint64_t>(st.st_dev) == f.device && static_cast<uint64_t>(st.st_ino) == f.inode;
+}
+
+std::string FileIdentity(std::string_view name) {
+  const std::string path = ResolveDosName(name);
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  char line[160];
+  std::snprintf(line, sizeof line, "%llu %llu %lld %lld.%09ld %lld.%09ld",
+                static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+  return line;
+}
+
+KeptLock::KeptLock(const DosFile& f) {
+  if (!IsFileOpen(f) || f.lock == FileLock::kNone) return;
+  fd_ = fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  device_ = f.device;
+  inode_ = f.inode;
+  exclusive_ = f.lock == FileLock::kExclusive;
+  // FileInUse goes on counting the lock as this program's own.
+  if (exclusive_) OwnLocks.push_back({device_, inode_});
+}
+
+KeptLock::~KeptLock() {
+  if (fd_ < 0) return;
+  if (exclusive_) {
+    for (size_t i = 0; i < OwnLocks.size(); ++i) {
+      if (OwnLocks[i].device == device_ && OwnLocks[i].inode == inode_) {
+        OwnLocks.erase(OwnLocks.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+  close(fd_);
 }
 
 }  // namespace folix

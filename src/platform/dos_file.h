@@ -169,6 +169,33 @@ inline bool IsFileOpen(const DosFile& f) { return f.fd >= 0; }
 // followed) is that very file, by its identity on disk.
 bool NamesOpenFile(std::string_view name, const DosFile& f);
 
+// What identifies the regular file `name` (found whatever its case, a link
+// not followed) as it stands: its device, inode, size in bytes, and the
+// times of its last change of content and of status, to the nanosecond, as
+// one line of text. Any write, truncation, rename, copy over it or restore
+// gives another line, even one that sets the content time back (the status
+// time cannot be set). Empty when `name` is no regular file.
+std::string FileIdentity(std::string_view name);
+
+// Keeps the lock of the open file `f` for as long as it lives, also after
+// `f` is closed: a second descriptor of the same open file. What a writer
+// needs that must still hold a file after its last write and close.
+class KeptLock {
+ public:
+  explicit KeptLock(const DosFile& f);
+  ~KeptLock();
+  KeptLock(const KeptLock&) = delete;
+  KeptLock& operator=(const KeptLock&) = delete;
+  // True when the lock is kept (false when `f` was not open or held none).
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+  bool exclusive_ = false;
+};
+
 }  // namespace folix
 
 #endif  // FOLIX_PLATFORM_DOS_FILE_H_

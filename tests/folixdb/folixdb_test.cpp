@@ -267,10 +267,15 @@ TEST_F(FolixdbTest, AMissingIndexIsRebuiltOnOpening) {
   ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"}, Csv({"Able,3,,,,,,,,,,,"})).code, 0);
   std::remove("CLIENTS.IXD");
   EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 1);
+  // A reader takes the order from the data file; the next writer rebuilds.
   ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", "date"});
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.err.find("cannot open CLIENTS.IXD"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ordered in memory"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Able,3"), std::string::npos);
+  EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 1);
+  run = RunFolixdb({"import", "CLIENTS", "-"}, "Name,RefNo\r\n");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("cannot open CLIENTS.IXD"), std::string::npos) << run.err;
   EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 0);
 }
 
@@ -327,8 +332,11 @@ TEST_F(FolixdbTest, DamageIsMetThroughTheStatusOfEachCommand) {
   WriteWholeFile("CLIENTS.IXN", ixn);
   ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", "name"});
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("index files do not match"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ordered in memory"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Able,1"), std::string::npos) << run.out;
+  run = RunFolixdb({"import", "CLIENTS", "-"}, "Name,RefNo\r\n");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("index files do not match"), std::string::npos) << run.err;
 
   std::string dbc = ReadWholeFile("CLIENTS.DBC");
   dbc[12] = 0x10;  // the header claims record size 528
