@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -349,6 +350,32 @@ std::string FileIdentity(std::string_view name) {
                 static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
                 static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
   return line;
+}
+
+namespace {
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+bool WaitPastLastChange(const std::vector<std::string>& names, int max_ms) {
+  int64_t last = 0;
+  for (const std::string& name : names) {
+    const std::string path = ResolveDosName(name);
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return false;
+    last = std::max(last, Nanoseconds(st.st_ctim));
+  }
+  for (int waited = 0;; ++waited) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (Nanoseconds(now) > last) return true;
+    if (waited >= max_ms) return false;
+    const timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 KeptLock::KeptLock(const DosFile& f) {

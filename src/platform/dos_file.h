@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folix {
 
@@ -176,6 +177,14 @@ bool NamesOpenFile(std::string_view name, const DosFile& f);
 // gives another line, even one that sets the content time back (the status
 // time cannot be set). Empty when `name` is no regular file.
 std::string FileIdentity(std::string_view name);
+
+// Waits until the clock the system stamps file changes with has moved past
+// the last change of each of the regular files `names`, so that a change
+// to any of them from now on gives it another status time than FileIdentity
+// saw (a system that stamps changes by a coarse clock gives changes within
+// one tick the same time). Waits at most `max_ms` milliseconds; false when
+// that did not suffice or a file is missing.
+bool WaitPastLastChange(const std::vector<std::string>& names, int max_ms);
 
 // Keeps the lock of the open file `f` for as long as it lives, also after
 // `f` is closed: a second descriptor of the same open file. What a writer

@@ -1,6 +1,8 @@
 // The mark of a database closed in order.
 #include "store/close_mark.h"
 
+#include <vector>
+
 #include "platform/dos_dir.h"
 #include "platform/dos_file.h"
 #include "platform/files.h"
@@ -14,6 +16,10 @@ namespace {
 
 // The first line of every mark, so that no other file is taken for one.
 constexpr std::string_view kMarkTitle = "FOLIX database closed in order\n";
+
+// How long a close waits at most for the clock to pass the files' last
+// change; a file system whose times are coarser gets no mark.
+constexpr int kWaitLimitMs = 25;
 
 // Longer than any mark; a larger file is no mark.
 constexpr size_t kMarkLimit = 1024;
@@ -63,6 +69,11 @@ StoreStatus DropCloseMark(std::string_view base) {
 }
 
 StoreStatus LeaveCloseMark(std::string_view base) {
+  // A change after the mark must not share the time of the last change
+  // before it.
+  const std::vector<std::string> names = {DataFileName(base), RefIndexFileName(base),
+                                          DateIndexFileName(base), NameIndexFileName(base)};
+  if (!WaitPastLastChange(names, kWaitLimitMs)) return MarkFailure(base, kIoFileNotFound);
   const std::string text = MarkText(base);
   if (text.empty()) return MarkFailure(base, kIoFileNotFound);
   const int result = WriteFileSafely(CloseMarkFileName(base), text);

@@ -281,7 +281,16 @@ StoreStatus CloseDatabaseFiles(const DatabaseFiles& files) {
   // last write and the mark.
   const KeptLock kept(files.data.file);
   StoreStatus status = FlushDatabaseFiles(files);
-  if (status.Done()) status = CloseFiles(files);
+  if (status.Done()) {
+    // Everything is written and committed: the close writes nothing more,
+    // so the files' last change is the flush's.
+    for (RecordFile* f : {&files.data, static_cast<RecordFile*>(&files.ref_index),
+                          static_cast<RecordFile*>(&files.date_index),
+                          static_cast<RecordFile*>(&files.name_index)}) {
+      f->ReadOnly = true;
+    }
+    status = CloseFiles(files);
+  }
   // A mark that cannot be written costs the next open a survey, no more.
   if (status.Done() && kept.Held()) LeaveCloseMark(base);
   return status;
