@@ -176,11 +176,11 @@ bool NamesOpenFile(std::string_view name, const DosFile& f);
 // one line of text. Any write, truncation, rename, copy over it or restore
 // gives another line, even one that sets the content time back (the status
 // time cannot be set). Empty when `name` is no regular file.
-std::string FileIdentity(std::string_view name);
+std::string FileStamp(std::string_view name);
 
 // Waits until the clock the system stamps file changes with has moved past
 // the last change of each of the regular files `names`, so that a change
-// to any of them from now on gives it another status time than FileIdentity
+// to any of them from now on gives it another status time than FileStamp
 // saw (a system that stamps changes by a coarse clock gives changes within
 // one tick the same time). Waits at most `max_ms` milliseconds; false when
 // that did not suffice or a file is missing.
@@ -204,6 +204,21 @@ class KeptLock {
   uint64_t inode_ = 0;
   bool exclusive_ = false;
 };
+
+// The identity of a file on disk: two names or handles with one identity
+// are one file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `name` (found whatever its case, links
+// followed); false when there is none.
+bool IdentityOfFile(std::string_view name, FileIdentity* id);
+
+// The identity of the open file `f`; false when it is closed or unknown.
+bool IdentityOfOpenFile(const DosFile& f, FileIdentity* id);
 
 }  // namespace folix
 

@@ -31,9 +31,9 @@ std::string MarkText(std::string_view base) {
   const std::string names[4] = {DataFileName(base), RefIndexFileName(base),
                                 DateIndexFileName(base), NameIndexFileName(base)};
   for (const std::string& name : names) {
-    const std::string identity = FileIdentity(name);
-    if (identity.empty()) return "";
-    text += name.substr(name.size() - 3) + " " + identity + "\n";
+    const std::string stamp = FileStamp(name);
+    if (stamp.empty()) return "";
+    text += name.substr(name.size() - 3) + " " + stamp + "\n";
   }
   return text;
 }

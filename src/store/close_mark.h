@@ -5,7 +5,7 @@
 // database closed in order needs none, and the mark says so: a fifth file
 // beside the four, B.IXM for database B, written by the writer after its
 // last write with the four files committed to disk and its lock still held.
-// It names the four files as they stand then (platform FileIdentity: device,
+// It names the four files as they stand then (platform FileStamp: device,
 // inode, size, the times of the last change of content and of status), so
 // that a file changed since by any program, copied over from elsewhere (a
 // DOS disk) or restored from a backup no longer matches it. The four files
