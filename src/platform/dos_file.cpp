@@ -400,6 +400,8 @@ KeptLock::~KeptLock() {
     }
   }
   close(fd_);
+}
+
 bool IdentityOfFile(std::string_view name, FileIdentity* id) {
   const std::string path = ResolveDosName(name);
   struct stat st;
