@@ -381,7 +381,9 @@ bool MapImportHeader(const std::vector<std::string>& header, const std::string& 
       }
     }
   }
-  if (!NamesAClient(*mapping)) {
+  // FOLIX's own header may leave out the name, as FOLIX's import always
+  // took it; another export must name its clients.
+  if (!mapping->folix_own && !NamesAClient(*mapping)) {
     *error = "no column of the header names the client (Name, a company or a person; --map Column=Name maps one)";
     return false;
   }

@@ -66,8 +66,9 @@ struct ImportMapping {
 // a column that is neither known nor mapped refuses the whole file, as
 // FOLIX's own import always did. False with `error` for a --map that names
 // a column the header lacks or a target that does not exist, a field named
-// by two columns of FOLIX's own header, a file without any column that
-// names a client, and in strict mode an unknown column.
+// by two columns of FOLIX's own header, a header other than FOLIX's own
+// without any column that names a client, and in strict mode an unknown
+// column.
 bool MapImportHeader(const std::vector<std::string>& header, const std::string& user_map, bool strict,
                      ImportMapping* mapping, std::string* error);
 

@@ -162,7 +162,7 @@ TEST_F(FolixdbTest, AHeaderThatCannotBeReadStoresNothing) {
   struct Case { std::string csv, message; std::vector<std::string> options; } cases[] = {
       {"Name,RefNo,Adress1\r\nA,1,x\r\n", "unknown column 'Adress1'", {"--strict"}},
       {"RefNo,Name,refno\r\n1,A,2\r\n", "appears twice", {}},
-      {"RefNo,Contact\r\n1,B\r\n", "no column of the header names the client", {}},
+      {"Contact,Address1\r\nB,C\r\n", "no column of the header names the client", {}},
       {"Name\r\nA\r\n", "--map: the header has no column 'Kunde'", {"--map", "Kunde=Name"}},
       {"Kunde\r\nA\r\n", "--map: 'Firma' is no field", {"--map", "Kunde=Firma"}},
       {"", "is empty", {}},
