@@ -152,35 +152,27 @@ struct ImportOptions {
   bool dry_run = false;  // --dry-run
 };
 
-// The next free RefNo for clients the file gives none, as the entry form
-// proposes it: one above the highest in use, and past 65535 the lowest
-// free one.
+// The RefNos for clients the file gives none: the entry form's proposal
+// (FreeRefNo) for the first, then the numbers above it that are free, and
+// the proposal again once they pass 65535.
 class RefNoAllocator {
  public:
-  explicit RefNoAllocator(const DatabaseFiles& files) : files_(files), next_(HighestRefNo(files) + 1) {}
+  explicit RefNoAllocator(const DatabaseFiles& files) : files_(files) {}
 
   // False when no RefNo is free.
   bool Next(uint32_t* ref_no) {
-    Skip();
-    if (next_ > kMaxRefNo && !wrapped_) {
-      wrapped_ = true;
-      next_ = 1;
-      Skip();
-    }
-    if (next_ > kMaxRefNo) return false;
+    ClientRecord record;
+    int32_t rec_no = 0;
+    while (next_ != 0 && next_ <= kMaxRefNo && FindClientByRefNo(files_, next_, &record, &rec_no).Done()) ++next_;
+    if (next_ == 0 || next_ > kMaxRefNo) next_ = FreeRefNo(files_);
+    if (next_ == 0) return false;
     *ref_no = next_++;
     return true;
   }
 
  private:
-  void Skip() {
-    ClientRecord record;
-    int32_t rec_no = 0;
-    while (next_ <= kMaxRefNo && FindClientByRefNo(files_, next_, &record, &rec_no).Done()) ++next_;
-  }
   const DatabaseFiles& files_;
-  uint32_t next_;
-  bool wrapped_ = false;
+  uint32_t next_ = 0;
 };
 
 // A row of the file as a record ready to store: FOLIX's own header as the
