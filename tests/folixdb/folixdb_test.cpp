@@ -159,14 +159,18 @@ TEST_F(FolixdbTest, ARowSpanningLinesIsNumberedByItsFirstLine) {
 }
 
 TEST_F(FolixdbTest, AHeaderThatCannotBeReadStoresNothing) {
-  struct Case { std::string csv, message; } cases[] = {
-      {"Name,RefNo,Adress1\r\nA,1,x\r\n", "unknown column 'Adress1'"},
-      {"Name,Contact\r\nA,B\r\n", "no RefNo column"},
-      {"RefNo,Name,refno\r\n1,A,2\r\n", "appears twice"},
-      {"", "is empty"},
+  struct Case { std::string csv, message; std::vector<std::string> options; } cases[] = {
+      {"Name,RefNo,Adress1\r\nA,1,x\r\n", "unknown column 'Adress1'", {"--strict"}},
+      {"RefNo,Name,refno\r\n1,A,2\r\n", "appears twice", {}},
+      {"Contact,Address1\r\nB,C\r\n", "no column of the header names the client", {}},
+      {"Name\r\nA\r\n", "--map: the header has no column 'Kunde'", {"--map", "Kunde=Name"}},
+      {"Kunde\r\nA\r\n", "--map: 'Firma' is no field", {"--map", "Kunde=Firma"}},
+      {"", "is empty", {}},
   };
   for (const Case& c : cases) {
-    ToolRun run = RunFolixdb({"import", "NEWDB", "-"}, c.csv);
+    std::vector<std::string> args = {"import", "NEWDB", "-"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ToolRun run = RunFolixdb(args, c.csv);
     EXPECT_EQ(run.code, 1) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ReadWholeFile("NEWDB.DBC"), "") << c.message;  // not created
