@@ -29,9 +29,10 @@ const std::map<std::string, std::set<std::string>>& LayerTable() {
     t["screen"] = {"platform", "base"};
     t["engine"] = {"platform", "base"};
     t["store"] = {"engine", "platform", "base"};
+    t["lists"] = store;
     t["input"] = kit;
     t["listing"] = kit;
-    t["listing"].insert({"input"});
+    t["listing"].insert({"input", "lists"});
     t["listing"].insert(store.begin(), store.end());
     t["records"] = t["listing"];
     t["records"].insert("listing");
@@ -41,6 +42,7 @@ const std::map<std::string, std::set<std::string>>& LayerTable() {
     t["shell"].insert("utility");
     t["install"] = t["shell"];
     t["folixdb"] = store;
+    t["folixdb"].insert("lists");
     for (auto& [folder, below] : t) below.erase(folder);
     return t;
   }();
