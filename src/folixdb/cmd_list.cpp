@@ -7,6 +7,7 @@
 #include "base/strings.h"
 #include "folixdb/commands.h"
 #include "platform/platform.h"
+#include "lists/pdf_list.h"
 #include "store/list_format.h"
 #include "store/list_lines.h"
 #include "store/list_settings.h"
@@ -17,7 +18,8 @@ namespace folix {
 const CommandHelp kListHelp = {
     "list",
     "folixdb list NAME [--format line|label1|label2|user[0-9]] [--sort name|refno|date|deleted]\n"
-    "       [--name A..B] [--refno N..M] [--date YYYY-MM-DD..YYYY-MM-DD] [-o FILE [--append]]",
+    "       [--name A..B] [--refno N..M] [--date YYYY-MM-DD..YYYY-MM-DD] [--pdf]\n"
+    "       [-o FILE [--append]]",
     "Writes a list of the database NAME as FOLIX lists to a file: the same\n"
     "lines, byte for byte, for the same settings (menu entry 2).\n"
     "\n"
@@ -39,6 +41,10 @@ const CommandHelp kListHelp = {
     "                   either end may be left off\n"
     "  -o FILE          write to FILE (replaced; with --append added to its\n"
     "                   end) instead of standard output\n"
+    "  --pdf            write a PDF, as FOLIX prints (also for -o FILE.pdf):\n"
+    "                   A4 or Letter (FOLIX_PAPER, else /etc/papersize), labels\n"
+    "                   on a label sheet (FOLIX_LABEL_SHEET: L7160, L7163, 5160,\n"
+    "                   5163 or continuous); a PDF is never appended to\n"
     "\n"
     "Format and sort default to the program defaults of Folix.def in the\n"
     "working directory, as do the date format and the RefNo leading zeros\n"
@@ -135,6 +141,7 @@ struct ListRequest {
   std::string base;
   std::string output;  // "" for standard output
   bool append = false;
+  bool pdf = false;
   char format_digit = '0';
 };
 
@@ -164,6 +171,8 @@ int ParseListArgs(const Args& args, ListRequest* request) {
       request->output = value;
     } else if (args[i] == "--append") {
       request->append = true;
+    } else if (args[i] == "--pdf") {
+      request->pdf = true;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageError(kListHelp, "unknown option '" + args[i] + "'");
     } else {
@@ -172,6 +181,8 @@ int ParseListArgs(const Args& args, ListRequest* request) {
   }
   if (names.size() != 1) return UsageError(kListHelp, "give one database name");
   if (request->append && request->output.empty()) return UsageError(kListHelp, "--append needs -o FILE");
+  if (IsPdfListName(request->output)) request->pdf = true;
+  if (request->append && request->pdf) return UsageError(kListHelp, "a PDF cannot be appended to");
   std::string error;
   if (!ParseDatabaseName(names[0], &request->base, &error)) return UsageError(kListHelp, error);
   NameRangeAll = MinName.empty() && MaxName.empty();
@@ -187,21 +198,32 @@ bool FormatPlacesSomething() {
   return !BuildRecordBlock(blank).nothing_placed;
 }
 
-// Writes the lines of the walk to `out`; the count of clients listed.
-unsigned WriteList(std::ostream& out) {
+// Writes the lines of the walk to `out`, as text or as a PDF; the count of
+// clients listed. False, with `*error`, when the PDF cannot be made.
+bool WriteList(std::ostream& out, bool pdf, unsigned* count, std::string* error) {
   const ListEncoding encoding = ListFileEncoding();
-  unsigned count = 0;
+  PdfList document(ListPdfLook(OutputFormat));
+  *count = 0;
   while (EngineOk) {
     if (InRange(CurrentRecord, kSortByName) && InRange(CurrentRecord, kSortByRefNo) &&
         InRange(CurrentRecord, kSortByDate)) {
-      for (const std::string& line : RecordLines(CurrentRecord, CurrentRecNo, OutputFormat)) {
-        out << EncodeListLine(line, encoding);
+      std::vector<std::string> lines = RecordLines(CurrentRecord, CurrentRecNo, OutputFormat);
+      if (pdf) {
+        document.AddRecord(std::move(lines));
+      } else {
+        for (const std::string& line : lines) out << EncodeListLine(line, encoding);
       }
-      ++count;
+      ++*count;
     }
     SeekInRange(SortField, kSeekNext);
   }
-  return count;
+  if (!pdf) return true;
+  return document.Write(
+      [&out](std::string_view bytes) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+      },
+      error);
 }
 
 }  // namespace
@@ -235,8 +257,10 @@ int RunList(const Args& args) {
     return Fail(kExitData, "No Records in SearchRange found!");
   }
   unsigned count = 0;
+  std::string error;
+  bool made = true;
   if (request.output.empty()) {
-    count = WriteList(std::cout);
+    made = WriteList(std::cout, request.pdf, &count, &error);
     std::cout.flush();
   } else {
     std::ofstream file(request.output, std::ios::binary | (request.append ? std::ios::app : std::ios::trunc));
@@ -244,15 +268,17 @@ int RunList(const Args& args) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
       return Fail(kExitFiles, "cannot write " + request.output);
     }
-    count = WriteList(file);
+    made = WriteList(file, request.pdf, &count, &error);
     file.close();
-    if (!file) {
+    if (!file || !made) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, "writing " + request.output + " failed, the disk may be full");
+      return Fail(kExitFiles, made ? "writing " + request.output + " failed, the disk may be full"
+                                   : "writing " + request.output + " failed: " + error);
     }
   }
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
+  if (!made) return Fail(kExitFiles, error);
   if (!std::cout) return Fail(kExitFiles, "writing the output failed");
   if (!request.output.empty()) std::cout << count << " Records listed to " << request.output << "\n";
   return kExitDone;

@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "base/cp437.h"
+#include "base/dates.h"
+#include "base/strings.h"
+#include "store/list_settings.h"
 #include "lists/pdf_font.h"
 
 namespace folix {
@@ -116,6 +119,11 @@ void DrawLabel(cairo_t* cr, const LabelSheet& sheet, double x, double y,
 
 }  // namespace
 
+bool IsPdfListName(std::string_view name) {
+  name = TrimRight(name);
+  return name.size() >= 4 && UpperCase(name.substr(name.size() - 4)) == ".PDF";
+}
+
 std::string PdfShownText(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -125,6 +133,16 @@ std::string PdfShownText(std::string_view text) {
     AppendUtf8(shown, &out);
   }
   return out;
+}
+
+PdfListLook ListPdfLook(uint8_t format) {
+  PdfListLook look;
+  look.paper = &ListPaper();
+  if (format == kFormatLabel1 || format == kFormatLabel2) look.sheet = ListLabelSheet(*look.paper);
+  look.company = CompanyName;
+  look.date = FormatDate(TodayYear, TodayMonth, TodayDay, kDateLong);
+  look.title = look.sheet != nullptr ? "FOLIX labels" : "FOLIX list";
+  return look;
 }
 
 PdfList::PdfList(PdfListLook look) : look_(std::move(look)) {}

@@ -23,6 +23,7 @@
 #ifndef FOLIX_LISTS_PDF_LIST_H_
 #define FOLIX_LISTS_PDF_LIST_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ struct PdfListLook {
   std::string date;                    // the footer's middle
   std::string title;                   // the document's title
 };
+
+// The look of a PDF list in output format `format` now: the paper of
+// ListPaper, the label sheet of ListLabelSheet for the two label formats
+// (lines one below the other for the others), CompanyName and today's date
+// in the long form ("Fri Jan 05, 1990") in the footer.
+PdfListLook ListPdfLook(uint8_t format);
 
 // Where the text of a list of lines lies on its pages.
 struct PdfLineLayout {
@@ -84,6 +91,10 @@ class PdfList {
   PdfListLook look_;
   std::vector<std::vector<std::string>> records_;
 };
+
+// True when the list file `name` (trailing blanks aside) ends in ".PDF",
+// in any case: such a list is written as PDF.
+bool IsPdfListName(std::string_view name);
 
 // The Unicode text that the PDF shows for the code page 437 text `text`
 // (control bytes as their pictures or "?"), as UTF-8.

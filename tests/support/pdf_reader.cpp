@@ -1,0 +1,115 @@
+// poppler's tools run as programs, their output taken apart.
+#include "support/pdf_reader.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+
+#include "support/folixdb_runner.h"
+
+namespace folix {
+
+namespace {
+
+// The path of `program` on the PATH, "" when missing.
+std::string Which(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::string Output(const std::string& program, const std::vector<std::string>& args) {
+  return RunProgram(Which(program), args).out;
+}
+
+}  // namespace
+
+bool HavePdfTools() {
+  return !Which("pdftotext").empty() && !Which("pdfinfo").empty() && !Which("pdffonts").empty();
+}
+
+std::string PdfFixedText(const std::string& path, double pitch) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", pitch);
+  return Output("pdftotext", {"-fixed", text, path, "-"});
+}
+
+std::vector<std::vector<std::string>> PdfPages(const std::string& fixed_text) {
+  std::vector<std::vector<std::string>> pages(1);
+  std::string line;
+  const auto end_line = [&] {
+    const size_t last = line.find_last_not_of(' ');
+    pages.back().push_back(last == std::string::npos ? "" : line.substr(0, last + 1));
+    line.clear();
+  };
+  for (const char c : fixed_text) {
+    if (c == '\n') {
+      end_line();
+    } else if (c == '\f') {
+      if (!line.empty()) end_line();
+      pages.emplace_back();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) end_line();
+  for (auto& page : pages) {
+    while (!page.empty() && page.back().empty()) page.pop_back();
+  }
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+std::vector<PdfWord> PdfWords(const std::string& path) {
+  const std::string html = Output("pdftotext", {"-bbox", path, "-"});
+  std::vector<PdfWord> words;
+  static const std::regex kPage("<page ");
+  static const std::regex kWord(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  int page = -1;
+  std::istringstream lines(html);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, kPage)) ++page;
+    std::smatch m;
+    if (!std::regex_search(line, m, kWord)) continue;
+    words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+  }
+  return words;
+}
+
+std::string PdfInfo(const std::string& path, const std::string& key) {
+  std::istringstream lines(Output("pdfinfo", {path}));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(key + ":", 0) != 0) continue;
+    const size_t value = line.find_first_not_of(' ', key.size() + 1);
+    return value == std::string::npos ? "" : line.substr(value);
+  }
+  return "";
+}
+
+std::vector<std::string> PdfFonts(const std::string& path) {
+  std::istringstream lines(Output("pdffonts", {path}));
+  std::vector<std::string> fonts;
+  std::string line;
+  int skip = 2;  // the header and its rule
+  while (std::getline(lines, line)) {
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    if (!line.empty()) fonts.push_back(line);
+  }
+  return fonts;
+}
+
+}  // namespace folix
