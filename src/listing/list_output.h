@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "platform/dos_text.h"
-#include "store/list_lines.h"
+#include "lists/list_lines.h"
 
 namespace folix {
 

@@ -1,12 +1,12 @@
 // A client record written to the list output, in each output format (the
-// lines themselves: store/list_lines.h).
+// lines themselves: lists/list_lines.h).
 #ifndef FOLIX_LISTING_LIST_RECORD_H_
 #define FOLIX_LISTING_LIST_RECORD_H_
 
 #include <cstdint>
 
 #include "store/client_record.h"
-#include "store/list_lines.h"
+#include "lists/list_lines.h"
 
 namespace folix {
 

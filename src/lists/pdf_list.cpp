@@ -10,7 +10,7 @@
 #include "base/cp437.h"
 #include "base/dates.h"
 #include "base/strings.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "lists/pdf_font.h"
 
 namespace folix {

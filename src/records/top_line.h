@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 
-#include "store/list_settings.h"  // CompanyName
+#include "lists/list_settings.h"  // CompanyName
 
 namespace folix {
 
-// The company name of the top line is CompanyName (store/list_settings.h).
+// The company name of the top line is CompanyName (lists/list_settings.h).
 // Today's date in the long form ("Fri Jan 05, 1990"), recomputed by start-up
 // and by every ShowStatusLine.
 extern std::string TopLineDate;
