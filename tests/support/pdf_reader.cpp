@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "lists/pdf_list.h"
 #include "support/folixdb_runner.h"
 
 namespace folix {
@@ -40,6 +41,14 @@ std::string PdfFixedText(const std::string& path, double pitch) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6f", pitch);
   return Output("pdftotext", {"-fixed", text, path, "-"});
+}
+
+std::string PdfText(const std::string& path) { return Output("pdftotext", {path, "-"}); }
+
+double LineListPitch() {
+  PdfList list(PdfListLook{});
+  list.AddRecord({std::string(79, 'x')});
+  return list.LineLayout().advance;
 }
 
 std::vector<std::vector<std::string>> PdfPages(const std::string& fixed_text) {

@@ -20,6 +20,13 @@ bool HavePdfTools();
 // form feed.
 std::string PdfFixedText(const std::string& path, double pitch);
 
+// The text of the PDF file `path` in reading order (plain pdftotext).
+std::string PdfText(const std::string& path);
+
+// The pitch that keeps the columns of a line list (lines of 79
+// characters): the advance of one character of its PDF.
+double LineListPitch();
+
 // The pages of such a text, each as its lines, trailing blanks and the
 // empty lines at the end of the page dropped.
 std::vector<std::vector<std::string>> PdfPages(const std::string& fixed_text);
