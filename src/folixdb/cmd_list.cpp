@@ -1,5 +1,4 @@
 // folixdb list: a list as FOLIX writes it, to standard output or a file.
-#include <fstream>
 #include <iostream>
 
 #include "base/cp437.h"
@@ -12,6 +11,7 @@
 #include "lists/list_settings.h"
 #include "lists/list_walk.h"
 #include "lists/pdf_list.h"
+#include "store/output_file.h"
 
 namespace folix {
 
@@ -40,7 +40,9 @@ const CommandHelp kListHelp = {
     "  --date D..E      entry dates from D to E (YYYY-MM-DD or YYYYMMDD);\n"
     "                   either end may be left off\n"
     "  -o FILE          write to FILE (replaced; with --append added to its\n"
-    "                   end) instead of standard output\n"
+    "                   end) instead of standard output; never a database\n"
+    "                   or settings file, nor a link, pipe, device or folder\n"
+    "                   (exit code 2, the file untouched)\n"
     "  --pdf            write a PDF, as FOLIX prints (also for -o FILE.pdf):\n"
     "                   A4 or Letter (FOLIX_PAPER, else /etc/papersize), labels\n"
     "                   on a label sheet (FOLIX_LABEL_SHEET: L7160, L7163, 5160,\n"
@@ -198,9 +200,13 @@ bool FormatPlacesSomething() {
   return !BuildRecordBlock(blank).nothing_placed;
 }
 
-// Writes the lines of the walk to `out`, as text or as a PDF; the count of
-// clients listed. False, with `*error`, when the PDF cannot be made.
-bool WriteList(std::ostream& out, bool pdf, unsigned* count, std::string* error) {
+// Writes the walk through `put` (false when a write failed, which ends
+// it): the lines of each client as they come, or, with `pdf`, one PDF of
+// them all at the end. The count of clients listed in `*count`; false when
+// a write failed or the PDF could not be made (`*error` then says why
+// when it was not a write).
+template <typename Put>
+bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
   const ListEncoding encoding = ListFileEncoding();
   PdfList document(ListPdfLook(OutputFormat));
   *count = 0;
@@ -211,19 +217,42 @@ bool WriteList(std::ostream& out, bool pdf, unsigned* count, std::string* error)
       if (pdf) {
         document.AddRecord(std::move(lines));
       } else {
-        for (const std::string& line : lines) out << EncodeListLine(line, encoding);
+        std::string bytes;
+        for (const std::string& line : lines) bytes += EncodeListLine(line, encoding);
+        if (!put(bytes)) return false;
       }
       ++*count;
     }
     SeekInRange(SortField, kSeekNext);
   }
   if (!pdf) return true;
-  return document.Write(
-      [&out](std::string_view bytes) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(out);
+  bool refused = false;
+  const bool made = document.Write(
+      [&](std::string_view bytes) {
+        refused = !put(bytes);
+        return !refused;
       },
       error);
+  if (refused) error->clear();
+  return made;
+}
+
+// Opens the output file of `request` through the output guard; the exit
+// code of a refusal, or -1 when it is open.
+int OpenListFile(const ListRequest& request, TextFile* file) {
+  const OutputOpen opened =
+      OpenOutputFile(*file, request.output, request.append ? OutputMode::kAppend : OutputMode::kReplace);
+  switch (opened) {
+    case OutputOpen::kOpened: return -1;
+    case OutputOpen::kKeptFile:
+      return Fail(kExitUsage, "refusing to write the list over " + request.output +
+                                  ": it is a database or settings file");
+    case OutputOpen::kNotRegular:
+      return Fail(kExitUsage, "refusing to write the list to " + request.output +
+                                  ": not a regular file (a link, pipe, device or folder)");
+    case OutputOpen::kFailed: break;
+  }
+  return Fail(kExitFiles, "cannot write " + request.output + ": " + EngineErrorText(file->io_result));
 }
 
 }  // namespace
@@ -260,26 +289,32 @@ int RunList(const Args& args) {
   std::string error;
   bool made = true;
   if (request.output.empty()) {
-    made = WriteList(std::cout, request.pdf, &count, &error);
+    made = WriteList(
+        [](std::string_view bytes) {
+          return static_cast<bool>(std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+        },
+        request.pdf, &count, &error);
     std::cout.flush();
   } else {
-    std::ofstream file(request.output, std::ios::binary | (request.append ? std::ios::app : std::ios::trunc));
-    if (!file) {
+    TextFile file;
+    const int refused = OpenListFile(request, &file);
+    if (refused >= 0) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, "cannot write " + request.output);
+      return refused;
     }
-    made = WriteList(file, request.pdf, &count, &error);
-    file.close();
-    if (!file || !made) {
+    bool written = true;
+    made = WriteList([&](std::string_view bytes) { return written = WriteTextOut(file, bytes) == kIoOk; },
+                     request.pdf, &count, &error);
+    if (CloseText(file) != kIoOk) written = false;
+    if (!written || !made) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, made ? "writing " + request.output + " failed, the disk may be full"
-                                   : "writing " + request.output + " failed: " + error);
+      return Fail(kExitFiles, error.empty() ? "writing " + request.output + " failed, the disk may be full"
+                                            : "writing " + request.output + " failed: " + error);
     }
   }
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
-  if (!made) return Fail(kExitFiles, error);
-  if (!std::cout) return Fail(kExitFiles, "writing the output failed");
+  if (!std::cout || !made) return Fail(kExitFiles, error.empty() ? "writing the output failed" : error);
   if (!request.output.empty()) std::cout << count << " Records listed to " << request.output << "\n";
   return kExitDone;
 }
