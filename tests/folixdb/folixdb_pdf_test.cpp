@@ -49,8 +49,8 @@ TEST_F(FolixdbPdf, TheLineListAsPdfToAFileAndToStandardOutput) {
   h_.PutFile("stdout.pdf", out.out);
   EXPECT_EQ(BodyOfOnePage("stdout.pdf"), LinesOf(Fixture("line_by_name.lst")));
   // A name ending in .PDF in capitals is a PDF too.
-  ASSERT_EQ(RunFolixdb({"list", "CLIENTS", "-o", "LIST.PDF"}).exit_code, 0);
-  EXPECT_EQ(h_.FileBytes("LIST.PDF").substr(0, 5), "%PDF-");
+  ASSERT_EQ(RunFolixdb({"list", "CLIENTS", "-o", "NAMES.PDF"}).exit_code, 0);
+  EXPECT_EQ(h_.FileBytes("NAMES.PDF").substr(0, 5), "%PDF-");
 }
 
 TEST_F(FolixdbPdf, LabelsOnLetterPaperGoOnto5160) {
