@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "lists/pdf_list.h"
@@ -77,20 +76,35 @@ std::vector<std::vector<std::string>> PdfPages(const std::string& fixed_text) {
   return pages;
 }
 
+// The number in attribute `name` of the tag `line` ("xMin=\"12.5\""); false
+// when it has none.
+bool Attribute(const std::string& line, const std::string& name, double* value) {
+  const size_t at = line.find(" " + name + "=\"");
+  if (at == std::string::npos) return false;
+  *value = std::strtod(line.c_str() + at + name.size() + 3, nullptr);
+  return true;
+}
+
 std::vector<PdfWord> PdfWords(const std::string& path) {
   const std::string html = Output("pdftotext", {"-bbox", path, "-"});
   std::vector<PdfWord> words;
-  static const std::regex kPage("<page ");
-  static const std::regex kWord(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   int page = -1;
   std::istringstream lines(html);
   std::string line;
   while (std::getline(lines, line)) {
-    if (std::regex_search(line, kPage)) ++page;
-    std::smatch m;
-    if (!std::regex_search(line, m, kWord)) continue;
-    words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+    if (line.find("<page ") != std::string::npos) ++page;
+    const size_t open = line.find("<word ");
+    const size_t text = line.find('>', open);
+    const size_t close = line.find("</word>", text);
+    if (open == std::string::npos || text == std::string::npos || close == std::string::npos) continue;
+    PdfWord word;
+    word.page = page;
+    if (!Attribute(line, "xMin", &word.x_min) || !Attribute(line, "yMin", &word.y_min) ||
+        !Attribute(line, "xMax", &word.x_max) || !Attribute(line, "yMax", &word.y_max)) {
+      continue;
+    }
+    word.text = line.substr(text + 1, close - text - 1);
+    words.push_back(word);
   }
   return words;
 }
