@@ -4,6 +4,8 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+
 namespace folix {
 
 namespace {
@@ -68,9 +70,27 @@ ListFont FindFont() {
   return font;
 }
 
+ListFont* found_font = nullptr;
+
+// Gives back what the font holds when the program ends, so that a leak
+// checker sees the memory fontconfig keeps (as offsets it cannot follow)
+// freed: the face, the pattern, cairo's caches and fontconfig's.
+void ReleaseFont() {
+  if (found_font == nullptr) return;
+  if (found_font->face != nullptr) cairo_font_face_destroy(found_font->face);
+  if (found_font->match != nullptr) FcPatternDestroy(found_font->match);
+  delete found_font;
+  found_font = nullptr;
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 const ListFont& TheFont() {
-  static const ListFont font = FindFont();
-  return font;
+  if (found_font == nullptr) {
+    found_font = new ListFont(FindFont());
+    std::atexit(ReleaseFont);
+  }
+  return *found_font;
 }
 
 }  // namespace
