@@ -219,8 +219,9 @@ TEST(InstallTest, DebianPackageHoldsTheSameTree) {
 }
 
 // The options each program's --help tells are the options its manual page
-// tells, and the other way round; for folixdb also every command and its
-// own --help. (Manual pages are rendered as plain ASCII text.)
+// tells, and every option of the page's synopsis is in the --help; for
+// folixdb also every command and its own --help. (Manual pages are
+// rendered as plain ASCII text.)
 TEST(ManualPagesTest, TellTheSameOptionsAsTheHelp) {
   if (!Have("man")) GTEST_SKIP() << "man is missing";
   struct Case {
@@ -254,11 +255,16 @@ TEST(ManualPagesTest, TellTheSameOptionsAsTheHelp) {
       EXPECT_EQ(r.exit_code, 0) << c.program << " " << args.back() << ": " << r.err;
       help += r.out;
     }
+    // The synopsis holds the program's own options only (the rest of the
+    // page also quotes other commands, such as lp -d).
+    const size_t from = page.out.find("SYNOPSIS"), to = page.out.find("DESCRIPTION");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << c.page;
     const std::set<std::string> in_page = OptionsIn(page.out), in_help = OptionsIn(help);
+    const std::set<std::string> in_synopsis = OptionsIn(page.out.substr(from, to - from));
     for (const std::string& o : in_help) {
       EXPECT_TRUE(in_page.count(o)) << c.page << " does not tell " << o << " of " << c.program << " --help";
     }
-    for (const std::string& o : in_page) {
+    for (const std::string& o : in_synopsis) {
       EXPECT_TRUE(in_help.count(o)) << c.program << " --help does not tell " << o << " of " << c.page;
     }
     if (c.program == "folixdb") {
