@@ -12,29 +12,43 @@
 #include "store/bulk_store.h"
 #include "store/client_store.h"
 #include "store/csv.h"
+#include "store/text_encoding.h"
 
 namespace folix {
 
 const CommandHelp kImportHelp = {
-    "import", "folixdb import NAME FILE|- [--format csv|vcard]",
+    "import", "folixdb import NAME FILE|- [--format csv|vcard] [--delimiter ,|;]\n"
+    "                      [--encoding utf-8|cp1252|latin1|cp437]",
     "Adds the clients of the file FILE (- reads standard input) to the\n"
     "database NAME, creating the database when nothing of its data file's\n"
     "name exists (a file that cannot be read is never created over).\n"
     "--format csv (the default) reads CSV, --format vcard vCards.\n"
     "\n"
-    "CSV is RFC 4180 in UTF-8. Its first row names the columns, in\n"
+    "CSV is RFC 4180 in UTF-8, or as a spreadsheet saves it: the fields\n"
+    "separated by commas or by semicolons (recognised from the header row, or\n"
+    "given with --delimiter), the text in another character set named with\n"
+    "--encoding (cp1252 for Windows-1252, latin1 for ISO-8859-1, cp437 for\n"
+    "the PC's own). Its first row names the columns, in\n"
     "any order and without regard to case: Name, RefNo, BusinessPhone,\n"
     "FaxPhone, HomePhone, Address1, Address2, Address3, Contact, EntryDate,\n"
-    "Remarks1, Remarks2, Remarks3. RefNo must be among them; a missing column\n"
+    "Remarks1, Remarks2, Remarks3, and Email and Mobile, which have no field\n"
+    "of their own and go into a free remark line (\"Email: ...\", \"Mobile:\n"
+    "...\"). RefNo must be among them; a missing column\n"
     "leaves its field blank, an unknown one stops the import before anything\n"
     "is stored.\n"
     "\n"
     "  RefNo          a number from 1 to 65535, unique in the database\n"
     "  EntryDate      YYYYMMDD (or YYYY-MM-DD, YYYY/MM/DD), or empty\n"
-    "  BusinessPhone  its 15 digit positions as stored (area 3, exchange 3,\n"
-    "                 number 4, extension 5), or written as NNN-NNN-NNNN ex:NNNNN\n"
-    "  FaxPhone,      10 digit positions, or written as NNN-NNN-NNNN\n"
-    "  HomePhone\n"
+    "  BusinessPhone  as export writes it (613-555-1234 x12, 555-1234), its 15\n"
+    "                 digit positions as stored (area 3, exchange 3, number 4,\n"
+    "                 extension 5), or written as NNN-NNN-NNNN ex:NNNNN\n"
+    "  FaxPhone,      the same without an extension: 613-555-1234, 10 digit\n"
+    "  HomePhone      positions, or NNN-NNN-NNNN\n"
+    "                 A number that fits none of these forms (+48 12 345 6789)\n"
+    "                 is kept as \"Tel: ...\" in a free remark line.\n"
+    "  Email, Mobile  kept as \"Email: ...\" and \"Mobile: ...\" in a free\n"
+    "                 remark line; only when no line is free is it left out,\n"
+    "                 and the report says so\n"
     "  other fields   text of up to 56 characters (Name, addresses, Contact,\n"
     "                 remarks)\n"
     "\n"
@@ -68,7 +82,12 @@ const CommandHelp kImportHelp = {
     "  HomePhone      the TEL of TYPE=home\n"
     "                 A number has 7 or 10 digits, written in any way (a\n"
     "                 leading country code 1 is dropped); a business phone's\n"
-    "                 extension as ;ext=, x, ext. or ex:\n"
+    "                 extension as ;ext=, x, ext. or ex:. A cell phone, and a\n"
+    "                 number that fits no field or finds it taken, goes into\n"
+    "                 a free remark line as \"Mobile: ...\" or \"Tel: ...\";\n"
+    "                 a cell is the business phone only when it is the only\n"
+    "                 number.\n"
+    "  (remarks)      every EMAIL as \"Email: ...\" in a free remark line\n"
     "  Address1-3     the ADR of TYPE=work, else the first: Address1 the\n"
     "                 street (a post-office box before it), Address2 the\n"
     "                 extended address, Address3 the locality (region, postal\n"
@@ -78,10 +97,11 @@ const CommandHelp kImportHelp = {
     "  EntryDate      X-FOLIX-ENTRYDATE (YYYYMMDD), else blank\n"
     "A card that cannot be stored as a whole (a text too long for its field\n"
     "or with a character outside code page 437, invalid UTF-8, a number that\n"
-    "fits no telephone field, a RefNo in use, a card without END:VCARD) is\n"
+    "a RefNo in use, a card without END:VCARD) is\n"
     "reported on standard error with the line of each reason, and skipped;\n"
-    "the other cards are stored. Properties that no field holds (EMAIL, URL,\n"
-    "a second address, ...) are named in a note per card. Prints how many\n"
+    "the other cards are stored. Properties that no field holds (URL, a\n"
+    "second address, ...) are named in a note per card, as is an address or\n"
+    "number for which no remark line was free. Prints how many\n"
     "clients were stored and how many cards were refused; exit code 1 when\n"
     "any card was refused.\n"};
 
@@ -124,7 +144,38 @@ namespace {
 
 // Reads the rows after the header and stores each. Into a database without
 // clients they go as one batch, the indexes built at the end.
-ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
+// What the CSV reading was told on the command line.
+struct CsvOptions {
+  char delimiter = 0;  // 0: recognised from the header row
+  TextEncoding encoding = TextEncoding::kUtf8;
+};
+
+// Turns the fields of a row into UTF-8 from the file's encoding (UTF-8 is
+// checked field by field as the row is stored); false, with `error`, when a
+// field has a byte that the encoding has no character for.
+bool RowToUtf8(TextEncoding encoding, std::vector<std::string>* row, std::string* error) {
+  if (encoding == TextEncoding::kUtf8) return true;
+  std::string utf8;
+  for (std::string& field : *row) {
+    if (!EncodedToUtf8(field, encoding, &utf8)) {
+      *error = "a field has a byte that the --encoding named has no character for";
+      return false;
+    }
+    field.swap(utf8);
+  }
+  return true;
+}
+
+// What a reason that text is no UTF-8 adds, once per import: the option
+// that reads the file.
+std::string EncodingHint(const std::string& reason, bool* given) {
+  if (*given || reason.find("not valid UTF-8") == std::string::npos) return "";
+  *given = true;
+  return " (a file saved in another character set is read with --encoding cp1252, latin1 or "
+         "cp437)";
+}
+
+ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map, TextEncoding encoding) {
   ImportCounts counts;
   DatabaseFiles files = CurrentDatabaseFiles();
   std::optional<BulkStore> batch;
@@ -132,11 +183,17 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
   std::vector<std::string> row;
   std::string error;
   int line = 0;
+  bool hint_given = false;
   ClientRecord record;
   while (reader.Next(&row, &line, &error)) {
     if (row.size() == 1 && row[0].empty() && error.empty()) continue;  // blank line
     std::string reason = error;
-    if (reason.empty() && RowToRecord(map, row, &record, &reason)) {
+    std::vector<std::string> left_out;
+    if (reason.empty() && RowToUtf8(encoding, &row, &reason) &&
+        RowToRecord(map, row, &record, &reason, &left_out)) {
+      for (const std::string& l : left_out) {
+        Warn("line " + std::to_string(line) + ": " + ShownText(l, 200) + " left out");
+      }
       int32_t rec_no = 0;
       const StoreStatus status =
           batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);
@@ -151,7 +208,8 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
       reason = StoreOutcomeText(status, record);
     }
     ++counts.refused;
-    Warn("line " + std::to_string(line) + ": " + reason + "; not stored");
+    Warn("line " + std::to_string(line) + ": " + reason + "; not stored" +
+         EncodingHint(reason, &hint_given));
     if (reader.Stopped()) break;
   }
   if (batch) {
@@ -161,8 +219,10 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
   return counts;
 }
 
-int Import(const std::string& base, std::istream& in, const std::string& source) {
+int Import(const std::string& base, std::istream& in, const std::string& source,
+           const CsvOptions& options) {
   CsvReader reader(in);
+  reader.SetDelimiter(options.delimiter != 0 ? options.delimiter : reader.GuessDelimiter());
   std::vector<std::string> header;
   std::string error;
   int line = 0;
@@ -170,14 +230,15 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
     return Fail(kExitData, source + " is empty: it needs a header row naming the columns");
   }
   ColumnMap map;
-  if (!error.empty() || !MapColumns(header, &map, &error)) {
+  if (!error.empty() || !RowToUtf8(options.encoding, &header, &error) ||
+      !MapColumns(header, &map, &error)) {
     const bool vcard = !header.empty() && header[0].size() >= 11 &&
                        UpperCase(header[0].substr(0, 11)) == "BEGIN:VCARD";
     return Fail(kExitData, source + " line 1: " + error + "; nothing stored" +
                                (vcard ? " (the file holds vCards: --format vcard reads them)" : ""));
   }
   if (!OpenOrCreateForImport(base)) return kExitFiles;
-  ImportCounts counts = ImportRows(reader, map);
+  ImportCounts counts = ImportRows(reader, map, options.encoding);
   if (counts.failure.Failed()) {
     return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
                                 std::to_string(counts.stored) + " clients");
@@ -194,6 +255,7 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
 
 int RunImport(const Args& args) {
   bool vcard = false;
+  CsvOptions options;
   Args names;
   std::string value;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -202,6 +264,14 @@ int RunImport(const Args& args) {
         return UsageError(kImportHelp, "--format takes csv or vcard");
       }
       vcard = value == "vcard";
+    } else if (OptionValue(args, &i, "--delimiter", &value)) {
+      if (!ParseDelimiter(value, &options.delimiter)) {
+        return UsageError(kImportHelp, "--delimiter takes , or ;");
+      }
+    } else if (OptionValue(args, &i, "--encoding", &value)) {
+      if (!ParseEncodingName(value, &options.encoding)) {
+        return UsageError(kImportHelp, "--encoding takes utf-8, cp1252, latin1 or cp437");
+      }
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageError(kImportHelp, "unknown option '" + args[i] + "'");
     } else {
@@ -212,7 +282,7 @@ int RunImport(const Args& args) {
   std::string base, error;
   if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kImportHelp, error);
   auto import = [&](std::istream& in, const std::string& source) {
-    return vcard ? ImportVcards(base, in, source) : Import(base, in, source);
+    return vcard ? ImportVcards(base, in, source) : Import(base, in, source, options);
   };
   if (names[1] == "-") return import(std::cin, "standard input");
   std::error_code ec;

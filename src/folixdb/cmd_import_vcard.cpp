@@ -59,6 +59,7 @@ std::vector<PendingCard> CheckCards(const std::vector<VcardCard>& cards, VcardCo
       for (const std::string& n : p.client.not_kept) names += (names.empty() ? "" : ", ") + ShownText(n);
       Warn(CardLabel(p) + ": no field holds " + names + "; left out");
     }
+    for (const std::string& l : p.client.left_out) Warn(CardLabel(p) + ": " + ShownText(l, 200) + " left out");
     if (p.client.errors.empty()) {
       pending.push_back(std::move(p));
       continue;
