@@ -8,11 +8,11 @@
 #include "base/strings.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
-#include "store/client_csv.h"
+#include "exchange/client_csv.h"
 #include "store/bulk_store.h"
 #include "store/client_store.h"
-#include "store/csv.h"
-#include "store/text_encoding.h"
+#include "exchange/csv.h"
+#include "exchange/text_encoding.h"
 
 namespace folix {
 

@@ -7,10 +7,10 @@
 #include "base/strings.h"
 #include "folixdb/commands.h"
 #include "platform/platform.h"
-#include "store/list_format.h"
-#include "store/list_lines.h"
-#include "store/list_settings.h"
-#include "store/list_walk.h"
+#include "lists/list_format.h"
+#include "lists/list_lines.h"
+#include "lists/list_settings.h"
+#include "lists/list_walk.h"
 
 namespace folix {
 

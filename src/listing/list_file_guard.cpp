@@ -8,7 +8,7 @@
 #include "platform/dos_names.h"
 #include "screen/colors.h"
 #include "store/database_files.h"
-#include "store/list_format.h"
+#include "lists/list_format.h"
 
 namespace folix {
 

@@ -9,7 +9,7 @@
 #include "input/messages.h"
 #include "input/printer_state.h"
 #include "listing/list_file_guard.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
 #include "platform/files.h"

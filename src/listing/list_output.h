@@ -40,7 +40,7 @@
 #include <string_view>
 
 #include "platform/dos_text.h"
-#include "store/list_lines.h"
+#include "lists/list_lines.h"
 
 namespace folix {
 

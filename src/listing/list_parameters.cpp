@@ -12,7 +12,7 @@
 #include "listing/list_format_dialog.h"
 #include "listing/list_output.h"
 #include "listing/list_run.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "listing/option_picker.h"
 #include "listing/range_dialogs.h"
 #include "platform/platform.h"

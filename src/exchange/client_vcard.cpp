@@ -1,0 +1,566 @@
+// Clients as vCards (see client_vcard.h).
+#include "exchange/client_vcard.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <set>
+
+#include "exchange/client_csv.h"
+#include "exchange/remark_items.h"
+
+namespace folix {
+namespace {
+
+constexpr char kUidPrefix[] = "folix-refno-";
+constexpr char kEntryDateProperty[] = "X-FOLIX-ENTRYDATE";
+
+bool AllOf(std::string_view s, bool (*test)(char)) {
+  return std::all_of(s.begin(), s.end(), test);
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+std::string Trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
+}
+
+// ---- writing ---------------------------------------------------------
+
+// The TEL value of a stored phone (its digit positions), with `*uri` telling
+// whether it is a tel: URI; "" for a number that is all blank.
+std::string TelValue(std::string_view stored, ClientField field, bool* uri) {
+  const std::string display = PhoneDisplayText(stored, field, uri);
+  if (!*uri) return display;
+  const size_t x = display.find(" x");
+  if (x == std::string::npos) return "tel:" + display;
+  return "tel:" + display.substr(0, x) + ";ext=" + display.substr(x + 2);
+}
+
+// Writes the content lines of one card in vCard 4.0 or 3.0.
+class CardWriter {
+ public:
+  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) {}
+
+  void Line(const std::string& line) { out_ += FoldLine(line); }
+
+  // A phone field: TYPE=work, fax or home.
+  void Phone(const ClientRecord& record, ClientField field, const char* type) {
+    if (v3_) {
+      const std::string value = PhoneDisplayText(FieldText(record, field), field);
+      if (value.empty()) return;
+      const char* types = field == ClientField::kFaxPhone ? "WORK,FAX" : (field == ClientField::kHomePhone ? "HOME,VOICE" : "WORK,VOICE");
+      Line(std::string("TEL;TYPE=") + types + ":" + EscapeTextValue(value));
+      return;
+    }
+    bool uri = false;
+    const std::string value = TelValue(FieldText(record, field), field, &uri);
+    if (value.empty()) return;
+    Line(std::string("TEL;VALUE=") + (uri ? "uri" : "text") + ";TYPE=" + type + ":" +
+         (uri ? value : EscapeTextValue(value)));
+  }
+
+  // An e-mail address or a number kept in a remark line.
+  void Item(const RemarkItem& item) {
+    const std::string value = EscapeTextValue(item.value);
+    switch (item.kind) {
+      case RemarkKind::kEmail: Line((v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:") + value); break;
+      case RemarkKind::kMobile: Line((v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:") + value); break;
+      case RemarkKind::kTel: Line((v3_ ? "TEL:" : "TEL;VALUE=text:") + value); break;
+    }
+  }
+
+  bool v3() const { return v3_; }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  bool v3_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options) {
+  const std::vector<std::string> row = RecordToRow(record);
+  auto field = [&row](ClientField f) -> const std::string& { return row[static_cast<int>(f)]; };
+  CardWriter w(options);
+  w.Line("BEGIN:VCARD");
+  w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
+  w.Line("PRODID:-//FOLIX//folixdb//EN");
+  const std::string uid = !options.uid.empty()
+                              ? options.uid
+                              : (field(ClientField::kRefNo).empty()
+                                     ? ""
+                                     : std::string(kUidPrefix) + field(ClientField::kRefNo));
+  if (!uid.empty()) w.Line((w.v3() ? "UID:" : "UID;VALUE=text:") + EscapeTextValue(uid));
+  const std::string& name = field(ClientField::kName);
+  if (w.v3()) w.Line("N:" + EscapeText(name) + ";;;;");
+  w.Line("FN:" + EscapeTextValue(name));
+  if (!name.empty()) w.Line("ORG:" + EscapeText(name));
+  w.Phone(record, ClientField::kBusinessPhone, "work");
+  w.Phone(record, ClientField::kFaxPhone, "fax");
+  w.Phone(record, ClientField::kHomePhone, "home");
+  const std::string& a1 = field(ClientField::kAddress1);
+  const std::string& a2 = field(ClientField::kAddress2);
+  const std::string& a3 = field(ClientField::kAddress3);
+  if (!a1.empty() || !a2.empty() || !a3.empty()) {
+    w.Line(std::string(w.v3() ? "ADR;TYPE=WORK" : "ADR;TYPE=work") + ":;" + EscapeText(a2) + ";" +
+           EscapeText(a1) + ";" + EscapeText(a3) + ";;;");
+  }
+  if (!field(ClientField::kContact).empty()) {
+    w.Line((w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:") +
+           EscapeTextValue(field(ClientField::kContact)));
+  }
+  // Remark lines that hold an address or a number become EMAIL and TEL;
+  // the others the NOTE, each in its line (a line given away left empty).
+  std::vector<std::string> remarks = {field(ClientField::kRemarks1), field(ClientField::kRemarks2),
+                                      field(ClientField::kRemarks3)};
+  for (std::string& r : remarks) {
+    RemarkItem item;
+    if (!ReadRemarkItem(r, &item)) continue;
+    w.Item(item);
+    r.clear();
+  }
+  while (!remarks.empty() && remarks.back().empty()) remarks.pop_back();
+  if (!remarks.empty()) {
+    std::string note;
+    for (size_t i = 0; i < remarks.size(); ++i) note += (i > 0 ? "\n" : "") + remarks[i];
+    w.Line("NOTE:" + EscapeTextValue(note));
+  }
+  if (!field(ClientField::kEntryDate).empty()) {
+    w.Line(std::string(kEntryDateProperty) + ":" + field(ClientField::kEntryDate));
+  }
+  w.Line("END:VCARD");
+  return w.Take();
+}
+
+namespace {
+
+// ---- reading ---------------------------------------------------------
+
+// The texts a card gives the fields, each with the line it came from.
+struct CardFields {
+  std::optional<std::pair<std::string, int>> value[kClientFieldCount];
+  void Set(ClientField f, std::string text, int line) {
+    value[static_cast<int>(f)] = std::make_pair(std::move(text), line);
+  }
+};
+
+// A one-line field's text: line ends inside it become ", ".
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') out += ", ";
+    else out += c;
+  }
+  return out;
+}
+
+std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sep) {
+  std::string out;
+  for (const std::string& p : parts) {
+    const std::string t = Trim(p);
+    if (t.empty()) continue;
+    if (!out.empty()) out += sep;
+    out += t;
+  }
+  return out;
+}
+
+// The phone number `text` along the field's entry mask ("416-555-1234
+// ex:12"), or false with `error`.
+bool PhoneText(const std::string& text, ClientField field, std::string* out, std::string* error) {
+  std::string value = Trim(text);
+  if (Lower(value).rfind("tel:", 0) == 0) value = value.substr(4);
+  const std::string name = ClientFieldName(field);
+  // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
+  std::string main = value, ext;
+  const std::string lower = Lower(value);
+  size_t mark = lower.find(";ext=");
+  if (mark != std::string::npos) {
+    ext = value.substr(mark + 5);
+    ext = ext.substr(0, ext.find(';'));
+    main = value.substr(0, mark);
+  } else if ((mark = lower.find_first_of("ex")) != std::string::npos) {
+    size_t digits = lower.find_first_of("0123456789", mark);
+    const std::string between = lower.substr(mark, digits == std::string::npos ? std::string::npos
+                                                                                 : digits - mark);
+    if (between == "x" || between == "x " || between == "ext" || between == "ext." ||
+        between == "ext. " || between == "ext " || between == "ex:" || between == "ex." ||
+        between == "ex. " || between == "ext:") {
+      ext = Trim(value.substr(digits == std::string::npos ? value.size() : digits));
+      main = value.substr(0, mark);
+    }
+  }
+  main = main.substr(0, main.find(';'));  // other URI parameters
+  std::string digits;
+  for (char c : main) {
+    if (IsDigit(c)) digits += c;
+    else if (std::string_view(" -().+/").find(c) == std::string_view::npos) digits = "?";
+    if (digits == "?") break;
+  }
+  if (digits.size() == 11 && digits[0] == '1') digits.erase(0, 1);
+  if (digits.size() == 7) digits.insert(0, "   ");
+  const bool ext_ok = AllOf(ext, IsDigit) && ext.size() <= 5 &&
+                      (ext.empty() || field == ClientField::kBusinessPhone);
+  if (digits.size() != 10 || !ext_ok) {
+    *error = name + " '" + ShownText(text) + "' is not a number of 7 or 10 digits" +
+             (field == ClientField::kBusinessPhone ? " with an extension of up to 5"
+                                                   : " (without an extension)");
+    return false;
+  }
+  *out = digits.substr(0, 3) + "-" + digits.substr(3, 3) + "-" + digits.substr(6);
+  if (!ext.empty()) *out += " ex:" + ext;
+  return true;
+}
+
+// Checks one field's text as the CSV import does; "" when it fits.
+std::string FieldError(ClientField field, const std::string& text) {
+  ColumnMap map;
+  map.field_of_column = {static_cast<int>(field)};
+  ClientRecord scratch;
+  std::string error;
+  return RowToRecord(map, {text}, &scratch, &error) ? "" : error;
+}
+
+// The rank of a TEL for the business phone: lower is better.
+int BusinessRank(const VcardProperty& p) {
+  if (HasType(p, "work")) return 0;
+  if (p.params.empty() || HasType(p, "voice") || HasType(p, "pref") || HasType(p, "main")) return 1;
+  return 2;
+}
+
+// Where each TEL goes: the fax, the home phone, else the business phone.
+ClientField TelField(const VcardProperty& p) {
+  if (HasType(p, "fax")) return ClientField::kFaxPhone;
+  if (HasType(p, "home")) return ClientField::kHomePhone;
+  return ClientField::kBusinessPhone;
+}
+
+class CardReader {
+ public:
+  explicit CardReader(const VcardCard& card) : card_(card) {}
+
+  CardClient Read() {
+    if (!card_.ended) Error(card_.line, "the card has no END:VCARD");
+    for (const std::string& p : card_.problems) result_.errors.push_back(p);
+    for (const VcardProperty& p : card_.properties) {
+      if (!p.problem.empty() && Used(p.name)) Error(p.line, p.name + ": " + p.problem);
+    }
+    TakeName();
+    TakeRefNo();
+    TakeUid();
+    TakePhones();
+    TakeEmails();
+    TakeAddress();
+    TakeContact();
+    TakeNote();
+    PlaceItems();
+    TakeEntryDate();
+    for (const VcardProperty& p : card_.properties) {
+      if (!taken_.count(&p) && !Silent(p.name)) NotKept(p.name);
+    }
+    Build();
+    return std::move(result_);
+  }
+
+ private:
+  // Properties whose value the reader uses.
+  static bool Used(const std::string& name) {
+    static const char* const kUsed[] = {"FN", "ORG", "N", "UID", "TEL", "ADR", "RELATED",
+                                        "NOTE", "X-ABRELATEDNAMES", kEntryDateProperty};
+    return std::any_of(std::begin(kUsed), std::end(kUsed),
+                       [&](const char* u) { return name == u; });
+  }
+  // Properties that say nothing a client needs, or repeat what was taken.
+  static bool Silent(const std::string& name) {
+    static const char* const kSilent[] = {"VERSION", "PRODID", "REV", "UID", "N", "KIND",
+                                          "LABEL", "CLIENTPIDMAP", "SOURCE", "NAME", "ORG",
+                                          "SORT-STRING"};
+    return name.rfind("X-", 0) == 0 ||
+           std::any_of(std::begin(kSilent), std::end(kSilent),
+                       [&](const char* s) { return name == s; });
+  }
+
+  void Error(int line, const std::string& reason) {
+    result_.errors.push_back("line " + std::to_string(line) + ": " + reason);
+  }
+  void NotKept(const std::string& name) {
+    if (std::find(result_.not_kept.begin(), result_.not_kept.end(), name) == result_.not_kept.end())
+      result_.not_kept.push_back(name);
+  }
+
+  // The first readable property named `name` (and passing `test`).
+  template <typename Test>
+  const VcardProperty* First(const char* name, Test test) const {
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name == name && p.problem.empty() && test(p)) return &p;
+    }
+    return nullptr;
+  }
+  const VcardProperty* First(const char* name) const {
+    return First(name, [](const VcardProperty&) { return true; });
+  }
+
+  void TakeName() {
+    const VcardProperty* fn = First("FN", [](const VcardProperty& p) {
+      return !Trim(UnescapeText(p.value)).empty();
+    });
+    const VcardProperty* org = First("ORG");
+    std::string name;
+    const VcardProperty* from = nullptr;
+    if (fn != nullptr) {
+      name = UnescapeText(fn->value);
+      from = fn;
+    } else if (org != nullptr && !SplitComponents(org->value)[0].empty()) {
+      name = SplitComponents(org->value)[0];
+      from = org;
+    } else if (const VcardProperty* n = First("N")) {
+      std::vector<std::string> parts = SplitComponents(n->value);
+      parts.resize(2);
+      name = JoinNonEmpty({parts[1], parts[0]}, " ");
+      from = n;
+    }
+    if (from == nullptr) return;
+    taken_.insert(from);
+    // An organisation apart from the name has no field of its own.
+    if (org != nullptr && from != org &&
+        JoinNonEmpty(SplitComponents(org->value), ", ") != Trim(name) &&
+        !JoinNonEmpty(SplitComponents(org->value), ", ").empty()) {
+      NotKept("ORG");
+    }
+    result_.name = OneLine(name);
+    fields_.Set(ClientField::kName, result_.name, from->line);
+  }
+
+  void TakeUid() {
+    if (const VcardProperty* uid = First("UID")) result_.uid = Trim(UnescapeText(uid->value));
+  }
+
+  void TakeRefNo() {
+    const VcardProperty* uid = First("UID");
+    if (uid == nullptr) return;
+    const std::string text = Trim(UnescapeText(uid->value));
+    if (Lower(text).rfind(kUidPrefix, 0) != 0) return;
+    fields_.Set(ClientField::kRefNo, text.substr(sizeof kUidPrefix - 1), uid->line);
+    result_.has_ref_no = true;
+  }
+
+  // The phone fields from the TELs, best first; a TEL that fits none, or
+  // finds its field taken, is kept as a remark item.
+  void TakePhones() {
+    std::vector<const VcardProperty*> candidates[kClientFieldCount];
+    std::vector<const VcardProperty*> cells;
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name != "TEL" || !p.problem.empty()) continue;
+      taken_.insert(&p);
+      if (HasType(p, "cell") && !HasType(p, "fax")) cells.push_back(&p);
+      else candidates[static_cast<int>(TelField(p))].push_back(&p);
+    }
+    auto& business = candidates[static_cast<int>(ClientField::kBusinessPhone)];
+    std::stable_sort(business.begin(), business.end(),
+                     [](const VcardProperty* a, const VcardProperty* b) {
+                       return BusinessRank(*a) < BusinessRank(*b);
+                     });
+    const bool cell_may_be_business = business.empty();
+    std::set<const VcardProperty*> placed;
+    for (ClientField f : {ClientField::kBusinessPhone, ClientField::kFaxPhone, ClientField::kHomePhone}) {
+      std::vector<const VcardProperty*> list = candidates[static_cast<int>(f)];
+      if (f == ClientField::kBusinessPhone && cell_may_be_business) list = cells;
+      for (const VcardProperty* p : list) {
+        std::string text;
+        if (!PhoneFits(*p, f, &text)) continue;
+        fields_.Set(f, text, p->line);
+        placed.insert(p);
+        break;
+      }
+    }
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name != "TEL" || !p.problem.empty() || placed.count(&p)) continue;
+      std::string value = Trim(OneLine(UnescapeText(p.value)));
+      if (Lower(value).rfind("tel:", 0) == 0) value = value.substr(4);
+      if (value.empty()) continue;
+      const bool cell = std::find(cells.begin(), cells.end(), &p) != cells.end();
+      items_.push_back({&p - card_.properties.data(), p.line,
+                        RemarkItem{cell ? RemarkKind::kMobile : RemarkKind::kTel, value}});
+    }
+  }
+
+  // The text of field `f` from a TEL, when its number fits the field.
+  static bool PhoneFits(const VcardProperty& p, ClientField f, std::string* text) {
+    const std::string value = UnescapeText(p.value);
+    if (value.size() > 3 && value[3] == '-' && FieldError(f, value).empty()) {
+      *text = value;  // along the entry mask, as written by the export
+      return true;
+    }
+    std::string error;
+    return PhoneText(value, f, text, &error);
+  }
+
+  // Every EMAIL as a remark item.
+  void TakeEmails() {
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name != "EMAIL" || !p.problem.empty()) continue;
+      taken_.insert(&p);
+      std::string value = Trim(OneLine(UnescapeText(p.value)));
+      if (Lower(value).rfind("mailto:", 0) == 0) value = value.substr(7);
+      if (!value.empty()) {
+        items_.push_back({&p - card_.properties.data(), p.line, RemarkItem{RemarkKind::kEmail, value}});
+      }
+    }
+  }
+
+  // The remark items into the remark lines the NOTE left free, in the
+  // order of the card.
+  void PlaceItems() {
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const CardItem& a, const CardItem& b) { return a.index < b.index; });
+    const ClientField remark_fields[] = {ClientField::kRemarks1, ClientField::kRemarks2,
+                                         ClientField::kRemarks3};
+    std::vector<std::string> remarks;
+    for (ClientField f : remark_fields) {
+      const auto& v = fields_.value[static_cast<int>(f)];
+      remarks.push_back(v ? v->first : "");
+    }
+    std::vector<RemarkItem> items;
+    for (const CardItem& i : items_) items.push_back(i.item);
+    result_.left_out = PlaceRemarkItems(items, &remarks, [](const std::string& line) {
+      return FieldError(ClientField::kRemarks1, line).empty();
+    });
+    for (size_t r = 0; r < remarks.size(); ++r) {
+      const auto& v = fields_.value[static_cast<int>(remark_fields[r])];
+      if (v && v->first == remarks[r]) continue;
+      if (remarks[r].empty()) continue;
+      int line = card_.line;
+      for (const CardItem& i : items_) {
+        if (RemarkItemLine(i.item) == remarks[r]) line = i.line;
+      }
+      fields_.Set(remark_fields[r], remarks[r], line);
+    }
+  }
+
+  void TakeAddress() {
+    const VcardProperty* adr = First("ADR", [](const VcardProperty& p) { return HasType(p, "work"); });
+    if (adr == nullptr) adr = First("ADR");
+    if (adr == nullptr) return;
+    taken_.insert(adr);
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name == "ADR" && &p != adr) NotKept("ADR");
+    }
+    std::vector<std::string> c = SplitComponents(adr->value);
+    c.resize(7);
+    std::string street = c[2];
+    std::string extended = c[1];
+    // A street of several lines continues in the extended address when
+    // that is free.
+    const size_t nl = street.find('\n');
+    if (nl != std::string::npos && Trim(extended).empty()) {
+      extended = street.substr(nl + 1);
+      street.resize(nl);
+    }
+    std::string line1 = c[0].empty() ? street : JoinNonEmpty({c[0], street}, ", ");
+    std::string line3 = JoinNonEmpty({c[3], c[4], c[5]}, " ");
+    if (!Trim(c[6]).empty()) line3 = JoinNonEmpty({line3, c[6]}, ", ");
+    if (!Trim(c[4]).empty() || !Trim(c[5]).empty() || !Trim(c[6]).empty() || !c[0].empty()) {
+      line1 = Trim(line1);
+    } else {
+      line3 = c[3];  // our own cards: the lines exactly as written
+    }
+    fields_.Set(ClientField::kAddress1, OneLine(line1), adr->line);
+    fields_.Set(ClientField::kAddress2, OneLine(extended), adr->line);
+    fields_.Set(ClientField::kAddress3, OneLine(line3), adr->line);
+  }
+
+  void TakeContact() {
+    auto text = [](const VcardProperty& p) { return Lower(ParamValue(p, "VALUE")) == "text"; };
+    const VcardProperty* rel = First("RELATED", [&](const VcardProperty& p) {
+      return text(p) && HasType(p, "contact");
+    });
+    if (rel == nullptr) rel = First("RELATED", text);
+    if (rel == nullptr) rel = First("X-ABRELATEDNAMES");
+    if (rel == nullptr) return;
+    taken_.insert(rel);
+    fields_.Set(ClientField::kContact, OneLine(UnescapeText(rel->value)), rel->line);
+  }
+
+  void TakeNote() {
+    std::vector<std::string> lines;
+    int line = 0;
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name != "NOTE" || !p.problem.empty()) continue;
+      taken_.insert(&p);
+      if (line == 0) line = p.line;
+      std::string note = UnescapeText(p.value);
+      size_t start = 0;
+      for (size_t i = 0; i <= note.size(); ++i) {
+        if (i < note.size() && note[i] != '\n') continue;
+        std::string l = note.substr(start, i - start);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+        start = i + 1;
+      }
+    }
+    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+    if (lines.size() > 3) {
+      Error(line, "NOTE has " + std::to_string(lines.size()) + " lines; the remarks take 3");
+      return;
+    }
+    const ClientField remarks[] = {ClientField::kRemarks1, ClientField::kRemarks2,
+                                   ClientField::kRemarks3};
+    for (size_t i = 0; i < lines.size(); ++i) fields_.Set(remarks[i], lines[i], line);
+  }
+
+  void TakeEntryDate() {
+    const VcardProperty* date = First(kEntryDateProperty);
+    if (date == nullptr) return;
+    taken_.insert(date);
+    fields_.Set(ClientField::kEntryDate, Trim(UnescapeText(date->value)), date->line);
+  }
+
+  // Checks every field and builds the record.
+  void Build() {
+    ColumnMap map;
+    std::vector<std::string> row;
+    for (int f = 0; f < kClientFieldCount; ++f) {
+      if (!fields_.value[f]) continue;
+      const auto& [text, line] = *fields_.value[f];
+      const std::string error = FieldError(static_cast<ClientField>(f), text);
+      if (!error.empty()) Error(line, error);
+      map.field_of_column.push_back(f);
+      row.push_back(text);
+    }
+    std::string error;
+    if (result_.errors.empty() && !RowToRecord(map, row, &result_.record, &error)) {
+      Error(card_.line, error);
+    }
+  }
+
+  // A remark item with the place of its property in the card.
+  struct CardItem {
+    ptrdiff_t index;
+    int line;
+    RemarkItem item;
+  };
+
+  const VcardCard& card_;
+  std::vector<CardItem> items_;
+  CardClient result_;
+  CardFields fields_;
+  std::set<const VcardProperty*> taken_;
+};
+
+}  // namespace
+
+CardClient CardToClient(const VcardCard& card) { return CardReader(card).Read(); }
+
+}  // namespace folix
