@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/program_files.h"
 #include "base/short_string.h"
 
 namespace folix {
 
 inline constexpr size_t kDefaultsRecordSize = 116;
-inline constexpr char kDefaultsFileName[] = "Folix.def";
 
 // The defaults record, byte for byte as the file holds it (numbers
 // little-endian, strings length-prefixed).

@@ -111,8 +111,6 @@ bool SaveTexts(char d, const ListFormat& format) {
 
 }  // namespace
 
-std::string ListPositionsFileName(char d) { return std::string("LstCFmt") + d + ".def"; }
-std::string ListTextsFileName(char d) { return std::string("LstCtxt") + d + ".def"; }
 
 ListFormat CurrentListFormat() {
   ListFormat format;

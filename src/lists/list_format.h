@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/program_files.h"
+
 namespace folix {
 
 inline constexpr int kListPairs = 24;
@@ -53,8 +55,7 @@ ListFormat CurrentListFormat();
 void SetCurrentListFormat(const ListFormat& format);
 
 // The names of the two files of digit `d`.
-std::string ListPositionsFileName(char d);  // "LstCFmt" + d + ".def"
-std::string ListTextsFileName(char d);      // "LstCtxt" + d + ".def"
+// ListPositionsFileName(d) and ListTextsFileName(d): base/program_files.h.
 
 // Loads the files of digit `d` into the current list format. The result
 // tells whether the texts file was there and read whole: nine lines, the
