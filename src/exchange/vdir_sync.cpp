@@ -434,12 +434,8 @@ class VdirSync {
     return ref;
   }
 
-  // The RefNo after the highest in use, as the entry form proposes; 0 when
-  // none is left.
-  uint32_t NextFreeRefNo() const {
-    const uint32_t next = clients_.empty() ? 1 : clients_.rbegin()->first + 1;
-    return next > kMaxRefNo ? 0 : next;
-  }
+  // The RefNo the entry form proposes; 0 when none is left.
+  uint32_t NextFreeRefNo() const { return FreeRefNo(files_); }
 
   // Deletes the clients whose cards were removed, last of all, so that the
   // clients stored in the same run do not take their freed records:
