@@ -187,11 +187,11 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
 bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
                 std::string* error) {
   map->field_of_column.assign(header.size(), -1);
-  bool seen[kMobileColumn + 1] = {};
+  bool seen[kClientFieldCount] = {};
   for (size_t c = 0; c < header.size(); ++c) {
     std::string name = Trimmed(header[c]);
     if (c == 0 && name.rfind("\xEF\xBB\xBF", 0) == 0) name = name.substr(3);
-    int found = SameName(name, "Email") ? kEmailColumn : SameName(name, "Mobile") ? kMobileColumn : -1;
+    int found = -1;
     for (int f = 0; f < kClientFieldCount; ++f) {
       if (SameName(name, ClientFieldName(static_cast<ClientField>(f)))) found = f;
     }
@@ -257,15 +257,7 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
   record->SetLink(0);
   std::vector<RemarkItem> items;
   for (size_t c = 0; c < row.size(); ++c) {
-    const int column = map.field_of_column[c];
-    if (column == kEmailColumn || column == kMobileColumn) {
-      const std::string text = Trimmed(row[c]);
-      if (!text.empty()) {
-        items.push_back({column == kEmailColumn ? RemarkKind::kEmail : RemarkKind::kMobile, text});
-      }
-      continue;
-    }
-    ClientField field = static_cast<ClientField>(column);
+    ClientField field = static_cast<ClientField>(map.field_of_column[c]);
     std::string value;
     if (FieldValue(field, row[c], &value, error)) {
       SetFieldText(record, field, value);

@@ -22,18 +22,13 @@
 namespace folix {
 
 // Which field each column of a file holds (-1: none). Built from the header.
-// Beside the thirteen fields (ClientField), a column may hold an e-mail
-// address or a mobile number, which have no field of their own and go into
-// a free remark line (remark_items.h).
-inline constexpr int kEmailColumn = kClientFieldCount;
-inline constexpr int kMobileColumn = kClientFieldCount + 1;
 struct ColumnMap {
   std::vector<int> field_of_column;
 };
 
-// Reads the header row: every name must be a field's name, Email or Mobile
-// (matched without regard to ASCII case, surrounding blanks ignored), none
-// twice, and RefNo must be among them. False with `error` set otherwise.
+// Reads the header row: every name must be a field's name (matched without
+// regard to ASCII case, surrounding blanks ignored), none twice, and RefNo
+// must be among them. False with `error` set otherwise.
 bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
                 std::string* error);
 
@@ -43,9 +38,9 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
 // page 437 form, a text too long for its field, a RefNo that is not a
 // number from 1 to 65535, a date that does not exist, a telephone number
 // that fits neither its digits nor its forms. With `left_out` such a number
-// refuses nothing: it is kept as "Tel: ..." in a free remark line, as the
-// Email and Mobile columns are, in the order of the columns; what finds no
-// free line, or cannot be stored in one, is named in `left_out`.
+// refuses nothing: it is kept as "Tel: ..." in a free remark line
+// (remark_items.h), in the order of the columns; what finds no free line,
+// or cannot be stored in one, is named in `left_out`.
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error,
                  std::vector<std::string>* left_out = nullptr);

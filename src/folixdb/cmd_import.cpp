@@ -9,16 +9,18 @@
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
 #include "exchange/client_csv.h"
+#include "exchange/contact_client.h"
+#include "exchange/csv.h"
+#include "exchange/import_mapping.h"
+#include "exchange/text_encoding.h"
 #include "store/bulk_store.h"
 #include "store/client_store.h"
-#include "exchange/csv.h"
-#include "exchange/text_encoding.h"
 
 namespace folix {
 
 const CommandHelp kImportHelp = {
-    "import", "folixdb import NAME FILE|- [--format csv|vcard] [--delimiter ,|;]\n"
-    "                      [--encoding utf-8|cp1252|latin1|cp437]",
+    "import", "folixdb import NAME FILE|- [--format csv|vcard] [--map MAP] [--strict] [--dry-run]\n"
+    "                      [--delimiter ,|;] [--encoding utf-8|cp1252|latin1|cp437]",
     "Adds the clients of the file FILE (- reads standard input) to the\n"
     "database NAME, creating the database when nothing of its data file's\n"
     "name exists (a file that cannot be read is never created over).\n"
@@ -28,14 +30,38 @@ const CommandHelp kImportHelp = {
     "separated by commas or by semicolons (recognised from the header row, or\n"
     "given with --delimiter), the text in another character set named with\n"
     "--encoding (cp1252 for Windows-1252, latin1 for ISO-8859-1, cp437 for\n"
-    "the PC's own). Its first row names the columns, in\n"
+    "the PC's own; a file that is not UTF-8 is refused with a message naming\n"
+    "the option). Telephone numbers are read as export writes them\n"
+    "(613-555-1234 x12, 555-1234), as their stored digit positions or along\n"
+    "the entry mask (613-555-1234 ex:12); a number that fits none of these\n"
+    "(+48 12 345 6789) is kept as \"Tel: ...\" in a free remark line, and\n"
+    "only when no line is free left out, with a warning.\n"
+    "Its first row names the columns, in\n"
     "any order and without regard to case: Name, RefNo, BusinessPhone,\n"
     "FaxPhone, HomePhone, Address1, Address2, Address3, Contact, EntryDate,\n"
-    "Remarks1, Remarks2, Remarks3, and Email and Mobile, which have no field\n"
-    "of their own and go into a free remark line (\"Email: ...\", \"Mobile:\n"
-    "...\"). RefNo must be among them; a missing column\n"
-    "leaves its field blank, an unknown one stops the import before anything\n"
-    "is stored.\n"
+    "Remarks1, Remarks2, Remarks3 (the header export writes); a missing\n"
+    "column leaves its field blank.\n"
+    "\n"
+    "The exports of Outlook, Google Contacts (both forms) and Thunderbird are\n"
+    "recognised by their headers and taken in as they are: the company is\n"
+    "the Name and the person, with the job title after a comma, the Contact\n"
+    "(without a company the person is the Name); the business, fax and home\n"
+    "numbers go to their fields when they fit them; mobile and other numbers,\n"
+    "e-mail addresses and the notes (wrapped at blanks) go to the free remark\n"
+    "lines as \"Mobile: ...\", \"Tel: ...\", \"Email: ...\", and are written\n"
+    "out again as such by export; the business address (else the home\n"
+    "address) to Address1 (street), Address2 (postal code and city) and\n"
+    "Address3 (region and country). Letters the PC lacks become their nearest\n"
+    "PC letters (l for the Polish l with stroke), named once per client; a\n"
+    "text too long for its field is cut, with a warning.\n"
+    "--map 'Kunde=Name,Strasse=Address1,PLZ=Address2,Ort=Address2' maps the\n"
+    "columns of any other header to the fields (or to Email, Mobile, Tel,\n"
+    "Notes); several columns for one field are joined by a blank. Columns\n"
+    "neither known nor mapped are named in one line and left out; --strict\n"
+    "refuses the file instead. Without a RefNo column each client gets the\n"
+    "next free RefNo, as the entry form proposes it. --dry-run prints the\n"
+    "mapping and the first three clients as they would be stored, and stores\n"
+    "nothing.\n"
     "\n"
     "  RefNo          a number from 1 to 65535, unique in the database\n"
     "  EntryDate      YYYYMMDD (or YYYY-MM-DD, YYYY/MM/DD), or empty\n"
@@ -44,11 +70,6 @@ const CommandHelp kImportHelp = {
     "                 extension 5), or written as NNN-NNN-NNNN ex:NNNNN\n"
     "  FaxPhone,      the same without an extension: 613-555-1234, 10 digit\n"
     "  HomePhone      positions, or NNN-NNN-NNNN\n"
-    "                 A number that fits none of these forms (+48 12 345 6789)\n"
-    "                 is kept as \"Tel: ...\" in a free remark line.\n"
-    "  Email, Mobile  kept as \"Email: ...\" and \"Mobile: ...\" in a free\n"
-    "                 remark line; only when no line is free is it left out,\n"
-    "                 and the report says so\n"
     "  other fields   text of up to 56 characters (Name, addresses, Contact,\n"
     "                 remarks)\n"
     "\n"
@@ -61,11 +82,13 @@ const CommandHelp kImportHelp = {
     "a freed record reused first (the one freed last), the three keys added\n"
     "(into a database without clients all keys at the end, each index built\n"
     "at once).\n"
-    "A row that cannot be stored (RefNo outside 1..65535 or already in use, a\n"
-    "date that does not exist, a text too long for its field or with a\n"
-    "character outside code page 437, a wrong number of fields) is reported\n"
-    "on standard error with its line number and reason, and skipped; the\n"
-    "other rows are stored. The files are written to disk once, at the end.\n"
+    "A row of FOLIX's own header that cannot be stored (RefNo outside\n"
+    "1..65535 or already in use, a date that does not exist, a text too long\n"
+    "for its field or with a character outside code page 437, a wrong number\n"
+    "of fields) is reported on standard error with its line number and\n"
+    "reason, and skipped; the other rows are stored. A row of another export\n"
+    "is refused only when its name or RefNo cannot be stored.\n"
+    "The files are written to disk once, at the end.\n"
     "Prints how many clients were stored and how many rows were refused;\n"
     "exit code 1 when any row was refused.\n"
     "\n"
@@ -77,16 +100,15 @@ const CommandHelp kImportHelp = {
     "                 one gets the next RefNo after the highest in use, once\n"
     "                 the cards that have one are stored\n"
     "  BusinessPhone  the TEL that is no fax or home number (TYPE=work first,\n"
-    "                 then one without a type, then cell and the rest)\n"
+    "                 then one without a type, then the rest; a cell only\n"
+    "                 when the card has no other number)\n"
     "  FaxPhone       the TEL of TYPE=fax\n"
     "  HomePhone      the TEL of TYPE=home\n"
     "                 A number has 7 or 10 digits, written in any way (a\n"
     "                 leading country code 1 is dropped); a business phone's\n"
     "                 extension as ;ext=, x, ext. or ex:. A cell phone, and a\n"
-    "                 number that fits no field or finds it taken, goes into\n"
-    "                 a free remark line as \"Mobile: ...\" or \"Tel: ...\";\n"
-    "                 a cell is the business phone only when it is the only\n"
-    "                 number.\n"
+    "                 number that fits no field or finds it taken, go into\n"
+    "                 a free remark line as \"Mobile: ...\" or \"Tel: ...\"\n"
     "  (remarks)      every EMAIL as \"Email: ...\" in a free remark line\n"
     "  Address1-3     the ADR of TYPE=work, else the first: Address1 the\n"
     "                 street (a post-office box before it), Address2 the\n"
@@ -96,8 +118,8 @@ const CommandHelp kImportHelp = {
     "  Remarks1-3     NOTE, one remark per line, at most three lines\n"
     "  EntryDate      X-FOLIX-ENTRYDATE (YYYYMMDD), else blank\n"
     "A card that cannot be stored as a whole (a text too long for its field\n"
-    "or with a character outside code page 437, invalid UTF-8, a number that\n"
-    "a RefNo in use, a card without END:VCARD) is\n"
+    "or with a character outside code page 437, invalid UTF-8, a RefNo in\n"
+    "use, a card without END:VCARD) is\n"
     "reported on standard error with the line of each reason, and skipped;\n"
     "the other cards are stored. Properties that no field holds (URL, a\n"
     "second address, ...) are named in a note per card, as is an address or\n"
@@ -142,16 +164,16 @@ bool OpenOrCreateForImport(const std::string& base) {
 
 namespace {
 
-// Reads the rows after the header and stores each. Into a database without
-// clients they go as one batch, the indexes built at the end.
-// What the CSV reading was told on the command line.
-struct CsvOptions {
-  char delimiter = 0;  // 0: recognised from the header row
-  TextEncoding encoding = TextEncoding::kUtf8;
+struct ImportOptions {
+  std::string map;       // --map
+  bool strict = false;   // --strict
+  bool dry_run = false;  // --dry-run
+  char delimiter = 0;    // --delimiter; 0: recognised from the header row
+  TextEncoding encoding = TextEncoding::kUtf8;  // --encoding
 };
 
 // Turns the fields of a row into UTF-8 from the file's encoding (UTF-8 is
-// checked field by field as the row is stored); false, with `error`, when a
+// checked field by field as the row is taken); false, with `error`, when a
 // field has a byte that the encoding has no character for.
 bool RowToUtf8(TextEncoding encoding, std::vector<std::string>* row, std::string* error) {
   if (encoding == TextEncoding::kUtf8) return true;
@@ -175,9 +197,78 @@ std::string EncodingHint(const std::string& reason, bool* given) {
          "cp437)";
 }
 
-ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map, TextEncoding encoding) {
+// The RefNos for clients the file gives none: the entry form's proposal
+// (FreeRefNo) for the first, then the numbers above it that are free, and
+// the proposal again once they pass 65535.
+class RefNoAllocator {
+ public:
+  explicit RefNoAllocator(const DatabaseFiles& files) : files_(files) {}
+
+  // False when no RefNo is free.
+  bool Next(uint32_t* ref_no) {
+    ClientRecord record;
+    int32_t rec_no = 0;
+    while (next_ != 0 && next_ <= kMaxRefNo && FindClientByRefNo(files_, next_, &record, &rec_no).Done()) ++next_;
+    if (next_ == 0 || next_ > kMaxRefNo) next_ = FreeRefNo(files_);
+    if (next_ == 0) return false;
+    *ref_no = next_++;
+    return true;
+  }
+
+ private:
+  const DatabaseFiles& files_;
+  uint32_t next_ = 0;
+};
+
+// A row of the file as a record ready to store: FOLIX's own header as the
+// entry form checks it, any other through its mapping. False with `reason`.
+class RowTaker {
+ public:
+  RowTaker(const ImportMapping& mapping, const std::vector<std::string>& header, TextEncoding encoding)
+      : mapping_(mapping), encoding_(encoding) {
+    std::string unused;
+    if (mapping.folix_own) MapColumns(header, &own_, &unused);
+  }
+
+  // Takes `row` (read from `line`) into `record`; the warnings of a row of
+  // another export go to standard error.
+  bool Take(std::vector<std::string> row, int line, ClientRecord* record, std::string* reason,
+            bool* needs_ref_no) {
+    *needs_ref_no = false;
+    if (!RowToUtf8(encoding_, &row, reason)) return false;
+    if (mapping_.folix_own) {
+      std::vector<std::string> left_out;
+      if (!RowToRecord(own_, row, record, reason, &left_out)) return false;
+      for (const std::string& l : left_out) {
+        Warn("line " + std::to_string(line) + ": " + ShownText(l, 200) + " left out");
+      }
+      return true;
+    }
+    ContactClient client = RowToContactClient(mapping_, row);
+    for (const std::string& w : client.warnings) {
+      Warn("line " + std::to_string(line) + " (" + ShownText(client.name) + "): " + w);
+    }
+    if (!client.error.empty()) {
+      *reason = client.error;
+      return false;
+    }
+    *record = client.record;
+    *needs_ref_no = !client.has_ref_no;
+    return true;
+  }
+
+ private:
+  const ImportMapping& mapping_;
+  TextEncoding encoding_;
+  ColumnMap own_;
+};
+
+// Reads the rows after the header and stores each. Into a database without
+// clients they go as one batch, the indexes built at the end.
+ImportCounts ImportRows(CsvReader& reader, RowTaker& taker) {
   ImportCounts counts;
   DatabaseFiles files = CurrentDatabaseFiles();
+  RefNoAllocator ref_nos(files);
   std::optional<BulkStore> batch;
   if (BulkStore::Fits(files)) batch.emplace(files);
   std::vector<std::string> row;
@@ -188,24 +279,26 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map, TextEncoding en
   while (reader.Next(&row, &line, &error)) {
     if (row.size() == 1 && row[0].empty() && error.empty()) continue;  // blank line
     std::string reason = error;
-    std::vector<std::string> left_out;
-    if (reason.empty() && RowToUtf8(encoding, &row, &reason) &&
-        RowToRecord(map, row, &record, &reason, &left_out)) {
-      for (const std::string& l : left_out) {
-        Warn("line " + std::to_string(line) + ": " + ShownText(l, 200) + " left out");
+    bool needs_ref_no = false;
+    if (reason.empty() && taker.Take(row, line, &record, &reason, &needs_ref_no)) {
+      uint32_t ref_no = 0;
+      if (needs_ref_no && !ref_nos.Next(&ref_no)) {
+        reason = "no RefNo is free";
+      } else {
+        if (needs_ref_no) record.RefNo.Set(RefNoText(ref_no));
+        int32_t rec_no = 0;
+        const StoreStatus status =
+            batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);
+        if (status.Done()) {
+          ++counts.stored;
+          continue;
+        }
+        if (status.Failed()) {
+          counts.failure = status;
+          return counts;
+        }
+        reason = StoreOutcomeText(status, record);
       }
-      int32_t rec_no = 0;
-      const StoreStatus status =
-          batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);
-      if (status.Done()) {
-        ++counts.stored;
-        continue;
-      }
-      if (status.Failed()) {
-        counts.failure = status;
-        return counts;
-      }
-      reason = StoreOutcomeText(status, record);
     }
     ++counts.refused;
     Warn("line " + std::to_string(line) + ": " + reason + "; not stored" +
@@ -219,8 +312,45 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map, TextEncoding en
   return counts;
 }
 
-int Import(const std::string& base, std::istream& in, const std::string& source,
-           const CsvOptions& options) {
+// The fields of a record as --dry-run shows them, one "  Field: text" line
+// each for those that are not blank.
+void PrintClient(const ClientRecord& record, bool ref_no_given) {
+  const std::vector<std::string> values = RecordToRow(record);
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    const ClientField field = static_cast<ClientField>(f);
+    std::string value = values[static_cast<size_t>(f)];
+    if (field == ClientField::kRefNo && !ref_no_given) value = "(the next free one)";
+    if (!value.empty()) std::cout << "  " << ClientFieldName(field) << ": " << ShownText(value) << "\n";
+  }
+}
+
+// --dry-run: the mapping and the first three clients; nothing is stored,
+// no database touched.
+int DryRun(CsvReader& reader, RowTaker& taker, const ImportMapping& mapping) {
+  std::cout << "Columns of " << mapping.source << ":\n";
+  for (const std::string& line : DescribeMapping(mapping)) std::cout << "  " << line << "\n";
+  std::vector<std::string> row;
+  std::string error;
+  int line = 0;
+  int shown = 0;
+  ClientRecord record;
+  while (shown < 3 && reader.Next(&row, &line, &error)) {
+    if (row.size() == 1 && row[0].empty() && error.empty()) continue;
+    std::string reason = error;
+    bool needs_ref_no = false;
+    ++shown;
+    std::cout << "Client " << shown << " (line " << line << "):\n";
+    if (reason.empty() && taker.Take(row, line, &record, &reason, &needs_ref_no)) {
+      PrintClient(record, !needs_ref_no);
+    } else {
+      std::cout << "  not stored: " << reason << "\n";
+    }
+  }
+  std::cout << "Dry run: nothing stored\n";
+  return kExitDone;
+}
+
+int Import(const std::string& base, std::istream& in, const std::string& source, const ImportOptions& options) {
   CsvReader reader(in);
   reader.SetDelimiter(options.delimiter != 0 ? options.delimiter : reader.GuessDelimiter());
   std::vector<std::string> header;
@@ -229,16 +359,24 @@ int Import(const std::string& base, std::istream& in, const std::string& source,
   if (!reader.Next(&header, &line, &error)) {
     return Fail(kExitData, source + " is empty: it needs a header row naming the columns");
   }
-  ColumnMap map;
+  ImportMapping mapping;
   if (!error.empty() || !RowToUtf8(options.encoding, &header, &error) ||
-      !MapColumns(header, &map, &error)) {
+      !MapImportHeader(header, options.map, options.strict, &mapping, &error)) {
     const bool vcard = !header.empty() && header[0].size() >= 11 &&
                        UpperCase(header[0].substr(0, 11)) == "BEGIN:VCARD";
     return Fail(kExitData, source + " line 1: " + error + "; nothing stored" +
                                (vcard ? " (the file holds vCards: --format vcard reads them)" : ""));
   }
+  RowTaker taker(mapping, header, options.encoding);
+  if (options.dry_run) return DryRun(reader, taker, mapping);
+  if (!mapping.folix_own) {
+    std::string left_out;
+    for (const std::string& name : LeftOutColumns(mapping)) left_out += (left_out.empty() ? "" : ", ") + ShownText(name);
+    Warn(source + ": read as columns of " + mapping.source +
+         (left_out.empty() ? "" : "; no field holds the columns " + left_out + ", left out"));
+  }
   if (!OpenOrCreateForImport(base)) return kExitFiles;
-  ImportCounts counts = ImportRows(reader, map, options.encoding);
+  ImportCounts counts = ImportRows(reader, taker);
   if (counts.failure.Failed()) {
     return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
                                 std::to_string(counts.stored) + " clients");
@@ -255,11 +393,17 @@ int Import(const std::string& base, std::istream& in, const std::string& source,
 
 int RunImport(const Args& args) {
   bool vcard = false;
-  CsvOptions options;
+  ImportOptions options;
   Args names;
   std::string value;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (OptionValue(args, &i, "--format", &value)) {
+    if (OptionValue(args, &i, "--map", &value)) {
+      options.map = value;
+    } else if (args[i] == "--strict") {
+      options.strict = true;
+    } else if (args[i] == "--dry-run") {
+      options.dry_run = true;
+    } else if (OptionValue(args, &i, "--format", &value)) {
       if (value != "csv" && value != "vcard") {
         return UsageError(kImportHelp, "--format takes csv or vcard");
       }
@@ -279,6 +423,9 @@ int RunImport(const Args& args) {
     }
   }
   if (names.size() != 2) return UsageError(kImportHelp, "give a database name and a file");
+  if (vcard && (!options.map.empty() || options.strict || options.dry_run)) {
+    return UsageError(kImportHelp, "--map, --strict and --dry-run are for CSV");
+  }
   std::string base, error;
   if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kImportHelp, error);
   auto import = [&](std::istream& in, const std::string& source) {

@@ -123,7 +123,7 @@ TEST_F(FolixdbExchangeTest, CsvAsSpreadsheetsWriteIt) {
        {"--delimiter", ","}, "A;B;C,10,,,,,,,,,x,,\r\n"},
       {"display forms, e-mail and mobile columns",
        "RefNo,Name,FaxPhone,HomePhone,Email,Mobile\r\n9,Ace,613-555-0100,555-7777,a@ace.ca,+1 613 555 0199\r\n",
-       {}, "Ace,9,,613-555-0100,555-7777,,,,,,Email: a@ace.ca,Mobile: +1 613 555 0199,\r\n"},
+       {}, "Ace,9,,613-555-0100,555-7777,,,,,,Mobile: +1 613 555 0199,Email: a@ace.ca,\r\n"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(RunFolixdb({"create", "SHEET", "--force"}).code, 0);
@@ -153,11 +153,19 @@ TEST_F(FolixdbExchangeTest, WhatFindsNoFreeRemarkLineIsNamed) {
       {"import", "SHOP", "-"},
       "Name,RefNo,Remarks1,Remarks2,Email,Mobile\r\nFull,1,one,two,x@y.z,+48 601 234 567\r\n");
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("line 2: Mobile: +48 601 234 567 (no remark line free) left out"),
+  EXPECT_NE(run.err.find("line 2 (Full): left out Email: x@y.z (no remark line free)"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(RunFolixdb({"export", "SHOP"}).out.find("Full,1,,,,,,,,,one,two,Email: x@y.z\r\n"),
+  EXPECT_NE(RunFolixdb({"export", "SHOP"}).out.find("Full,1,,,,,,,,,one,two,Mobile: +48 601 234 567\r\n"),
             std::string::npos);
+  // A number of FOLIX's own columns that fits no phone field, with no
+  // remark line free.
+  const ToolRun own = RunFolixdb({"import", "OWN", "-"},
+                                 "Name,RefNo,BusinessPhone,Remarks1,Remarks2,Remarks3\r\n"
+                                 "Full,1,+48 601 234 567,one,two,three\r\n");
+  EXPECT_EQ(own.code, 0) << own.err;
+  EXPECT_NE(own.err.find("line 2: Tel: +48 601 234 567 (no remark line free) left out"), std::string::npos)
+      << own.err;
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #ifndef FOLIX_TESTS_RECORDS_FORMS_TEST_UTIL_H_
 #define FOLIX_TESTS_RECORDS_FORMS_TEST_UTIL_H_
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/folixdb_runner.h"
+#include "support/stored_phone.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 
@@ -72,26 +72,6 @@ inline std::vector<std::vector<std::string>> SplitCsv(const std::string& csv) {
   return rows;
 }
 
-// A telephone number as export writes it ("416-555-1234 x12", "555-1234",
-// or along the entry mask where a group has blanks) back in its stored
-// digit positions, trailing blanks left off: what the form stored.
-inline std::string StoredPhone(const std::string& shown) {
-  std::string digits;
-  const size_t x = shown.find(" x");
-  const size_t ex = shown.find(" ex:");
-  std::string main = shown.substr(0, std::min(x, ex));
-  const std::string ext = ex != std::string::npos ? shown.substr(ex + 4)
-                          : x != std::string::npos ? shown.substr(x + 2) : "";
-  if (main.size() == 8 && main[3] == '-' && main.find_first_not_of("0123456789-") == std::string::npos)
-    main = "   -" + main;  // no area code
-  for (size_t i = 0; i < main.size(); ++i) {
-    if (i != 3 && i != 7) digits += main[i];
-  }
-  if (!ext.empty()) digits.resize(10, ' ');
-  digits += ext;
-  return digits.substr(0, digits.find_last_not_of(' ') + 1);
-}
-
 // The clients of database `name` in `order`, read through folixdb export,
 // the telephone numbers in their stored digit positions.
 inline std::vector<ClientRow> ExportedClients(const std::string& name,
@@ -103,8 +83,7 @@ inline std::vector<ClientRow> ExportedClients(const std::string& name,
     ClientRow client;
     for (size_t c = 0; c < rows[0].size() && c < rows[r].size(); ++c) {
       const std::string& column = rows[0][c];
-      const bool phone = column == "BusinessPhone" || column == "FaxPhone" || column == "HomePhone";
-      client[column] = phone ? StoredPhone(rows[r][c]) : rows[r][c];
+      client[column] = IsPhoneColumn(column) ? StoredPhone(rows[r][c]) : rows[r][c];
     }
     clients.push_back(client);
   }
