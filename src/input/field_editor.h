@@ -9,7 +9,8 @@
 // width overwrite model. The mask letter under the cursor decides which
 // characters may be typed:
 //
-//   C  any character 32..176          A  A-Z a-z ("ALP")
+//   C  any character 32..176, and ß (225); others are refused with a word
+//      on the message line       A  A-Z a-z ("ALP")
 //   I  + - 0-9 ("INT")                L  F T f t ("LOG")
 //   N R Y M D H m S  0-9 ("NUM"); a character that occurs in the mask moves
 //      the cursor to the value position numbered by its first place in the
