@@ -208,6 +208,13 @@ void EmitLine(std::string_view text) {
   }
 }
 
+bool MakeRoomBelowList(uint8_t rows) {
+  if (ListAborted) return false;
+  const uint8_t before = ScreenRowsUsed;
+  ScreenRowsUsed = static_cast<uint8_t>(before + rows);
+  return ScreenRowsUsed < MessageRow || PauseForMore(before, rows);
+}
+
 bool ListOutputFailed() { return Output.failed; }
 
 bool ListOutputIsPrinter() { return Output.printer; }

@@ -81,6 +81,12 @@ void CheckPrinterReady();
 // the message row (23 one-row lines fit).
 void EmitLine(std::string_view text);
 
+// On the screen, before `rows` more rows are written at the bottom of the
+// work window (scrolling it) under a screen list: the paging pause when they
+// would not fit the page, so that no listed line scrolls away unseen. False
+// after Esc at the pause (ListAborted), or when the list was aborted before.
+bool MakeRoomBelowList(uint8_t rows);
+
 // True when a write to the output open now (or closed last) has failed.
 bool ListOutputFailed();
 // True when the output open now (or closed last) is the printer.

@@ -19,6 +19,7 @@
 namespace folix {
 
 uint16_t ProposedRefNo = 1;
+bool RestoreOwnRecord = false;
 
 namespace {
 
@@ -63,7 +64,8 @@ void BlankNewRecord() {
 void InsertRecord() {
   EngineOk = true;
   StoreOutcome outcome =
-      InsertClient(CurrentDatabaseFiles(), &CurrentRecord, &CurrentRecNo);
+      RestoreOwnRecord ? RestoreClient(CurrentDatabaseFiles(), &CurrentRecord, &CurrentRecNo)
+                       : InsertClient(CurrentDatabaseFiles(), &CurrentRecord, &CurrentRecNo);
   if (outcome != StoreOutcome::kDone) {
     ShowStoreOutcome(outcome, "ADD");
     return;
@@ -111,6 +113,9 @@ void AddRecords() {
   CurrentRecNo = kept_rec_no;
 }
 
-void ResetInsertModifyState() { ProposedRefNo = 1; }
+void ResetInsertModifyState() {
+  ProposedRefNo = 1;
+  RestoreOwnRecord = false;
+}
 
 }  // namespace folix
