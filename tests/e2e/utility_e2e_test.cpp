@@ -116,5 +116,38 @@ TEST_F(UtilityE2eTest, BackupSearchShellRenameAndDelete) {
   EXPECT_EQ(Folixdb("check CLIENTS"), 0);
 }
 
+// Under bash, whose start-up files set PS1 again (Debian's
+// /etc/bash.bashrc, then ~/.bashrc), the shell of Execute Dos still shows
+// the mark in front of the prompt ~/.bashrc sets.
+TEST_F(UtilityE2eTest, ExecuteDosUnderBashShowsTheMarkedPrompt) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is missing";
+  testing::WriteWholeFile(dir_.path() + "/.bashrc", "PS1='shop> '\n");
+  TmuxSession::Options options;
+  options.dir = dir_.path();
+  options.env = {"COMSPEC=", "SHELL=bash", "HOME=" + dir_.path()};
+  session_ = std::make_unique<TmuxSession>("\"" + kFolix + "\" D", options);
+  ASSERT_TRUE(session_->Started());
+  TmuxSession& t = *session_;
+  ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
+  t.Text("5");
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  t.Text("8");
+  ASSERT_TRUE(t.WaitFor("Type EXIT to return to FOLIX.")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("{FOLIX} shop>")) << t.Screen();
+  t.Text("echo marked once");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("marked once")) << t.Screen();
+  EXPECT_EQ(t.Screen().find("{FOLIX} {FOLIX}"), std::string::npos) << t.Screen();
+  t.Text("exit");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
+  t.Text("0");
+  int code = -1;
+  ASSERT_TRUE(t.WaitForExit(&code)) << t.Screen();
+  EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace folix
