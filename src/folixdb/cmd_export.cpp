@@ -5,10 +5,10 @@
 #include "engine/engine_error.h"
 #include "store/client_walk.h"
 #include "folixdb/commands.h"
-#include "store/client_csv.h"
-#include "store/client_json.h"
-#include "store/client_vcard.h"
-#include "store/csv.h"
+#include "exchange/client_csv.h"
+#include "exchange/client_json.h"
+#include "exchange/client_vcard.h"
+#include "exchange/csv.h"
 #include "store/database_survey.h"
 
 namespace folix {

@@ -8,10 +8,10 @@
 #include "base/strings.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
-#include "store/client_csv.h"
+#include "exchange/client_csv.h"
 #include "store/bulk_store.h"
 #include "store/client_store.h"
-#include "store/csv.h"
+#include "exchange/csv.h"
 
 namespace folix {
 

@@ -92,6 +92,8 @@ Platform* InstallPlatform(Platform* platform) {
   return previous;
 }
 
+bool PlatformInstalled() { return installed != nullptr; }
+
 Platform& ThePlatform() {
   if (installed == nullptr) std::abort();  // a caller error: no platform
   return *installed;

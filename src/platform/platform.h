@@ -124,6 +124,8 @@ class Platform {
 // one. Requires a platform before any call below.
 Platform* InstallPlatform(Platform* platform);
 Platform& ThePlatform();
+// True when a platform is installed (not in folixdb).
+bool PlatformInstalled();
 
 // An interrupt handler of the emulated vectors: the timer tick (0x1C) and the
 // user break (0x23).
