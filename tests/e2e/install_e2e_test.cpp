@@ -15,18 +15,29 @@
 namespace folix {
 namespace {
 
+// The options of an installer run in `dir`, which is also HOME.
+TmuxSession::Options InstallOptions(const std::string& dir) {
+  TmuxSession::Options options;
+  options.dir = dir;
+  options.env = {"HOME=" + dir};
+  return options;
+}
+
+// Waits for the installer's first question.
+void ExpectScreenTypeQuestion(TmuxSession& install) {
+  ASSERT_TRUE(install.Started());
+  ASSERT_TRUE(install.WaitFor("Is your screen (M)onochrome or (C)olor?")) << install.Screen();
+}
+
 TEST(InstallE2eTest, InstallThenStartTheInstalledFolix) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing";
   testing::ScopedTempDir dir;
   const std::string offered = dir.path() + "/FOLIX";
   const std::string dest = dir.path() + "/srv/shop/Shop Files/FOLIX";
-  TmuxSession::Options options;
-  options.dir = dir.path();
-  options.env = {"HOME=" + dir.path()};
+  TmuxSession::Options options = InstallOptions(dir.path());
   {
     TmuxSession install("\"" FOLIX_BUILD_DIR "/dist/install\"", options);
-    ASSERT_TRUE(install.Started());
-    ASSERT_TRUE(install.WaitFor("Is your screen (M)onochrome or (C)olor?")) << install.Screen();
+    ASSERT_NO_FATAL_FAILURE(ExpectScreenTypeQuestion(install));
     install.Text("c");
     ASSERT_TRUE(install.WaitFor("INPUT DIRECTORY NAME")) << install.Screen();
     ASSERT_TRUE(install.WaitFor(offered)) << install.Screen();  // the default: $HOME/FOLIX
@@ -60,12 +71,8 @@ TEST(InstallE2eTest, InstallThenStartTheInstalledFolix) {
 TEST(InstallE2eTest, EscEndsWithExitCodeOne) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing";
   testing::ScopedTempDir dir;
-  TmuxSession::Options options;
-  options.dir = dir.path();
-  options.env = {"HOME=" + dir.path()};
-  TmuxSession install("\"" FOLIX_BUILD_DIR "/dist/install\"", options);
-  ASSERT_TRUE(install.Started());
-  ASSERT_TRUE(install.WaitFor("Is your screen (M)onochrome or (C)olor?")) << install.Screen();
+  TmuxSession install("\"" FOLIX_BUILD_DIR "/dist/install\"", InstallOptions(dir.path()));
+  ASSERT_NO_FATAL_FAILURE(ExpectScreenTypeQuestion(install));
   install.Keys({"Escape"});
   int code = -1;
   ASSERT_TRUE(install.WaitForExit(&code)) << install.Screen();
