@@ -120,7 +120,14 @@ INSTANTIATE_TEST_SUITE_P(Orders, UndeleteOrderTest,
                                            UndeleteOrder{{4, 9}, {9, 4}, -1}, UndeleteOrder{{2, 5, 8}, {5}, 8},
                                            UndeleteOrder{{2, 5, 8}, {2}, 8},
                                            UndeleteOrder{{2, 5, 8}, {5, 2, 8}, -1},
-                                           UndeleteOrder{{2, 5, 8}, {8, 2}, 5}));
+                                           UndeleteOrder{{2, 5, 8}, {8, 2}, 5}),
+                         [](const auto& info) {
+                           std::string name = "Deleted";
+                           for (int32_t n : info.param.deleted) name += std::to_string(n);
+                           name += "Restored";
+                           for (int32_t n : info.param.restored) name += std::to_string(n);
+                           return name;
+                         });
 
 TEST_F(UndeleteTest, RestoringTheSameClientTwiceGivesDuplicateRefNo) {
   RunScreen({4, 9}, "<Esc>9<Enter><F1>9<Enter><F1><snap again><Esc><Esc>");
