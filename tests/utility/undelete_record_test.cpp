@@ -121,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Orders, UndeleteOrderTest,
                                            UndeleteOrder{{2, 5, 8}, {2}, 8},
                                            UndeleteOrder{{2, 5, 8}, {5, 2, 8}, -1},
                                            UndeleteOrder{{2, 5, 8}, {8, 2}, 5}),
-                         [](const auto& info) {
+                         [](const auto& param_info) {
                            std::string name = "Deleted";
-                           for (int32_t n : info.param.deleted) name += std::to_string(n);
+                           for (int32_t n : param_info.param.deleted) name += std::to_string(n);
                            name += "Restored";
-                           for (int32_t n : info.param.restored) name += std::to_string(n);
+                           for (int32_t n : param_info.param.restored) name += std::to_string(n);
                            return name;
                          });
 
