@@ -28,14 +28,7 @@ class FolixdbPdf : public ::testing::Test {
 std::vector<std::string> BodyOfOnePage(const std::string& path) {
   const auto pages = PdfPages(PdfFixedText(path, LineListPitch()));
   EXPECT_EQ(pages.size(), 1u);
-  if (pages.empty() || pages[0].empty()) return {};
-  const std::vector<std::string>& page = pages[0];
-  const size_t margin = page[0].find_first_not_of(' ');
-  size_t end = page.size() - 1;  // the footer
-  while (end > 0 && page[end - 1].empty()) --end;
-  std::vector<std::string> body;
-  for (size_t i = 0; i < end; ++i) body.push_back(page[i].substr(std::min(margin, page[i].size())));
-  return body;
+  return PdfBody(pages, PdfMargin(pages));
 }
 
 TEST_F(FolixdbPdf, TheLineListAsPdfToAFileAndToStandardOutput) {

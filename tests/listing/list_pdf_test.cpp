@@ -29,20 +29,6 @@ std::vector<std::string> ClientNames() {
   return names;
 }
 
-// The body of the pages of a line list's PDF: its lines without the left
-// margin and without the footer (each page's last line and the empty
-// lines above it).
-std::vector<std::string> BodyOf(const std::vector<std::vector<std::string>>& pages) {
-  std::vector<std::string> body;
-  const size_t margin = pages.empty() || pages[0].empty() ? 0 : pages[0][0].find_first_not_of(' ');
-  for (const auto& page : pages) {
-    size_t end = page.empty() ? 0 : page.size() - 1;
-    while (end > 0 && page[end - 1].empty()) --end;
-    for (size_t i = 0; i < end; ++i) body.push_back(page[i].substr(std::min(margin, page[i].size())));
-  }
-  return body;
-}
-
 class ListPdf : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +46,7 @@ TEST_F(ListPdf, ALineListToAPdfFileReadsBackAsTheTextListWithTheFooter) {
   ASSERT_EQ(h.FileBytes("LIST.PDF").substr(0, 5), "%PDF-");
   const auto pages = PdfPages(PdfFixedText("LIST.PDF", LineListPitch()));
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(BodyOf(pages), LinesOf(Fixture("line_by_name.lst")));
+  EXPECT_EQ(PdfBody(pages, PdfMargin(pages)), LinesOf(Fixture("line_by_name.lst")));
   const std::string& footer = pages[0].back();
   EXPECT_NE(footer.find("UNKNOWN COMPANY"), std::string::npos) << footer;
   EXPECT_NE(footer.find("Page 1 of 1"), std::string::npos) << footer;
@@ -125,6 +111,28 @@ TEST_F(ListPdf, EscAtTheQuestionLeavesAnExistingPdfAsItWas) {
   h.Keys("2" + FileKeys("LIST.PDF") + "<Enter><Esc><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(h.FileBytes("LIST.PDF"), "an older list");
+}
+
+TEST_F(ListPdf, TheScanScreensPPrintsTheClientOnDisplayOnTheFirstLabel) {
+  Headless h;
+  MakeThirtyClients();
+  SetEnv("FOLIX_PRINTER", "cat > printed.pdf");
+  SetEnv("FOLIX_PAPER", "a4");
+  // One-inch labels to the printer, set on the list screen; then P on the
+  // first client of the scan screen, Enter at the printer question.
+  h.Keys("2" + FormatKeys("1") + DeviceKeys("P") + "<Esc>4<Enter><Ctrl-Home><Home>P<Enter><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+  EXPECT_EQ(PdfInfo("printed.pdf", "Pages"), "1");
+  const LabelSheet& sheet = *LabelSheetNamed("L7160");
+  std::string text;
+  for (const PdfWord& w : PdfWords("printed.pdf")) {
+    if (w.y_min > sheet.top + sheet.pitch_y * sheet.rows) continue;  // the footer
+    text += w.text + " ";
+    EXPECT_TRUE(w.x_min >= sheet.left && w.x_max <= sheet.left + sheet.label_width && w.y_min >= sheet.top &&
+                w.y_max <= sheet.top + sheet.label_height)
+        << w.text << " lies outside the first label";
+  }
+  EXPECT_EQ(text, "Adams &amp; Co 1 Main St Springfield Box 9 Attn: Pat Lee ");
 }
 
 // The real print queue: the default destination of a running cupsd, a

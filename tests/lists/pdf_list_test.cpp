@@ -64,18 +64,6 @@ std::string ListLine(int n) {
   return line;
 }
 
-// The pages' lines without the left margin and the footer (each page's
-// last line, and the empty lines above it).
-std::vector<std::string> BodyLines(const std::vector<std::vector<std::string>>& pages, size_t margin) {
-  std::vector<std::string> body;
-  for (const auto& page : pages) {
-    size_t end = page.empty() ? 0 : page.size() - 1;
-    while (end > 0 && page[end - 1].empty()) --end;
-    for (size_t i = 0; i < end; ++i) body.push_back(page[i].size() > margin ? page[i].substr(margin) : "");
-  }
-  return body;
-}
-
 TEST_F(PdfListTest, LinesComeBackColumnForColumnOnPagesWithTheFooter) {
   PdfList list(Look());
   std::vector<std::string> expected;
@@ -88,8 +76,7 @@ TEST_F(PdfListTest, LinesComeBackColumnForColumnOnPagesWithTheFooter) {
   const auto pages = PdfPages(PdfFixedText(path, layout.advance));
   ASSERT_EQ(static_cast<int>(pages.size()), list.PageCount());
   ASSERT_EQ(pages.size(), 3u);  // 150 lines, a page holds fewer than 75
-  const size_t margin = pages[0][0].find_first_not_of(' ');
-  EXPECT_EQ(BodyLines(pages, margin), expected);
+  EXPECT_EQ(PdfBody(pages, PdfMargin(pages)), expected);
   for (size_t p = 0; p < pages.size(); ++p) {
     const std::string& footer = pages[p].back();
     EXPECT_NE(footer.find("ACME TRADING"), std::string::npos) << footer;
@@ -123,8 +110,7 @@ TEST_F(PdfListTest, ARecordStaysOnOnePageAndAFormFeedStartsANewOne) {
   const std::string path = WritePdf(list);
   const auto pages = PdfPages(PdfFixedText(path, list.LineLayout().advance));
   ASSERT_EQ(pages.size(), 4u);
-  const size_t margin = pages[0][0].find_first_not_of(' ');
-  const auto body = [&](size_t p) { return BodyLines({pages[p]}, margin); };
+  const auto body = [&](size_t p) { return PdfBody({pages[p]}, PdfMargin(pages)); };
   EXPECT_EQ(body(0).size(), static_cast<size_t>(per_page - 2));
   EXPECT_EQ(body(1), (std::vector<std::string>{"BLOCK 1", "BLOCK 2", "BLOCK 3", "before"}));
   // The text after the feed keeps its column of the text list on the new
@@ -142,8 +128,7 @@ TEST_F(PdfListTest, WideLinesMakeTheTextSmallerAndKeepTheirColumns) {
   EXPECT_LE(layout.left + layout.advance * 132, kPaperA4.width);
   const auto pages = PdfPages(PdfFixedText(WritePdf(list), layout.advance));
   ASSERT_EQ(pages.size(), 1u);
-  const size_t margin = pages[0][0].find_first_not_of(' ');
-  EXPECT_EQ(BodyLines(pages, margin), (std::vector<std::string>{wide, "  B"}));
+  EXPECT_EQ(PdfBody(pages, PdfMargin(pages)), (std::vector<std::string>{wide, "  B"}));
 }
 
 TEST_F(PdfListTest, ControlBytesShowAsTheirPicturesNeverAsControls) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -74,6 +75,22 @@ std::vector<std::vector<std::string>> PdfPages(const std::string& fixed_text) {
   }
   while (!pages.empty() && pages.back().empty()) pages.pop_back();
   return pages;
+}
+
+size_t PdfMargin(const std::vector<std::vector<std::string>>& pages) {
+  if (pages.empty() || pages[0].empty()) return 0;
+  const size_t text = pages[0][0].find_first_not_of(' ');
+  return text == std::string::npos ? 0 : text;
+}
+
+std::vector<std::string> PdfBody(const std::vector<std::vector<std::string>>& pages, size_t margin) {
+  std::vector<std::string> body;
+  for (const auto& page : pages) {
+    size_t end = page.empty() ? 0 : page.size() - 1;
+    while (end > 0 && page[end - 1].empty()) --end;
+    for (size_t i = 0; i < end; ++i) body.push_back(page[i].substr(std::min(margin, page[i].size())));
+  }
+  return body;
 }
 
 // The number in attribute `name` of the tag `line` ("xMin=\"12.5\""); false

@@ -7,6 +7,7 @@
 #ifndef FOLIX_TESTS_SUPPORT_PDF_READER_H_
 #define FOLIX_TESTS_SUPPORT_PDF_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ double LineListPitch();
 // The pages of such a text, each as its lines, trailing blanks and the
 // empty lines at the end of the page dropped.
 std::vector<std::vector<std::string>> PdfPages(const std::string& fixed_text);
+
+// The left margin of a list's pages: the blanks before the text of the
+// first page's first line.
+size_t PdfMargin(const std::vector<std::vector<std::string>>& pages);
+
+// The lines of the pages without their first `margin` columns and without
+// each page's footer (its last line and the empty lines above it).
+std::vector<std::string> PdfBody(const std::vector<std::vector<std::string>>& pages, size_t margin);
 
 // One word of `pdftotext -bbox`: its page (from 0), box in points (y down
 // from the page's top) and text.
