@@ -37,6 +37,10 @@ char MaskLetterAt(std::string_view mask, int position);
 // True for the digit mask letters N R Y M D H m S.
 bool IsDigitLetter(char letter);
 
+// True for the characters the free-text letter C takes: 32..176 and ß
+// (225), which German keyboards typed as the PC character 225.
+bool IsFreeTextChar(uint8_t ch);
+
 // The code of the message that refuses `ch` at mask letter `letter`
 // ("ALP", "INT", "NUM", "LOG", "FIL"), or nothing when the letter takes it.
 // The file-name letter F takes the name characters (base/file_names.h).

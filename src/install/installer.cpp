@@ -25,6 +25,8 @@ std::string SourceDir;
 std::string DocDir;
 std::string DestDir;
 char ScreenType = 'M';
+std::vector<UnplacedCopy> UnplacedCopies;
+std::vector<std::string> MadeDirs;
 std::vector<std::string> InstallOutcome;
 
 namespace {
@@ -50,15 +52,29 @@ uint8_t ReadOneOf(std::string_view wanted) {
 }
 
 // A fatal engine error (too little memory at start-up) shows the engine's
-// error box and waits for a key, as in the main program.
+// error box and waits for a key, as in the main program; then the installer
+// ends with nothing installed.
 void ShowReportInBox(const FatalReport& report) {
   ShowFatalErrorBox(report.code, report.text, report.file_name, report.record);
+  ExitProgram(1);
 }
 
-// Ctrl-C at a question: the installation is aborted as with Esc.
+// Ctrl-C at a question, or the terminal closed: the installation is
+// aborted as with Esc.
 void BreakInstall() {
   ClrScr();
   AbortInstall();
+}
+
+// Takes away what an aborted run made: its copies not yet in place, then
+// the folders it created, innermost first, where nothing else was put in
+// them meanwhile.
+void RemoveWhatWasMade() {
+  for (const UnplacedCopy& copy : UnplacedCopies) EraseDosFile(copy.made);
+  UnplacedCopies.clear();
+  ChangeDirectory(StartDir);
+  for (auto dir = MadeDirs.rbegin(); dir != MadeDirs.rend(); ++dir) RemoveDirectory(*dir);
+  MadeDirs.clear();
 }
 
 // Asks for the screen type; Esc ends the program at once.
@@ -67,7 +83,7 @@ void AskScreenType() {
   WriteAt(1, 25, "ESC - Exit Install");
   WriteAt(20, 12, "Is your screen (M)onochrome or (C)olor? ");
   const uint8_t key = ReadOneOf("MC\x1B");
-  if (key == keys::kEsc) ExitProgram(0);
+  if (key == keys::kEsc) ExitProgram(1);
   ScreenType = static_cast<char>(key);
 }
 
@@ -131,10 +147,11 @@ void ConfirmDestination() {
   }
 }
 
-// Creates DestDir (it may exist already) and makes it the current
-// directory; aborts when it can be neither created nor entered.
+// Creates DestDir with the folders above it that are missing (it may exist
+// already) and makes it the current directory; aborts when it can be
+// neither created nor entered.
 void EnterDestination() {
-  MakeDirectory(DestDir);
+  MakeDirectories(DestDir, &MadeDirs);
   if (ChangeDirectory(DestDir) != 0) {
     ShowRefusal(20, "**** Error cannot create directory ****");
     AbortInstall();
@@ -165,6 +182,7 @@ int InstallMain(int argc, char** argv) {
   if (DocDir.empty()) DocDir = SourceDir;
   SetCursor(true);
   SetBreakVector(BreakInstall);
+  SetTerminateHandler(BreakInstall);
 
   AskScreenType();
   SetDefaultColors(ScreenType);
@@ -190,9 +208,13 @@ int InstallMain(int argc, char** argv) {
     ShowRefusal(21, "**** Error cannot write Colors.def ****");
     AbortInstall();
   }
+  PlaceCopies();
+  // Each launcher is written whole under a name of its own and renamed
+  // into place (safe_files.h), once the copies stand.
   if (DocDir != SourceDir) {
     for (const char* name : kLaunchedPrograms) WriteLauncher(name);
   }
+  MadeDirs.clear();
 
   ClrScr();
   WriteAt(30, 12, "FOLIX is now installed");
@@ -208,9 +230,9 @@ void AbortInstall() {
   GotoXY(1, 24);
   // Only this program's own directory changes back; on this system the
   // shell that started it keeps its own, so a failure here harms nothing.
-  ChangeDirectory(StartDir);
+  RemoveWhatWasMade();
   SetCursor(true);
-  ExitProgram(0);
+  ExitProgram(1);
 }
 
 void FatalStop(const std::string& text) {
@@ -231,6 +253,8 @@ void ResetInstallerState() {
   DocDir.clear();
   DestDir.clear();
   ScreenType = 'M';
+  UnplacedCopies.clear();
+  MadeDirs.clear();
   InstallOutcome.clear();
 }
 
