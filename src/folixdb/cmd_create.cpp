@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "engine/engine_error.h"
+#include "base/shown_text.h"
 #include "folixdb/commands.h"
 
 namespace folix {
@@ -22,7 +23,7 @@ int RunCreate(const Args& args) {
     if (a == "--force") {
       force = true;
     } else if (!a.empty() && a[0] == '-') {
-      return UsageError(kCreateHelp, "unknown option '" + a + "'");
+      return UsageError(kCreateHelp, "unknown option " + QuotedText(a));
     } else {
       names.push_back(a);
     }

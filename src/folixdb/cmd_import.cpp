@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/strings.h"
+#include "base/shown_text.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
 #include "store/client_csv.h"
@@ -203,7 +204,7 @@ int RunImport(const Args& args) {
       }
       vcard = value == "vcard";
     } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return UsageError(kImportHelp, "unknown option '" + args[i] + "'");
+      return UsageError(kImportHelp, "unknown option " + QuotedText(args[i]));
     } else {
       names.push_back(args[i]);
     }
@@ -218,7 +219,7 @@ int RunImport(const Args& args) {
   std::error_code ec;
   std::ifstream file(names[1], std::ios::binary);
   if (!file || std::filesystem::is_directory(names[1], ec)) {
-    return Fail(kExitFiles, "cannot read " + names[1]);
+    return Fail(kExitFiles, "cannot read " + QuotedName(names[1]));
   }
   return import(file, names[1]);
 }

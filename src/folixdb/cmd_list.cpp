@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/cp437.h"
+#include "base/shown_text.h"
 #include "base/dates.h"
 #include "base/strings.h"
 #include "folixdb/commands.h"
@@ -165,7 +166,7 @@ int ParseListArgs(const Args& args, ListRequest* request) {
     } else if (args[i] == "--append") {
       request->append = true;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return UsageError(kListHelp, "unknown option '" + args[i] + "'");
+      return UsageError(kListHelp, "unknown option " + QuotedText(args[i]));
     } else {
       names.push_back(args[i]);
     }
@@ -242,19 +243,19 @@ int RunList(const Args& args) {
     std::ofstream file(request.output, std::ios::binary | (request.append ? std::ios::app : std::ios::trunc));
     if (!file) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, "cannot write " + request.output);
+      return Fail(kExitFiles, "cannot write " + QuotedName(request.output));
     }
     count = WriteList(file);
     file.close();
     if (!file) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, "writing " + request.output + " failed, the disk may be full");
+      return Fail(kExitFiles, "writing " + QuotedName(request.output) + " failed, the disk may be full");
     }
   }
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   if (!std::cout) return Fail(kExitFiles, "writing the output failed");
-  if (!request.output.empty()) std::cout << count << " Records listed to " << request.output << "\n";
+  if (!request.output.empty()) std::cout << count << " Records listed to " << QuotedName(request.output) << "\n";
   return kExitDone;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "folixdb/commands.h"
+#include "base/shown_text.h"
 
 namespace folix {
 namespace {
@@ -86,12 +87,12 @@ int Main(int argc, char** argv) {
   if (name == "help") {
     if (args.empty()) return Overview();
     const Command* c = FindCommand(args[0]);
-    if (c == nullptr) return Fail(kExitUsage, "no command '" + args[0] + "'");
+    if (c == nullptr) return Fail(kExitUsage, "no command " + QuotedText(args[0]));
     return PrintHelp(*c->help);
   }
   const Command* c = FindCommand(name);
   if (c == nullptr) {
-    return Fail(kExitUsage, "no command '" + name + "' (folixdb --help lists them)");
+    return Fail(kExitUsage, "no command " + QuotedText(name) + " (folixdb --help lists them)");
   }
   if (WantsHelp(args)) return PrintHelp(*c->help);
   StartToolEngine();

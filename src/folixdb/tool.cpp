@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "base/cp437.h"
+#include "base/shown_text.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
 #include "platform/dos_file.h"
@@ -53,7 +54,7 @@ void StartToolEngine() {
 
 int Fail(int code, const std::string& message) {
   std::cout.flush();
-  std::fprintf(stderr, "folixdb: %s\n", message.c_str());
+  std::fprintf(stderr, "folixdb: %s\n", ShowableText(message).c_str());
   return code;
 }
 
@@ -79,8 +80,8 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (!ok) {
-    *error = "'" + std::string(arg) +
-             "' is not a database name: 1 to 8 letters, digits or "
+    *error = QuotedText(arg) +
+             " is not a database name: 1 to 8 letters, digits or "
              "!#$%&'()-@^_`{}~ (a database lives in the working directory)";
     return false;
   }

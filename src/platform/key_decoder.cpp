@@ -2,6 +2,7 @@
 #include "platform/key_decoder.h"
 
 #include "base/cp437.h"
+#include "base/field_text.h"
 #include "platform/platform.h"
 
 namespace folix {
@@ -118,11 +119,15 @@ void KeyDecoder::Decode(bool flushing) {
       } else {
         out_.push_back(keys::kEsc);
       }
-    } else if (c >= 0x80) {
+    } else if (c >= 0x20 && c != 0x7F) {
+      // A character, composed with the combining marks that came with it.
       char32_t cp = 0;
       const Utf8Step step = DecodeUtf8(in_, &cp, &used);
       if (step == Utf8Step::kIncomplete && !flushing) return;
-      if (step == Utf8Step::kChar) EmitChar(cp, false);
+      if (step == Utf8Step::kChar) {
+        used = ComposedCharAt(in_, &cp);
+        EmitChar(cp, false);
+      }
       // Invalid bytes, and a character cut off at a flush, are dropped.
     } else {
       EmitControl(c);
@@ -226,9 +231,10 @@ void KeyDecoder::EmitChar(char32_t cp, bool ctrl) {
     EmitControl(c);
     return;
   }
-  const int byte = UnicodeToCp437(cp);
-  if (byte >= 0x80) out_.push_back(static_cast<uint8_t>(byte));
-  // Characters without a printable code page 437 form deliver nothing.
+  const int byte = FieldByteOf(cp);
+  if (byte >= 0) out_.push_back(static_cast<uint8_t>(byte));
+  // Characters without a code page 437 form, and the pictures of the
+  // control bytes (U+2190 would be ESC), deliver nothing.
 }
 
 void KeyDecoder::EmitControl(uint8_t c) {

@@ -6,8 +6,11 @@
 // (platform.h, namespace keys). It is a pure function of the bytes fed to
 // it, so it is tested without a terminal.
 //
-//   printable UTF-8 character  its code page 437 byte; a character with no
-//                              printable code page 437 form delivers nothing
+//   printable UTF-8 character  its code page 437 byte, composed with the
+//                              combining marks that come with it (e and
+//                              U+0301 give 0x82, e-acute); a character with
+//                              no code page 437 form of 32 or above (the
+//                              pictures of the controls) delivers nothing
 //   Enter (CR or LF)           13          Backspace (127 or Ctrl-H)  8
 //   Esc alone                  27          Ctrl-U                   127
 //   Ctrl-C                     a break note (when the terminal does not

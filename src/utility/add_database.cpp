@@ -111,7 +111,8 @@ void SummaryLine(const std::string& text, bool& at_bottom) {
     ClrEol();
     at_bottom = true;
   }
-  WriteText(text + "\r\n");
+  WriteText(text);
+  WriteLineBreak();
 }
 
 // Every client in use of the other database, the duplicates listed, then
