@@ -135,7 +135,7 @@ ListEncoding ListFileEncoding() {
 std::string EncodeListLine(std::string_view line, ListEncoding encoding) {
   std::string out;
   if (encoding == ListEncoding::kCp437CrLf) {
-    for (const char c : line) out.push_back(IsControlByte(static_cast<uint8_t>(c)) && c != kFormFeed ? '?' : c);
+    for (const char c : line) out.push_back(c == kFormFeed ? c : ShownByte(static_cast<uint8_t>(c)));
     out += "\r\n";
     return out;
   }
@@ -143,7 +143,7 @@ std::string EncodeListLine(std::string_view line, ListEncoding encoding) {
     if (c == kFormFeed) {
       out.push_back(c);
     } else {
-      AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &out);
+      AppendUtf8(Cp437Glyph(static_cast<uint8_t>(c)), &out);
     }
   }
   out.push_back('\n');

@@ -62,9 +62,9 @@ ListEncoding ListFileEncoding();
 
 // One line of a list file with its line end, from the code page 437 text
 // `line`: the bytes and CR LF, a control character (0-31, 127) other than
-// the form feed written as '?', so that no byte of a field acts on a
-// printer or a terminal; or UTF-8 and LF, each byte as its picture but the
-// form feed, which stays character 12. A field's own character 12 never
+// the form feed written as '?' (NUL as a blank), so that no byte of a field acts on a
+// printer or a terminal; or UTF-8 and LF, each byte as the screen shows it
+// (its picture, NUL a blank) but the form feed, which stays character 12. A field's own character 12 never
 // reaches a line: the lines above write it as '?'.
 std::string EncodeListLine(std::string_view line, ListEncoding encoding);
 

@@ -86,6 +86,11 @@ TEST(KeyDecoderTest, SequencesBecomePcKeys) {
       {"no cp437 form dropped", "a\xE2\x82\xAC" "b", "ab"},
       {"glyph of a control byte dropped", "\xE2\x99\xAA", ""},  // U+266A is 0x0D's glyph
       {"house glyph dropped", "\xE2\x8C\x82", ""},
+      {"combining acute composed", "Jose\xCC\x81!", "Jos\x82!"},
+      {"combining diaeresis on a capital", "U\xCC\x88" "ber", "\x9A" "ber"},
+      {"mark without a composed form dropped", "q\xCC\x81r", "qr"},
+      {"C1 CSI dropped", "a\xC2\x9B" "2Jb", "a2Jb"},
+      {"right-to-left override dropped", "a\xE2\x80\xAE" "b", "ab"},
       {"invalid UTF-8 dropped", "a\xFF\x80z", "az"},
       {"cut-off UTF-8 at flush dropped", "a\xC3", "a"},
       {"several keys", "ab\x1b[Ac\r", "ab" + X(72) + "c\r"},
