@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/client_csv.h"
+#include "exchange/client_csv.h"
 #include "store/client_record.h"
-#include "store/csv.h"
+#include "exchange/csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace folix;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "store/list_format.h"
+#include "lists/list_format.h"
 #include "screen/colors.h"
 #include "utility/defaults.h"
 

@@ -25,7 +25,7 @@
 #include "engine/engine.h"
 #include "engine/page_buffer.h"
 #include "listing/list_run.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/scripted_platform.h"
 #include "store/client_store.h"
 #include "store/database_files.h"

@@ -7,6 +7,7 @@
 #include <utf8proc.h>
 
 #include "base/cp437.h"
+#include "base/nearest_pc.h"
 
 namespace folix {
 
@@ -78,7 +79,30 @@ size_t ComposedCharAt(std::string_view utf8, char32_t* cp) {
   return used;
 }
 
-FieldTextFault FieldTextFromUtf8(std::string_view utf8, std::string* out, size_t* bad_offset) {
+std::string PastedFieldText(std::string_view utf8) {
+  const std::string composed = ComposeUtf8(utf8);
+  std::string out;
+  size_t pos = 0;
+  while (pos < composed.size()) {
+    char32_t cp = 0;
+    size_t used = 1;
+    if (DecodeUtf8(std::string_view(composed).substr(pos), &cp, &used) != Utf8Step::kChar) {
+      used = 1;  // a byte that starts no character
+    } else if (cp == U'\t') {
+      out.push_back('\t');
+    } else if (cp == U'\r' || cp == U'\n') {
+      out.push_back('\r');
+      if (cp == U'\r' && pos + 1 < composed.size() && composed[pos + 1] == '\n') ++used;
+    } else if (const int byte = FieldByteOf(cp); byte >= 0) {
+      out.push_back(static_cast<char>(byte));
+    }
+    pos += used;
+  }
+  return out;
+}
+
+FieldTextFault FieldTextFromUtf8(std::string_view utf8, std::string* out, size_t* bad_offset,
+                                 std::string* replaced) {
   const std::string composed = ComposeUtf8(utf8);
   out->clear();
   size_t pos = 0;
@@ -86,8 +110,16 @@ FieldTextFault FieldTextFromUtf8(std::string_view utf8, std::string* out, size_t
     char32_t cp = 0;
     size_t used = 0;
     FieldTextFault fault = FieldTextFault::kNone;
+    const char* nearest = nullptr;
     if (DecodeUtf8(std::string_view(composed).substr(pos), &cp, &used) != Utf8Step::kChar) {
       fault = FieldTextFault::kNotUtf8;
+    } else if (FieldByteOf(cp) < 0 && replaced != nullptr &&
+               (nearest = NearestPcText(cp)) != nullptr) {
+      const std::string_view bytes(composed.data() + pos, used);
+      if (replaced->find(bytes) == std::string::npos) replaced->append(bytes);
+      *out += nearest;
+      pos += used;
+      continue;
     } else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || UnicodeToCp437(cp) < 0) {
       fault = FieldTextFault::kNoCodePageForm;
     } else if (FieldByteOf(cp) < 0) {

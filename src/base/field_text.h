@@ -41,16 +41,25 @@ std::string ComposeUtf8(std::string_view utf8);
 // the marks do not compose, only the first character is taken.
 size_t ComposedCharAt(std::string_view utf8, char32_t* cp);
 
+// The text of a paste as the fields take it: composed, each character its
+// field byte, a Tab as 9 and each line end (CR LF, CR or LF) as 13; every
+// other control (ESC among them), the pictures of the control bytes and
+// characters without a code page 437 form are left out, so that nothing of
+// a paste can act as a command key.
+std::string PastedFieldText(std::string_view utf8);
+
 // Why a text cannot be a field's text.
 enum class FieldTextFault { kNone, kNotUtf8, kNoCodePageForm, kControl };
 
 // Converts UTF-8 text to field text: composed, then each character as its
-// field byte. kNoCodePageForm: a character the PC character set has no
+// field byte; with `replaced` given, a character without one that has a
+// nearest PC text (nearest_pc.h) is written as that text and appended once
+// to `replaced` (UTF-8, in the order first met). kNoCodePageForm: a character the PC character set has no
 // field byte for, the control characters (U+0000-U+001F, U+007F-U+009F)
 // among them; kControl: the picture of a control byte (U+2190, U+2022 ...). On a fault `out` holds the bytes before it and `bad_offset`
 // (when given) the offset in the composed text of the character at fault.
 FieldTextFault FieldTextFromUtf8(std::string_view utf8, std::string* out,
-                                 size_t* bad_offset = nullptr);
+                                 size_t* bad_offset = nullptr, std::string* replaced = nullptr);
 
 }  // namespace folix
 

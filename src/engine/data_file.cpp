@@ -50,9 +50,34 @@ void WritePendingQuietly(RecordFile& f) {
   if (SeekRecord(f.file, Pending.n) == kIoOk) WriteRecords(f.file, Pending.image, 1, &moved);
 }
 
-// Moves one record between `buffer` and record `n`; any failure is fatal.
-// A transfer that moved no record is a disk read (100) or write (101)
-// error, whatever the system gave as its reason.
+// Moves the `count` records from `first` on between `buffer` and the file;
+// any failure is fatal. A transfer that moved fewer records than asked is a
+// disk read (100) or write (101) error at the first record not moved,
+// whatever the system gave as its reason. Written records are noted for the
+// read-ahead.
+void MoveRun(RecordFile& f, int32_t first, int32_t count, void* buffer, bool write) {
+  EngineError = static_cast<uint16_t>(SeekRecord(f.file, first));
+  CheckIo(f, first);
+  int moved = 0;
+  if (write) {
+    WriteRecords(f.file, buffer, count, &moved);
+  } else {
+    ReadRecords(f.file, buffer, count, &moved);
+  }
+  if (moved < count) {
+    EngineError = write ? kIoShortWrite : kIoShortRead;
+    CheckIo(f, first + moved);
+  }
+  if (!write) return;
+  const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+  for (int32_t k = 0; k < count; ++k) {
+    ReadAheadNoteWrite(f, first + k, bytes + static_cast<size_t>(k) * f.RecordSize);
+  }
+}
+
+// Moves one record between `buffer` and record `n`: the pending write made
+// first (or dropped when this write covers it), a read served by the
+// read-ahead where it holds the record.
 void Transfer(RecordFile& f, int32_t n, void* buffer, bool write) {
   if (Pending.file != nullptr) {
     if (write && Pending.file == &f && Pending.n == n) {
@@ -65,19 +90,16 @@ void Transfer(RecordFile& f, int32_t n, void* buffer, bool write) {
     EngineError = 0;
     return;
   }
-  EngineError = static_cast<uint16_t>(SeekRecord(f.file, n));
-  CheckIo(f, n);
-  int moved = 0;
-  if (write) {
-    WriteRecords(f.file, buffer, 1, &moved);
-  } else {
-    ReadRecords(f.file, buffer, 1, &moved);
-  }
-  if (moved == 0) {
-    EngineError = write ? kIoShortWrite : kIoShortRead;
-    CheckIo(f, n);
-  }
-  if (write) ReadAheadNoteWrite(f, n, buffer);
+  MoveRun(f, n, 1, buffer, write);
+}
+
+// Moves a run of records in one transfer, a single record as Transfer does.
+void TransferRun(RecordFile& f, int32_t first, int32_t count, void* buffer, bool write) {
+  if (count <= 0) return;
+  if (count == 1) return Transfer(f, first, buffer, write);
+  WritePending();
+  MoveRun(f, first, count, buffer, write);
+  if (!write) f.LastRecordRead = first + count - 1;
 }
 
 // The size checks of create and open.
@@ -264,34 +286,11 @@ void WriteRecord(RecordFile& f, int32_t n, const void* buffer) {
 }
 
 void ReadRecordRun(RecordFile& f, int32_t first, int32_t count, void* buffer) {
-  if (count <= 0) return;
-  if (count == 1) return ReadRecord(f, first, buffer);
-  WritePending();
-  EngineError = static_cast<uint16_t>(SeekRecord(f.file, first));
-  CheckIo(f, first);
-  int moved = 0;
-  ReadRecords(f.file, buffer, count, &moved);
-  if (moved < count) {
-    EngineError = kIoShortRead;  // as for a single record, whatever the reason
-    CheckIo(f, first + moved);
-  }
-  f.LastRecordRead = first + count - 1;
+  TransferRun(f, first, count, buffer, false);
 }
 
 void WriteRecordRun(RecordFile& f, int32_t first, int32_t count, const void* buffer) {
-  if (count <= 0) return;
-  if (count == 1) return WriteRecord(f, first, buffer);
-  WritePending();
-  EngineError = static_cast<uint16_t>(SeekRecord(f.file, first));
-  CheckIo(f, first);
-  int moved = 0;
-  WriteRecords(f.file, buffer, count, &moved);
-  if (moved < count) {
-    EngineError = kIoShortWrite;  // as for a single record, whatever the reason
-    CheckIo(f, first + moved);
-  }
-  const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-  for (int32_t k = 0; k < count; ++k) ReadAheadNoteWrite(f, first + k, bytes + static_cast<size_t>(k) * f.RecordSize);
+  TransferRun(f, first, count, const_cast<void*>(buffer), true);
 }
 
 }  // namespace folix

@@ -8,13 +8,11 @@
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "engine/index_update.h"
+#include "engine/page_run.h"
 
 namespace folix {
 
 namespace {
-
-// Pages written in one transfer.
-constexpr int32_t kRunPages = 64;
 
 IndexItem MakeItem(const IndexEntry& entry) {
   IndexItem item;
@@ -80,42 +78,31 @@ void SortAndSift(const IndexTree& index, std::vector<IndexEntry>& entries,
   entries.resize(kept);
 }
 
-// Writes packed pages to the file in runs; pages are numbered in the order
-// they are added, from the index's first new record number on.
+// Numbers new pages in the order they are added, from the index's first
+// new record number on, and writes them in runs.
 class PageWriter {
  public:
-  explicit PageWriter(IndexTree& index) : index_(index), first_(index.TotalRecords) {}
+  explicit PageWriter(IndexTree& index) : index_(index), first_(index.TotalRecords), runs_(index) {}
   // The number the next page added gets.
   int32_t NextNumber() const { return first_ + count_; }
 
   // Packs `page` and adds it behind the others.
   void Add(IndexPage& page) {
-    PackPage(page, index_.KeyLength);
-    const size_t size = index_.RecordSize;
-    run_.insert(run_.end(), reinterpret_cast<const uint8_t*>(&page),
-                reinterpret_cast<const uint8_t*>(&page) + size);
+    runs_.Add(NextNumber(), page);
     ++count_;
-    if (count_ % kRunPages == 0) Write();
   }
 
   // Writes what is left and grows the file's record count.
   void Finish() {
-    Write();
+    runs_.Flush();
     index_.TotalRecords = first_ + count_;
   }
 
  private:
-  void Write() {
-    if (run_.empty()) return;
-    const int32_t pages = static_cast<int32_t>(run_.size() / index_.RecordSize);
-    WriteRecordRun(index_, NextNumber() - pages, pages, run_.data());
-    run_.clear();
-  }
-
   IndexTree& index_;
   int32_t first_;
   int32_t count_ = 0;
-  std::vector<uint8_t> run_;
+  PageRunWriter runs_;
 };
 
 // Lays out one level: `items` in order, `left` the page below the first of

@@ -11,6 +11,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/file_steps.h"
+#include "engine/page_run.h"
 
 namespace folix {
 
@@ -167,28 +168,26 @@ uint16_t PageFault(const IndexTree& index, int32_t n, const IndexPage& page) {
 }
 
 // Writes the pages of `slots` (changed pages of `index`, already taken out
-// of their slots) to the file in page order, each run of consecutive page
-// numbers in one transfer.
+// of their slots) to the file in page order, in runs.
 void WritePagesInOrder(IndexTree& index, std::vector<PageSlot*>& slots) {
-  constexpr size_t kRunPages = 64;
   std::sort(slots.begin(), slots.end(),
             [](const PageSlot* a, const PageSlot* b) { return a->page_number < b->page_number; });
-  const size_t size = index.RecordSize;
-  std::vector<uint8_t> run;
-  for (size_t i = 0; i < slots.size();) {
-    size_t count = 1;
-    while (i + count < slots.size() && count < kRunPages &&
-           slots[i + count]->page_number == slots[i]->page_number + static_cast<int32_t>(count)) {
-      ++count;
-    }
-    run.resize(count * size);
-    for (size_t k = 0; k < count; ++k) {
-      PackPage(slots[i + k]->page, index.KeyLength);
-      std::memcpy(run.data() + k * size, &slots[i + k]->page, size);
-    }
-    WriteRecordRun(index, slots[i]->page_number, static_cast<int32_t>(count), run.data());
-    i += count;
-  }
+  PageRunWriter writer(index);
+  for (PageSlot* slot : slots) writer.Add(slot->page_number, slot->page);
+  writer.Flush();
+}
+
+// Puts page `n` of `index`, as the file holds it, into the slot `number`
+// (emptied for it): unpacked, checked, then occupied and made the most
+// recently used. Returns the page's fault, 0 when sound; a faulty page
+// leaves the slot empty.
+uint16_t InstallPage(IndexTree& index, int32_t n, uint32_t number) {
+  PageSlot& slot = SlotNumber(number);
+  UnpackPage(slot.page, index.KeyLength);
+  if (const uint16_t fault = PageFault(index, n, slot.page)) return fault;
+  Occupy(slot, index, n);
+  TouchSlot(number);
+  return 0;
 }
 
 }  // namespace
@@ -204,11 +203,9 @@ IndexPage& GetPage(IndexTree& index, int32_t n) {
   if (number == 0) {
     if (!InsideFile(index, n)) FailEngine(index, kErrBadChildPage, n);
     number = TakeOldestSlot();
-    PageSlot& slot = SlotNumber(number);
-    ReadRecord(index, n, &slot.page);
-    UnpackPage(slot.page, index.KeyLength);
-    if (const uint16_t fault = PageFault(index, n, slot.page)) FailEngine(index, fault, n);
-    Occupy(slot, index, n);
+    ReadRecord(index, n, &SlotNumber(number).page);
+    if (const uint16_t fault = InstallPage(index, n, number)) FailEngine(index, fault, n);
+    return SlotNumber(number).page;
   }
   TouchSlot(number);
   return SlotNumber(number).page;
@@ -293,12 +290,10 @@ void ReadSmallIndexWhole(IndexTree& index) {
   for (size_t at = 0; at < queue.size(); ++at) {
     const int32_t n = queue[at];
     if (FindSlot(index, n) != 0) continue;
-    PageSlot& slot = SlotNumber(TakeOldestSlot());
+    const uint32_t number = TakeOldestSlot();
+    PageSlot& slot = SlotNumber(number);
     std::memcpy(&slot.page, file.data() + static_cast<size_t>(n - 1) * size, size);
-    UnpackPage(slot.page, index.KeyLength);
-    if (PageFault(index, n, slot.page) != 0) continue;  // left to GetPage
-    Occupy(slot, index, n);
-    TouchSlot(NumberOf(slot));
+    if (InstallPage(index, n, number) != 0) continue;  // left to GetPage
     for (int i = 0; i <= slot.page.ItemCount && slot.page.LeftChild != 0; ++i) {
       const int32_t child = ChildOf(slot.page, i);
       if (child < 1 || child > pages || seen[static_cast<size_t>(child)]) continue;

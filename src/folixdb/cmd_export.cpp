@@ -6,10 +6,10 @@
 #include "base/shown_text.h"
 #include "store/client_walk.h"
 #include "folixdb/commands.h"
-#include "store/client_csv.h"
-#include "store/client_json.h"
-#include "store/client_vcard.h"
-#include "store/csv.h"
+#include "exchange/client_csv.h"
+#include "exchange/client_json.h"
+#include "exchange/client_vcard.h"
+#include "exchange/csv.h"
 #include "store/database_survey.h"
 
 namespace folix {

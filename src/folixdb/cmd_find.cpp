@@ -7,9 +7,9 @@
 #include "base/shown_text.h"
 #include "folixdb/commands.h"
 #include "store/client_walk.h"
-#include "store/list_lines.h"
-#include "store/list_settings.h"
-#include "store/record_match.h"
+#include "lists/list_lines.h"
+#include "lists/list_settings.h"
+#include "lists/record_match.h"
 
 namespace folix {
 

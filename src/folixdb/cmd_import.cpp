@@ -9,10 +9,10 @@
 #include "base/shown_text.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
-#include "store/client_csv.h"
+#include "exchange/client_csv.h"
 #include "store/bulk_store.h"
 #include "store/client_store.h"
-#include "store/csv.h"
+#include "exchange/csv.h"
 
 namespace folix {
 

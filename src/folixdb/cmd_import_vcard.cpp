@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "folixdb/commands.h"
-#include "store/client_csv.h"
+#include "exchange/client_csv.h"
 #include "store/client_store.h"
-#include "store/client_vcard.h"
-#include "store/vcard.h"
+#include "exchange/client_vcard.h"
+#include "exchange/vcard.h"
 
 namespace folix {
 namespace {

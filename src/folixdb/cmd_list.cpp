@@ -1,5 +1,4 @@
 // folixdb list: a list as FOLIX writes it, to standard output or a file.
-#include <fstream>
 #include <iostream>
 
 #include "base/cp437.h"
@@ -8,10 +7,11 @@
 #include "base/strings.h"
 #include "folixdb/commands.h"
 #include "platform/platform.h"
-#include "store/list_format.h"
-#include "store/list_lines.h"
-#include "store/list_settings.h"
-#include "store/list_walk.h"
+#include "lists/list_format.h"
+#include "lists/list_lines.h"
+#include "lists/list_settings.h"
+#include "lists/list_walk.h"
+#include "store/output_file.h"
 
 namespace folix {
 
@@ -39,7 +39,9 @@ const CommandHelp kListHelp = {
     "  --date D..E      entry dates from D to E (YYYY-MM-DD or YYYYMMDD);\n"
     "                   either end may be left off\n"
     "  -o FILE          write to FILE (replaced; with --append added to its\n"
-    "                   end) instead of standard output\n"
+    "                   end) instead of standard output; never a database\n"
+    "                   or settings file, nor a link, pipe, device or folder\n"
+    "                   (exit code 2, the file untouched)\n"
     "\n"
     "Format and sort default to the program defaults of Folix.def in the\n"
     "working directory, as do the date format and the RefNo leading zeros\n"
@@ -188,21 +190,43 @@ bool FormatPlacesSomething() {
   return !BuildRecordBlock(blank).nothing_placed;
 }
 
-// Writes the lines of the walk to `out`; the count of clients listed.
-unsigned WriteList(std::ostream& out) {
+// Writes the lines of the walk through `put` (false when a write failed,
+// which ends the walk); the count of clients listed.
+template <typename Put>
+unsigned WriteList(Put put) {
   const ListEncoding encoding = ListFileEncoding();
   unsigned count = 0;
   while (EngineOk) {
     if (InRange(CurrentRecord, kSortByName) && InRange(CurrentRecord, kSortByRefNo) &&
         InRange(CurrentRecord, kSortByDate)) {
+      std::string bytes;
       for (const std::string& line : RecordLines(CurrentRecord, CurrentRecNo, OutputFormat)) {
-        out << EncodeListLine(line, encoding);
+        bytes += EncodeListLine(line, encoding);
       }
+      if (!put(bytes)) break;
       ++count;
     }
     SeekInRange(SortField, kSeekNext);
   }
   return count;
+}
+
+// Opens the output file of `request` through the output guard; the exit
+// code of a refusal, or -1 when it is open.
+int OpenListFile(const ListRequest& request, TextFile* file) {
+  const OutputOpen opened =
+      OpenOutputFile(*file, request.output, request.append ? OutputMode::kAppend : OutputMode::kReplace);
+  switch (opened) {
+    case OutputOpen::kOpened: return -1;
+    case OutputOpen::kKeptFile:
+      return Fail(kExitUsage, "refusing to write the list over " + QuotedName(request.output) +
+                                  ": it is a database or settings file");
+    case OutputOpen::kNotRegular:
+      return Fail(kExitUsage, "refusing to write the list to " + QuotedName(request.output) +
+                                  ": not a regular file (a link, pipe, device or folder)");
+    case OutputOpen::kFailed: break;
+  }
+  return Fail(kExitFiles, "cannot write " + QuotedName(request.output) + ": " + EngineErrorText(file->io_result));
 }
 
 }  // namespace
@@ -237,17 +261,19 @@ int RunList(const Args& args) {
   }
   unsigned count = 0;
   if (request.output.empty()) {
-    count = WriteList(std::cout);
+    count = WriteList([](const std::string& bytes) { return static_cast<bool>(std::cout << bytes); });
     std::cout.flush();
   } else {
-    std::ofstream file(request.output, std::ios::binary | (request.append ? std::ios::app : std::ios::trunc));
-    if (!file) {
+    TextFile file;
+    const int refused = OpenListFile(request, &file);
+    if (refused >= 0) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, "cannot write " + QuotedName(request.output));
+      return refused;
     }
-    count = WriteList(file);
-    file.close();
-    if (!file) {
+    bool written = true;
+    count = WriteList([&](const std::string& bytes) { return written = WriteTextOut(file, bytes) == kIoOk; });
+    if (CloseText(file) != kIoOk) written = false;
+    if (!written) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
       return Fail(kExitFiles, "writing " + QuotedName(request.output) + " failed, the disk may be full");
     }

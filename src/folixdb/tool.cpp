@@ -13,7 +13,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
-#include "store/defaults_record.h"
+#include "lists/defaults_record.h"
 #include "store/index_rebuild.h"
 #include "store/database_survey.h"
 #include "store/open_and_repair.h"

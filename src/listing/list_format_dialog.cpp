@@ -8,7 +8,7 @@
 #include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "store/list_format.h"
+#include "lists/list_format.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/video.h"

@@ -8,8 +8,8 @@
 #include "engine/engine_error.h"
 #include "input/messages.h"
 #include "input/printer_state.h"
-#include "listing/list_file_guard.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
+#include "store/output_file.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
 #include "platform/files.h"
@@ -35,6 +35,7 @@ struct OutputState {
   bool open = false;      // a printer or file output is open
   bool printer = false;   // it is (or was last) the printer
   bool failed = false;    // a write or the close failed
+  bool aborted = false;   // the user broke off the print job
   ListEncoding encoding = ListEncoding::kCp437CrLf;
   std::string pending;    // bytes not yet written
 };
@@ -42,10 +43,21 @@ OutputState Output;
 
 const bool started = StartState(ResetListOutputState);  // the start values
 
+// Marks the output failed by the I/O result `result`; a print job broken
+// off by the user ends the list as Esc does.
+void NoteFailure(int result) {
+  Output.failed = true;
+  if (result == kIoPrinterAborted) {
+    Output.aborted = true;
+    ListAborted = true;
+  }
+}
+
 // Writes the collected bytes; a failure marks the output failed.
 void WritePending() {
   if (Output.pending.empty() || Output.failed) return;
-  if (WriteTextOut(ListFile, Output.pending) != kIoOk) Output.failed = true;
+  const int result = WriteTextOut(ListFile, Output.pending);
+  if (result != kIoOk) NoteFailure(result);
   Output.pending.clear();
 }
 
@@ -98,7 +110,8 @@ void OpenPrinter() {
 }
 
 // Opens file `name`, asking first when it exists. One of the program's
-// own files (list_file_guard.h) is refused with "LDB", untouched.
+// own files (store/output_file.h) is refused with "LDB", a link, pipe,
+// device or directory with "OPL", each untouched.
 void OpenFile(std::string_view name) {
   if (IsKeptFile(name)) {
     ShowCodedMessage("LDB");
@@ -114,9 +127,13 @@ void OpenFile(std::string_view name) {
       return;
     }
   }
-  const int result = answer == 'A' ? AppendText(ListFile) : RewriteText(ListFile);
-  if (result != kIoOk) {
-    ShowCodedMessage("OPL");
+  const OutputOpen opened = OpenOutputFile(ListFile, name, answer == 'A' ? OutputMode::kAppend : OutputMode::kReplace);
+  if (opened != OutputOpen::kOpened) {
+    if (opened == OutputOpen::kKeptFile) {
+      ShowCodedMessage("LDB");
+    } else {
+      ShowCodedMessage("OPL");
+    }
     EngineOk = false;
     return;
   }
@@ -213,6 +230,7 @@ bool ListOutputFailed() { return Output.failed; }
 bool ListOutputIsPrinter() { return Output.printer; }
 
 void ShowListOutputFault() {
+  if (Output.aborted) return;  // the user knows
   if (Output.printer) {
     ShowCodedMessage("PRT");
   } else {
@@ -224,7 +242,8 @@ bool CloseListOutput() {
   if (Output.open) {
     WritePending();
     Output.pending.clear();
-    if (CloseText(ListFile) != kIoOk) Output.failed = true;
+    const int result = CloseText(ListFile);
+    if (result != kIoOk) NoteFailure(result);
     Output.open = false;
   }
   ScreenOutput = false;

@@ -40,7 +40,7 @@
 #include <string_view>
 
 #include "platform/dos_text.h"
-#include "store/list_lines.h"
+#include "lists/list_lines.h"
 
 namespace folix {
 
@@ -86,7 +86,9 @@ bool ListOutputFailed();
 // True when the output open now (or closed last) is the printer.
 bool ListOutputIsPrinter();
 
-// Shows the fault of the output: "PRT" for the printer, "WLF" for a file.
+// Shows the fault of the output: "PRT" for the printer, "WLF" for a file;
+// nothing for a print job the user broke off (Ctrl-C), which sets
+// ListAborted.
 void ShowListOutputFault();
 
 // Closes the printer or file output: writes what is still collected, ends

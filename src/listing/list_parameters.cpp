@@ -8,11 +8,11 @@
 #include "input/field_masks.h"
 #include "input/messages.h"
 #include "input/printer_state.h"
-#include "listing/list_file_guard.h"
+#include "store/output_file.h"
 #include "listing/list_format_dialog.h"
 #include "listing/list_output.h"
 #include "listing/list_run.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "listing/option_picker.h"
 #include "listing/range_dialogs.h"
 #include "platform/platform.h"
@@ -88,7 +88,7 @@ bool FormatParameter() {
 }
 
 // The output file name box. A name of one of the program's own files
-// (list_file_guard.h) is refused with "LDB" and asked again; Esc after that
+// (store/output_file.h) is refused with "LDB" and asked again; Esc after that
 // puts the name from before back. False after Esc.
 bool AskOutputFileName() {
   const std::string before = OutputFileName;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "store/client_record.h"
-#include "store/list_lines.h"
+#include "lists/list_lines.h"
 
 namespace folix {
 

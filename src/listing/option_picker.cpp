@@ -6,7 +6,7 @@
 #include "base/strings.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "screen/keyboard.h"

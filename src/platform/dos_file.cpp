@@ -337,4 +337,18 @@ bool NamesOpenFile(std::string_view name, const DosFile& f) {
   return static_cast<uint64_t>(st.st_dev) == f.device && static_cast<uint64_t>(st.st_ino) == f.inode;
 }
 
+bool IdentityOfFile(std::string_view name, FileIdentity* id) {
+  const std::string path = ResolveDosName(name);
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  *id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool IdentityOfOpenFile(const DosFile& f, FileIdentity* id) {
+  if (!IsFileOpen(f) || (f.device == 0 && f.inode == 0)) return false;
+  *id = {f.device, f.inode};
+  return true;
+}
+
 }  // namespace folix

@@ -169,6 +169,21 @@ inline bool IsFileOpen(const DosFile& f) { return f.fd >= 0; }
 // followed) is that very file, by its identity on disk.
 bool NamesOpenFile(std::string_view name, const DosFile& f);
 
+// The identity of a file on disk: two names or handles with one identity
+// are one file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `name` (found whatever its case, links
+// followed); false when there is none.
+bool IdentityOfFile(std::string_view name, FileIdentity* id);
+
+// The identity of the open file `f`; false when it is closed or unknown.
+bool IdentityOfOpenFile(const DosFile& f, FileIdentity* id);
+
 }  // namespace folix
 
 #endif  // FOLIX_PLATFORM_DOS_FILE_H_

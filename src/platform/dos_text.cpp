@@ -141,6 +141,41 @@ int AppendText(TextFile& f) {
   return OpenDisk(f, O_WRONLY | O_APPEND, TextFile::Mode::kOutput);
 }
 
+int OpenOutputText(TextFile& f, OutputMode mode, const KeptFileTest& kept, OutputRefusal* refusal) {
+  *refusal = OutputRefusal::kNone;
+  if (f.mode != TextFile::Mode::kClosed) CloseText(f);
+  if (f.kind != TextFile::Kind::kDisk) return Done(f, kIoAccessDenied);
+  const std::string path = ResolveDosName(f.name);
+  if (path.empty()) return Done(f, kIoFileNotFound);
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (mode == OutputMode::kAppend ? O_APPEND : 0);
+  const int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    if (errno != ENXIO && errno != ELOOP && errno != EISDIR) return Done(f, IoResultForPath(path, errno));
+    *refusal = OutputRefusal::kNotRegular;
+    return Done(f, kIoAccessDenied);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *refusal = OutputRefusal::kNotRegular;
+    return Done(f, kIoAccessDenied);
+  }
+  if (kept({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})) {
+    close(fd);
+    *refusal = OutputRefusal::kKeptFile;
+    return Done(f, kIoAccessDenied);
+  }
+  if (mode == OutputMode::kReplace && ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    close(fd);
+    return Done(f, IoResultFromErrno(err));
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  f.fd = fd;
+  f.mode = TextFile::Mode::kOutput;
+  return Done(f, kIoOk);
+}
+
 int ReadLine(TextFile& f, std::string* line) {
   line->clear();
   if (f.mode != TextFile::Mode::kInput) return Done(f, kIoBadHandle);

@@ -20,10 +20,12 @@
 #define FOLIX_PLATFORM_DOS_TEXT_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/dos_file.h"
 #include "platform/dos_printer.h"
 
 namespace folix {
@@ -60,6 +62,30 @@ int RewriteText(TextFile& f);
 // Opens an existing file for writing at its end: 2 when missing. A device
 // opens as for RewriteText.
 int AppendText(TextFile& f);
+
+// How an output file is opened: created anew (an existing file cut to
+// nothing) or extended at its end.
+enum class OutputMode : uint8_t { kReplace, kAppend };
+
+// Asked about the file an output open found, before a byte of it is cut or
+// written: true when it must not be written.
+using KeptFileTest = std::function<bool(const FileIdentity&)>;
+
+// Why OpenOutputText refused a file it could have opened.
+enum class OutputRefusal : uint8_t {
+  kNone,
+  kNotRegular,  // a symbolic link, FIFO, device or directory
+  kKeptFile,    // `kept` said so
+};
+
+// Opens the disk text `f` for writing a file for the user (a list): the
+// name found whatever its case, created when missing. Stricter than
+// RewriteText and AppendText: a symbolic link is never followed, a FIFO,
+// device or directory is refused at once without waiting, and `kept` is
+// asked about what was opened; each of these closes the file as it was,
+// sets `*refusal` and gives 5. Only then is an existing file cut
+// (kReplace). Every result is an I/O result.
+int OpenOutputText(TextFile& f, OutputMode mode, const KeptFileTest& kept, OutputRefusal* refusal);
 
 // Reads the next line without its line end into `line`. At the end of the
 // text gives an empty line and 0 (EndOfText tells). Not open for reading: 6.

@@ -1,6 +1,8 @@
 // The terminal key decoder.
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
 #include "base/cp437.h"
 #include "base/field_text.h"
 #include "platform/platform.h"
@@ -18,6 +20,9 @@ constexpr uint8_t kCtrlR = 0x12;
 constexpr uint8_t kCtrlT = 0x14;
 constexpr uint8_t kCtrlU = 0x15;
 constexpr uint8_t kShiftTabScan = 15;
+constexpr char kPasteEnd[] = "\x1b[201~";
+constexpr size_t kPasteEndLength = sizeof(kPasteEnd) - 1;
+constexpr size_t kMaxPasteBytes = 1 << 20;
 
 std::string Extended(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
@@ -107,8 +112,35 @@ bool KeyDecoder::TakeBreak() {
   return b;
 }
 
+bool KeyDecoder::TakePaste(std::string* text) {
+  if (pastes_.empty()) return false;
+  *text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
+}
+
+bool KeyDecoder::DecodePaste() {
+  const size_t end = in_.find(kPasteEnd);
+  // Short of the end, keep back what may be the start of the end sequence.
+  const size_t take = end != std::string::npos ? end
+                      : in_.size() > kPasteEndLength ? in_.size() - kPasteEndLength
+                                                     : 0;
+  paste_.append(in_, 0, std::min(take, kMaxPasteBytes - std::min(kMaxPasteBytes, paste_.size())));
+  in_.erase(0, take);
+  if (end == std::string::npos) return false;
+  in_.erase(0, kPasteEndLength);
+  in_paste_ = false;
+  out_.push_back(keys::kExtended);
+  out_.push_back(keys::kPasteMark);
+  pastes_.push_back(PastedFieldText(paste_));
+  paste_.clear();
+  return true;
+}
+
 void KeyDecoder::Decode(bool flushing) {
   while (!in_.empty()) {
+    if (in_paste_ && !DecodePaste()) return;
+    if (in_.empty()) return;
     const uint8_t c = static_cast<uint8_t>(in_[0]);
     size_t used = 1;
     if (c == kEscByte) {
@@ -194,6 +226,10 @@ void KeyDecoder::EmitCsi(char introducer, const std::vector<int>& params, char f
   bool ctrl = ((modifier - 1) & 4) != 0;
   // rxvt marks Ctrl and Shift on ESC [ n ~ keys by the final byte.
   if (final_byte == '^' || final_byte == '@') ctrl = true;
+  if (final_byte == '~' && first == 200 && params.size() == 1) {
+    in_paste_ = true;  // the start of a bracketed paste
+    return;
+  }
   if (final_byte == '~' || final_byte == '^' || final_byte == '@' || final_byte == '$') {
     // xterm's modifyOtherKeys form: ESC [ 27 ; modifier ; code ~
     if (first == 27 && params.size() >= 3 && params[2] >= 0) {

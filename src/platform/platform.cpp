@@ -92,6 +92,8 @@ Platform* InstallPlatform(Platform* platform) {
   return previous;
 }
 
+bool PlatformInstalled() { return installed != nullptr; }
+
 Platform& ThePlatform() {
   if (installed == nullptr) std::abort();  // a caller error: no platform
   return *installed;
@@ -103,7 +105,14 @@ InterruptHandler GetBreakVector() { return break_vector; }
 void SetBreakVector(InterruptHandler handler) { break_vector = handler; }
 void SetTerminateHandler(InterruptHandler handler) { terminate_handler = handler; }
 
-uint8_t ReadKey() {
+namespace {
+
+// The scan code of an extended key whose 0 ReadKeyOrPaste gave already,
+// or -1.
+int pending_scan = -1;
+
+// Waits for the next key byte as ReadKey does.
+uint8_t NextKey() {
   Platform& p = ThePlatform();
   for (;;) {
     ServiceNotes();
@@ -116,11 +125,39 @@ uint8_t ReadKey() {
   }
 }
 
+}  // namespace
+
+int ReadKeyOrPaste(std::string* paste) {
+  if (pending_scan >= 0) {
+    const int scan = pending_scan;
+    pending_scan = -1;
+    return scan;
+  }
+  const uint8_t byte = NextKey();
+  if (byte != keys::kExtended || terminating) return byte;
+  const uint8_t scan = NextKey();
+  if (scan != keys::kPasteMark) {
+    pending_scan = scan;
+    return byte;
+  }
+  paste->clear();
+  ThePlatform().TakePaste(paste);
+  return -1;
+}
+
+uint8_t ReadKey() {
+  std::string paste;
+  for (;;) {
+    const int key = ReadKeyOrPaste(&paste);
+    if (key >= 0) return static_cast<uint8_t>(key);
+  }
+}
+
 bool KeyPressed() {
   ServiceNotes();
   if (terminating) return true;
   RunDueTicks();
-  return ThePlatform().KeyWaiting();
+  return pending_scan >= 0 || ThePlatform().KeyWaiting();
 }
 
 void Delay(int ms) {
@@ -139,6 +176,7 @@ void Delay(int ms) {
 
 void ClearTypeAhead() {
   ServiceNotes();
+  pending_scan = -1;
   ThePlatform().DropTypeAhead();
 }
 
@@ -186,6 +224,7 @@ void ResetPlatformState() {
   ticks_run = 0;
   terminating = false;
   in_break = false;
+  pending_scan = -1;
 }
 
 }  // namespace folix

@@ -94,6 +94,7 @@ class ScriptedPlatform : public Platform {
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
   void DropTypeAhead() override;
+  bool TakePaste(std::string* text) override;
   void Bell() override { ++bells_; }
   int64_t MonotonicMs() override { return clock_ms_; }
   LocalTime Now() override;
@@ -123,6 +124,7 @@ class ScriptedPlatform : public Platform {
 
   std::deque<ScriptStep> steps_;
   TypeAheadBuffer type_ahead_;
+  std::deque<std::string> pastes_;  // the texts of pastes whose mark arrived
   size_t taken_ = 0;
   int64_t clock_ms_ = 0;
   int64_t last_taken_ms_ = 0;     // when the step before the front was taken

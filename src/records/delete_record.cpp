@@ -8,7 +8,7 @@
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "records/current_database.h"

@@ -7,7 +7,7 @@
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/video.h"
 #include "records/current_database.h"
 #include "records/entry_form.h"

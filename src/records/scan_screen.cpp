@@ -14,7 +14,7 @@
 #include "input/messages.h"
 #include "listing/list_parameters.h"
 #include "listing/list_run.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "records/current_database.h"

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/program_files.h"
+
 namespace folix {
 
 // One colour slot, two bytes exactly as stored in "Colors.def".
@@ -26,7 +28,6 @@ struct ColorSlot {
 };
 static_assert(sizeof(ColorSlot) == 2);
 
-inline constexpr char kColorsFileName[] = "Colors.def";
 inline constexpr int kColorsFileBytes = 20;
 
 // The slots. ShadowColor uses only its first byte, as a background colour.

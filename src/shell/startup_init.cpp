@@ -10,8 +10,8 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "input/printer_state.h"
-#include "store/list_format.h"
-#include "store/list_settings.h"
+#include "lists/list_format.h"
+#include "lists/list_settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/top_line.h"
@@ -37,24 +37,6 @@ void ReadSettings() {
   BindDefaultsFile();
   if (!ReadDefaultsFile()) SetBuiltInDefaults(&Defaults);
   ApplyDefaults();
-}
-
-// Every subsystem that start-up sets back to its start values, each
-// written once in its Reset...State function: the list settings and list
-// format, the pick lists, messages, the field editor, the printer question,
-// the remembered menu entries and the utility state; no database open. The
-// settings apply on top of them.
-void SetStartValues() {
-  ResetListSettingsState();
-  ResetListFormatState();
-  ResetPickListState();
-  ResetMessageState();
-  ResetFieldEditorState();
-  ResetPrinterState();
-  ResetMainMenuState();
-  ResetOpeningScreenState();
-  ResetUtilityState();
-  ResetDatabaseState();
 }
 
 // Today's date for the top line, and the top line with its clock on (the
@@ -83,8 +65,10 @@ void MarkShellPrompt() {
 
 }  // namespace
 
+// Every subsystem's start values are written once, in its Reset...State
+// function, and given at program start by the static StartState of its file
+// (base/state_reset.h); start-up only applies the settings on top of them.
 void StartupInit() {
-  SetStartValues();
   ReadSettings();
   StartTopLine();
   // The program's boxes open exploding; the kit starts without, for the

@@ -8,7 +8,7 @@
 #include "input/messages.h"
 #include "listing/list_output.h"
 #include "listing/list_record.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/dos_names.h"
 #include "platform/video.h"
 #include "records/current_database.h"

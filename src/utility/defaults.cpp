@@ -10,7 +10,7 @@
 #include "input/field_editor.h"
 #include "input/field_masks.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_dir.h"
 #include "platform/dos_names.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/defaults_record.h"
+#include "lists/defaults_record.h"
 
 namespace folix {
 

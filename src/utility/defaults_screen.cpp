@@ -5,7 +5,7 @@
 
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "listing/option_picker.h"
 #include "records/entry_form.h"
 #include "screen/keyboard.h"

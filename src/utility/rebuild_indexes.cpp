@@ -6,7 +6,7 @@
 #include "input/messages.h"
 #include "listing/list_output.h"
 #include "listing/list_record.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/video.h"
 #include "records/current_database.h"
 #include "screen/keyboard.h"

@@ -5,7 +5,7 @@
 #define FOLIX_UTILITY_SPECIAL_SEARCH_H_
 
 #include "store/client_record.h"
-#include "store/record_match.h"
+#include "lists/record_match.h"
 
 namespace folix {
 

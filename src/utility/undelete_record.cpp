@@ -7,7 +7,7 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "listing/list_parameters.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "store/client_record.h"

@@ -29,9 +29,11 @@ const std::map<std::string, std::set<std::string>>& LayerTable() {
     t["screen"] = {"platform", "base"};
     t["engine"] = {"platform", "base"};
     t["store"] = {"engine", "platform", "base"};
+    t["exchange"] = store;
+    t["lists"] = store;
     t["input"] = kit;
     t["listing"] = kit;
-    t["listing"].insert({"input"});
+    t["listing"].insert({"input", "lists"});
     t["listing"].insert(store.begin(), store.end());
     t["records"] = t["listing"];
     t["records"].insert("listing");
@@ -41,6 +43,7 @@ const std::map<std::string, std::set<std::string>>& LayerTable() {
     t["shell"].insert("utility");
     t["install"] = t["shell"];
     t["folixdb"] = store;
+    t["folixdb"].insert({"exchange", "lists"});
     for (auto& [folder, below] : t) below.erase(folder);
     return t;
   }();
@@ -101,12 +104,22 @@ TEST(IncludeDirection, EveryIncludeOfTheSourcesRunsDownward) {
 }
 
 TEST(IncludeDirection, TheEngineAndTheStoreSeeNoScreen) {
-  for (const char* low : {"engine", "store"}) {
+  for (const char* low : {"engine", "store", "exchange", "lists"}) {
     for (const char* high : {"screen", "input", "records", "listing", "utility", "shell"}) {
       EXPECT_EQ(LayerTable().at(low).count(high), 0u) << low << " may include " << high;
     }
   }
   EXPECT_EQ(LayerTable().at("folixdb").count("shell"), 0u);
+}
+
+// The store holds only the client store: the exchange formats and the list
+// core sit above it, side by side, and neither sees the other.
+TEST(IncludeDirection, TheStoreSeesNeitherTheExchangeNorTheLists) {
+  for (const char* upper : {"exchange", "lists"}) {
+    EXPECT_EQ(LayerTable().at("store").count(upper), 0u) << "store may include " << upper;
+  }
+  EXPECT_EQ(LayerTable().at("exchange").count("lists"), 0u);
+  EXPECT_EQ(LayerTable().at("lists").count("exchange"), 0u);
 }
 
 TEST(IncludeDirection, AnUpwardIncludeAndAnUnknownFolderAreReported) {

@@ -69,6 +69,16 @@ TEST(FieldText, TheFaultNamesWhereInTheText) {
   EXPECT_EQ(out, "Evil Inc");
 }
 
+TEST(FieldText, TheNearestPcTextWhereTheCallerTakesIt) {
+  std::string out, replaced;
+  EXPECT_EQ(FieldTextFromUtf8("\xC5\x81\xC3\xB3" "dz\xCC\x81 \xC2\xA7" "5", &out, nullptr, &replaced),
+            FieldTextFault::kNone);
+  EXPECT_EQ(out, "L\xA2" "dz S5");
+  EXPECT_EQ(replaced, "\xC5\x81\xC5\xBA\xC2\xA7");
+  EXPECT_EQ(FieldTextFromUtf8("\xC2\xA7", &out), FieldTextFault::kControl);  // its byte is 21
+  EXPECT_EQ(FieldTextFromUtf8("\xE2\x86\x90", &out, nullptr, &replaced), FieldTextFault::kControl);
+}
+
 TEST(FieldText, ACharacterTakesTheMarksThatComeWithIt) {
   char32_t cp = 0;
   EXPECT_EQ(ComposedCharAt("e\xCC\x81x", &cp), 3u);

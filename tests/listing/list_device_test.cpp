@@ -11,7 +11,7 @@
 #include "listing/list_fixture.h"
 #include "listing/list_parameters.h"
 #include "listing/list_run.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/dos_env.h"
 #include "records/forms_test_util.h"
 #include "shell/folix_main.h"

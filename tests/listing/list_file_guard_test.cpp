@@ -8,6 +8,7 @@
 #include "listing/list_fixture.h"
 #include "records/forms_test_util.h"
 #include "shell/folix_main.h"
+#include "support/folixdb_runner.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 #include "utility/defaults.h"
@@ -22,7 +23,7 @@ constexpr char kRefused[] = "List file cannot be a database or settings file!";
 // name typed next lists as usual.
 TEST(ListFileGuard, TheDatabaseAndTheSettingsFilesAreRefusedInTheNameBox) {
   for (const char* name : {"clients.dbc", "CLIENTS.IXN", "Clients.Ixr", "clients.ixd", "FOLIX.DEF",
-                           "colors.def", "lstcfmt3.def", "LSTCTXT0.DEF"}) {
+                           "colors.def", "lstcfmt3.def", "LSTCTXT0.DEF", "other.dbc", "FILIALE.Ixd"}) {
     SCOPED_TRACE(name);
     Headless h;
     PresentLog log;
@@ -58,6 +59,60 @@ TEST(ListFileGuard, ALinkToAnOpenDatabaseFileIsRefusedToo) {
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_EQ(TimesShown(log, kRefused), 1);
   EXPECT_EQ(h.FileBytes("CLIENTS.DBC"), dbc);
+}
+
+// Another database's files are kept too, whether it exists and whether
+// another program holds it: the name is refused in the box.
+TEST(ListFileGuard, AnotherDatabasesFilesAreRefused) {
+  Headless h;
+  PresentLog log;
+  MakeThirtyClients();
+  ImportClients("FILIALE", Fixture("thirty_clients.csv"));
+  const std::string dbc = h.FileBytes("FILIALE.DBC");
+  log.AddKeys("2" + FileKeys("filiale.dbc") + "<Esc><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+  EXPECT_EQ(TimesShown(log, kRefused), 1);
+  EXPECT_FALSE(log.RowShowed(25, "Output file exists"));
+  EXPECT_EQ(h.FileBytes("FILIALE.DBC"), dbc);
+  EXPECT_TRUE(CheckPasses("FILIALE"));
+}
+
+// The list file is replaced while "Output file exists" waits for the
+// answer: by a symbolic link to the open data file ("Opening list file!",
+// a link is never written through) or by a hard link to it (the file
+// opened is the data file: "LDB"). Either way the database stays whole.
+TEST(ListFileGuard, AFileSwappedForTheDatabaseAtTheQuestionIsRefused) {
+  struct Swap {
+    const char* label;
+    bool hard;
+    const char* shown;
+  };
+  for (const Swap& swap : {Swap{"symbolic", false, "Opening list file!"}, Swap{"hard", true, kRefused}}) {
+    SCOPED_TRACE(swap.label);
+    Headless h;
+    MakeThirtyClients();
+    h.PutFile("X.LST", "an old list\n");
+    const std::string dbc = h.FileBytes("CLIENTS.DBC");
+    const std::string dir = h.Dir();
+    bool swapped = false;
+    PresentLog log;
+    log.SetSnapHook([&](const std::string& label) {
+      if (label != "question") return;
+      ASSERT_EQ(unlink((dir + "/X.LST").c_str()), 0);
+      const int made = swap.hard ? link((dir + "/CLIENTS.DBC").c_str(), (dir + "/X.LST").c_str())
+                                 : symlink("CLIENTS.DBC", (dir + "/X.LST").c_str());
+      ASSERT_EQ(made, 0);
+      swapped = true;
+    });
+    log.AddKeys("2" + FileKeys("X.LST") + "<Enter><snap question>O<Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(log.RowShowed(25, "Output file exists"));
+    EXPECT_EQ(TimesShown(log, swap.shown), 1);
+    EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+    EXPECT_EQ(h.FileBytes("CLIENTS.DBC"), dbc);
+    EXPECT_TRUE(CheckPasses("CLIENTS"));
+  }
 }
 
 // Esc in the box after a refused name leaves the name as it was before.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "input/field_editor.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "screen/boxes.h"
 #include "support/headless.h"
 

@@ -102,6 +102,23 @@ TEST(KeyDecoderTest, SequencesBecomePcKeys) {
   }
 }
 
+TEST(KeyDecoderTest, ABracketedPasteIsTextBesideTheKeys) {
+  KeyDecoder decoder;
+  // Keys, then a paste in three reads (its end sequence cut in two), then a key.
+  decoder.Feed("a\x1b[200~x\x1b" "DY\t\xE2\x86\x90Jose\xCC\x81\r\n\x1b[");
+  decoder.Flush();  // no escape delay ends a paste
+  decoder.Feed("20");
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed("1~b");
+  std::string keys;
+  for (int k = decoder.TakeByte(); k >= 0; k = decoder.TakeByte()) keys.push_back(static_cast<char>(k));
+  EXPECT_EQ(keys, std::string("a\0\xFE" "b", 4));
+  std::string text;
+  ASSERT_TRUE(decoder.TakePaste(&text));
+  EXPECT_EQ(text, "xDY\tJos\x82\r");
+  EXPECT_FALSE(decoder.TakePaste(&text));
+}
+
 TEST(KeyDecoderTest, CtrlCIsABreakNote) {
   bool brk = false;
   EXPECT_EQ(DecodeKeys("a\x03" "b", {}, &brk), "ab");

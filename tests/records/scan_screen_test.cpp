@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "input/field_editor.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "records/forms_test_util.h"
 #include "records/scan_screen.h"
 #include "records/top_line.h"

@@ -10,7 +10,7 @@
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "screen/boxes.h"

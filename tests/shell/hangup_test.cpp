@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos_env.h"
-#include "store/defaults_record.h"
+#include "lists/defaults_record.h"
 #include "utility/defaults.h"
 
 #include "shell/folix_main.h"

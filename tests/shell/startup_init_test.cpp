@@ -12,8 +12,8 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "input/printer_state.h"
-#include "store/list_format.h"
-#include "store/list_settings.h"
+#include "lists/list_format.h"
+#include "lists/list_settings.h"
 #include "platform/platform.h"
 #include "records/top_line.h"
 #include "screen/boxes.h"
@@ -79,9 +79,10 @@ void ExpectStartValues() {
   EXPECT_EQ(CurrentFormatNo, '0');
 }
 
-TEST(StartupInitTest, SetsEveryStartValue) {
+// Start-up begins from the start values the program starts with (the
+// harness gives them as the program's start does) and keeps them.
+TEST(StartupInitTest, StartsFromEveryStartValue) {
   Headless h;
-  LeaveStateBehind();
   RunStartupInit(h);
   ExpectStartValues();
   EXPECT_TRUE(ExplodeBoxes);
@@ -102,6 +103,17 @@ TEST(StartupInitTest, AResetGivesTheStartUpValues) {
   LeaveStateBehind();
   ResetAllState();
   ExpectStartValues();
+}
+
+// The start values are given once, at the program's start: start-up does
+// not run the subsystems' resets a second time.
+TEST(StartupInitTest, RunsNoResetOfItsOwn) {
+  Headless h;
+  LeaveStateBehind();
+  RunStartupInit(h);
+  EXPECT_EQ(MainMenuEntry, 4);
+  EXPECT_EQ(UtilityMenuEntry, 7);
+  EXPECT_EQ(BackupName, "OLD");
 }
 
 TEST(StartupInitTest, AppliesTheDefaultsFile) {

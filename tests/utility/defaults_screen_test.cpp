@@ -10,7 +10,7 @@
 
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "screen/boxes.h"
 #include "base/dates.h"
 #include "records/top_line.h"

@@ -12,7 +12,7 @@
 #include "base/state_reset.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "records/top_line.h"
 #include "support/temp_dir.h"
 #include "utility/utility_state.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/engine_error.h"
-#include "store/list_settings.h"
+#include "lists/list_settings.h"
 #include "records/current_database.h"
 #include "screen/boxes.h"
 #include "shell/database.h"

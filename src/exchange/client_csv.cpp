@@ -1,0 +1,242 @@
+// Clients as rows of CSV text (see client_csv.h).
+#include "exchange/client_csv.h"
+
+#include "base/cp437.h"
+#include "base/dates.h"
+#include "base/field_text.h"
+#include "base/shown_text.h"
+#include "base/strings.h"
+#include "exchange/csv.h"
+
+namespace folix {
+namespace {
+
+std::string Trimmed(std::string_view s) {
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  size_t last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view utf8) {
+  constexpr size_t kMaxShown = 40;
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size() && i < kMaxShown) {
+    char32_t cp = 0;
+    size_t used = 1;
+    const Utf8Step step = DecodeUtf8(utf8.substr(i), &cp, &used);
+    if (step != Utf8Step::kChar) {
+      out += '?';  // a byte that starts no character
+      ++i;
+      continue;
+    }
+    if (i + used > kMaxShown) break;
+    if (!IsShowableChar(cp)) out += '?';
+    else out.append(utf8.substr(i, used));
+    i += used;
+  }
+  return i < utf8.size() ? out + "..." : out;
+}
+
+namespace {
+
+const char* PhoneMask(ClientField field) {
+  return field == ClientField::kBusinessPhone ? "NNN-NNN-NNNN ex:NNNNN"
+                                              : "NNN-NNN-NNNN";
+}
+
+bool IsDigitOrBlank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
+
+// The digit positions of a telephone number: written along its mask (a
+// hyphen after the area code says so: 416-555-1234 ex:12, every literal of
+// the mask in its place, the end may be left off), or else the stored form
+// itself (digits and blanks, at most the capacity).
+bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
+  std::string_view mask = PhoneMask(field);
+  out->clear();
+  if (text.size() > 3 && text[3] == '-') {
+    if (text.size() > mask.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (mask[i] != 'N') {
+        if (text[i] != mask[i]) return false;
+      } else if (IsDigitOrBlank(text[i])) {
+        *out += text[i];
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (text.size() > ClientFieldCapacity(field)) return false;
+  for (char c : text) {
+    if (!IsDigitOrBlank(c)) return false;
+  }
+  *out = std::string(text);
+  return true;
+}
+
+// One field's stored text from its UTF-8 column text; false with `error`.
+bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
+                std::string* error) {
+  const std::string name = ClientFieldName(field);
+  std::string text;
+  switch (FieldTextFromUtf8(utf8, &text)) {
+    case FieldTextFault::kNone: break;
+    case FieldTextFault::kNotUtf8: *error = name + " is not valid UTF-8 text"; return false;
+    case FieldTextFault::kNoCodePageForm:
+      *error = name + " holds a character without a code page 437 form";
+      return false;
+    case FieldTextFault::kControl:
+      *error = name + " holds the picture of a control character (code page 437 below 32 or "
+                      "127), which no field takes";
+      return false;
+  }
+  switch (field) {
+    case ClientField::kRefNo: {
+      std::string t = Trimmed(text);
+      uint32_t n = 0;
+      if (!ParseRefNo(t, &n) || n < 1 || n > kMaxRefNo) {
+        *error = "RefNo '" + ShownText(utf8) + "' is not a number from 1 to 65535";
+        return false;
+      }
+      *value = RefNoText(n);
+      return true;
+    }
+    case ClientField::kEntryDate: {
+      std::string t = Trimmed(text);
+      CalendarDate d;
+      if (t.empty()) {
+        *value = std::string(8, ' ');
+        return true;
+      }
+      if (!ParseDateText(t, &d)) {
+        *error = "EntryDate '" + ShownText(utf8) + "' is not a date that exists (YYYYMMDD)";
+        return false;
+      }
+      *value = FormatDate(d.year, d.month, d.day, kDateStored);
+      return true;
+    }
+    case ClientField::kBusinessPhone:
+    case ClientField::kFaxPhone:
+    case ClientField::kHomePhone:
+      if (!PhoneDigits(text, field, value)) {
+        *error = name + " '" + ShownText(utf8) + "' fits neither its " +
+                 std::to_string(ClientFieldCapacity(field)) +
+                 " digit positions nor the form " + PhoneMask(field);
+        return false;
+      }
+      break;
+    default:
+      if (text.size() > ClientFieldCapacity(field)) {
+        *error = name + " is " + std::to_string(text.size()) +
+                 " characters long, longer than its " +
+                 std::to_string(ClientFieldCapacity(field));
+        return false;
+      }
+      *value = text;
+  }
+  value->resize(ClientFieldCapacity(field), ' ');
+  return true;
+}
+
+}  // namespace
+
+bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
+                std::string* error) {
+  map->field_of_column.assign(header.size(), -1);
+  bool seen[kClientFieldCount] = {};
+  for (size_t c = 0; c < header.size(); ++c) {
+    std::string name = Trimmed(header[c]);
+    if (c == 0 && name.rfind("\xEF\xBB\xBF", 0) == 0) name = name.substr(3);
+    int found = -1;
+    for (int f = 0; f < kClientFieldCount; ++f) {
+      if (SameName(name, ClientFieldName(static_cast<ClientField>(f)))) found = f;
+    }
+    if (found < 0) {
+      *error = "unknown column '" + ShownText(name) + "' in the header";
+      return false;
+    }
+    if (seen[found]) {
+      *error = "column '" + name + "' appears twice in the header";
+      return false;
+    }
+    seen[found] = true;
+    map->field_of_column[c] = found;
+  }
+  if (!seen[static_cast<int>(ClientField::kRefNo)]) {
+    *error = "the header has no RefNo column";
+    return false;
+  }
+  return true;
+}
+
+bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
+                 ClientRecord* record, std::string* error) {
+  if (row.size() != map.field_of_column.size()) {
+    *error = "the row has " + std::to_string(row.size()) +
+             " fields, the header " + std::to_string(map.field_of_column.size());
+    return false;
+  }
+  BlankRecord(record);
+  record->SetLink(0);
+  for (size_t c = 0; c < row.size(); ++c) {
+    ClientField field = static_cast<ClientField>(map.field_of_column[c]);
+    std::string value;
+    if (!FieldValue(field, row[c], &value, error)) return false;
+    SetFieldText(record, field, value);
+  }
+  return true;
+}
+
+std::vector<std::string> HeaderRow() {
+  std::vector<std::string> names;
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    names.push_back(ClientFieldName(static_cast<ClientField>(f)));
+  }
+  return names;
+}
+
+namespace {
+
+// A field of a record as its row holds it.
+std::string RowField(const ClientRecord& record, ClientField field) {
+  std::string_view text = FieldText(record, field);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
+  uint32_t n = 0;
+  if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return std::to_string(n);
+  // A control byte a damaged file holds is written as what import takes.
+  std::string shown(text);
+  for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));
+  return Cp437ToUtf8(TrimRightChar(' ', shown));
+}
+
+}  // namespace
+
+std::vector<std::string> RecordToRow(const ClientRecord& record) {
+  std::vector<std::string> row;
+  row.reserve(kClientFieldCount);
+  for (int f = 0; f < kClientFieldCount; ++f) row.push_back(RowField(record, static_cast<ClientField>(f)));
+  return row;
+}
+
+void AppendRecordRow(const ClientRecord& record, std::string* row) {
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    if (f > 0) *row += ',';
+    AppendCsvField(RowField(record, static_cast<ClientField>(f)), row);
+  }
+  *row += "\r\n";
+}
+
+}  // namespace folix

@@ -1,0 +1,64 @@
+// Clients as vCards.
+//
+// A client is written as one vCard 4.0:
+//   UID;VALUE=text  "folix-refno-" + the RefNo ("folix-refno-12")
+//   FN, ORG         the name
+//   TEL             TYPE=work the business phone (its extension as ";ext="),
+//                   TYPE=fax the fax, TYPE=home the home phone; as a tel: URI
+//                   ("tel:416-555-1234;ext=12", "tel:555-1234" without an area
+//                   code), or, for digits that no URI can hold (a blank
+//                   inside a group), VALUE=text along the entry mask
+//   ADR;TYPE=work   street = Address1, extended address = Address2,
+//                   locality = Address3, each as written
+//   RELATED;TYPE=contact;VALUE=text   the contact
+//   NOTE            the remark lines, joined by line ends (trailing empty
+//                   ones left off)
+//   X-FOLIX-ENTRYDATE  the entry date, YYYYMMDD
+// Empty fields give no property.
+//
+// A card is read back the same way, and as other address books write them:
+// the name from FN, else ORG, else N (given and family name); the RefNo
+// from a UID of the form above (other UIDs leave it to the caller); the
+// business phone from the best TEL that is no fax or home number (work
+// before untyped before cell and the rest), any way of writing a number
+// of 7 or 10 digits (a leading country code 1 dropped) with an extension
+// as ";ext=", "x", "ext." or "ex:"; the address from the ADR of TYPE=work or
+// else the first, a post-office box before the street, region, postal code
+// and country after the locality; the contact from a text RELATED (the one
+// of TYPE=contact first); every NOTE as remark lines. A line end inside a
+// one-line field becomes ", ".
+#ifndef FOLIX_EXCHANGE_CLIENT_VCARD_H_
+#define FOLIX_EXCHANGE_CLIENT_VCARD_H_
+
+#include <string>
+#include <vector>
+
+#include "store/client_record.h"
+#include "exchange/vcard.h"
+
+namespace folix {
+
+// The vCard 4.0 of `record`, CR LF line ends, folded.
+std::string RecordToVcard(const ClientRecord& record);
+
+// A card taken into a client record.
+struct CardClient {
+  ClientRecord record;      // the client, when `errors` is empty
+  bool has_ref_no = false;  // the card gave the RefNo (else it is blank)
+  std::string name;         // the card's name in UTF-8, for reports
+  // What keeps the card from being stored, "line N: reason" each: a field
+  // too long, a character without a code page 437 form, text that is not
+  // UTF-8, a number that fits no telephone field, a date that does not
+  // exist, a value that could not be read, an unfinished card.
+  std::vector<std::string> errors;
+  // Properties the card has that no field holds (EMAIL, a second home
+  // phone, ...), by name, once each.
+  std::vector<std::string> not_kept;
+};
+
+// Takes `card` into a client record with every check of the CSV import.
+CardClient CardToClient(const VcardCard& card);
+
+}  // namespace folix
+
+#endif  // FOLIX_EXCHANGE_CLIENT_VCARD_H_

@@ -1,0 +1,156 @@
+// Comma-separated values (see csv.h).
+#include "exchange/csv.h"
+
+namespace folix {
+
+bool CsvReader::Fill() {
+  const std::streamsize got = in_.rdbuf()->sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  pos_ = 0;
+  end_ = got > 0 ? static_cast<size_t>(got) : 0;
+  if (end_ == 0) in_.setstate(std::ios::eofbit);
+  return end_ > 0;
+}
+
+int CsvReader::Get() {
+  const int c = Peek();
+  if (c < 0) return -1;
+  ++pos_;
+  // A lone CR ends a line as LF does (files written on old Macs); the CR
+  // of a CR LF pair leaves the counting to its LF.
+  if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
+  return c;
+}
+
+namespace {
+
+// Notes in `error` that a field went past its cap (when nothing is noted
+// yet).
+void NoteFieldCap(std::string* error) {
+  if (error->empty()) {
+    *error = "a field longer than " + std::to_string(kCsvMaxFieldBytes) +
+             " bytes (no field holds more than 56 characters)";
+  }
+}
+
+}  // namespace
+
+// Defined before its one caller, so that the byte loop keeps it inline.
+inline void CsvReader::Keep(std::string* field, char c, bool over, std::string* error) {
+  if (over) return;
+  if (field->size() < kCsvMaxFieldBytes) {
+    *field += c;
+    return;
+  }
+  NoteFieldCap(error);
+}
+
+// A small state machine: outside quotes a comma ends the field and a line
+// end the row; inside quotes everything is data until the closing quote.
+// Past the caps bytes are only scanned for the end of the row, not kept.
+bool CsvReader::Next(std::vector<std::string>* fields, int* line,
+                     std::string* error) {
+  fields->clear();
+  error->clear();
+  if (stopped_ || Peek() < 0) return false;
+  *line = line_;
+  std::string field;
+  bool quoted = false;       // inside a quoted part
+  bool was_quoted = false;   // the field began with a quote
+  size_t row_bytes = 0;
+  bool over = false;         // the row went past kCsvMaxRowBytes
+  for (;;) {
+    int c = Get();
+    if (c != -1 && ++row_bytes > kCsvMaxRowBytes && !over) {
+      over = true;
+      *error = "a row longer than " + std::to_string(kCsvMaxRowBytes) + " bytes";
+      fields->clear();
+      field.clear();
+    }
+    if (row_bytes > kCsvMaxScanBytes) {
+      *error = "a row longer than " + std::to_string(kCsvMaxScanBytes) +
+               " bytes (a quote never closed, or no CSV text); reading stops here";
+      stopped_ = true;
+      fields->assign(1, "");
+      return true;
+    }
+    if (quoted) {
+      if (c == -1) {
+        if (!over) *error = "a quoted field is not closed";
+        fields->push_back(field);
+        return true;
+      }
+      if (c == '"') {
+        if (Peek() == '"') {
+          Get();
+          ++row_bytes;
+          Keep(&field, '"', over, error);
+        } else {
+          quoted = false;
+        }
+      } else {
+        Keep(&field, static_cast<char>(c), over, error);
+      }
+      continue;
+    }
+    if (c == '\r' && Peek() == '\n') continue;  // CR LF ends the row
+    if (c == -1 || c == '\n' || c == '\r' || c == ',') {
+      if (!over) fields->push_back(field);
+      if (c != ',') {
+        if (over) fields->assign(1, "");
+        return true;
+      }
+      field.clear();
+      was_quoted = false;
+      continue;
+    }
+    if (c == '"' && field.empty() && !was_quoted) {
+      quoted = was_quoted = true;
+      continue;
+    }
+    if (error->empty()) {
+      if (was_quoted) *error = "text after a closing quote";
+      if (!was_quoted && c == '"') *error = "a quote inside an unquoted field";
+    }
+    Keep(&field, static_cast<char>(c), over, error);
+  }
+}
+
+namespace {
+
+// True when `field` holds a byte that CSV must quote.
+bool NeedsQuotes(std::string_view field) {
+  for (const char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendCsvField(std::string_view field, std::string* row) {
+  if (!NeedsQuotes(field)) {
+    row->append(field);
+    return;
+  }
+  *row += '"';
+  for (char c : field) {
+    if (c == '"') *row += '"';
+    *row += c;
+  }
+  *row += '"';
+}
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string row;
+  size_t size = 2;
+  for (const std::string& f : fields) size += f.size() + 1;
+  row.reserve(size);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    AppendCsvField(fields[i], &row);
+  }
+  row += "\r\n";
+  return row;
+}
+
+}  // namespace folix

@@ -1,0 +1,66 @@
+// Comma-separated values as RFC 4180 has them: fields separated by commas,
+// rows ended by CR LF (a bare LF or a bare CR is accepted too), a field in double quotes
+// may hold commas, line ends and doubled quotes.
+#ifndef FOLIX_EXCHANGE_CSV_H_
+#define FOLIX_EXCHANGE_CSV_H_
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folix {
+
+// No field of a client holds more than 56 characters, at most 4 bytes each
+// in UTF-8; a field longer than this is refused, its bytes not kept.
+inline constexpr size_t kCsvMaxFieldBytes = 1024;
+// A row longer than this is no row of client fields (13 of them): it is
+// refused, its bytes not kept, and reading goes on after its end...
+inline constexpr size_t kCsvMaxRowBytes = 16384;
+// ...unless it runs on past this (an endless input, a quote never closed):
+// then reading stops there.
+inline constexpr size_t kCsvMaxScanBytes = 16u << 20;
+
+// Reads rows one at a time from a stream of bytes, in memory bounded by the
+// caps above whatever the input.
+class CsvReader {
+ public:
+  explicit CsvReader(std::istream& in) : in_(in) {}
+
+  // Reads the next row into `fields`. Returns false at the end of the input
+  // and once Stopped. `line` receives the number of the line on which the
+  // row starts (from 1). A quote left open at the end of the input, a field
+  // longer than kCsvMaxFieldBytes (kept cut) and a row longer than
+  // kCsvMaxRowBytes (given as one empty field) set `error`; a row longer
+  // than kCsvMaxScanBytes also stops the reader.
+  bool Next(std::vector<std::string>* fields, int* line, std::string* error);
+
+  // True once a row went past kCsvMaxScanBytes: nothing more is read.
+  bool Stopped() const { return stopped_; }
+
+ private:
+  int Get();  // the next byte or -1; counts lines
+  // The next byte or -1, left to be read.
+  int Peek() { return pos_ < end_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  bool Fill();  // reads the next block of the input; false at its end
+  // Adds `c` to `field` within the field cap (noting the cap in `error`),
+  // nothing once the row is `over` its cap.
+  static void Keep(std::string* field, char c, bool over, std::string* error);
+
+  std::istream& in_;
+  int line_ = 1;
+  bool stopped_ = false;
+  std::vector<char> buffer_ = std::vector<char>(65536);
+  size_t pos_ = 0, end_ = 0;  // the bytes of buffer_ not read yet
+};
+
+// One row of CSV text, fields quoted where they need it, ended by CR LF.
+std::string CsvRow(const std::vector<std::string>& fields);
+
+// Appends `field` to `row`, quoted when it needs it (a comma, a quote or a
+// line end in it).
+void AppendCsvField(std::string_view field, std::string* row);
+
+}  // namespace folix
+
+#endif  // FOLIX_EXCHANGE_CSV_H_

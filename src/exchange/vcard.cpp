@@ -1,0 +1,310 @@
+// vCard text (see vcard.h).
+#include "exchange/vcard.h"
+
+#include "base/cp437.h"
+#include "base/strings.h"
+#include "exchange/client_csv.h"
+
+namespace folix {
+namespace {
+
+struct Line {
+  int number;
+  std::string_view text;
+};
+
+// The physical lines of `text`, split at CR LF, LF or CR.
+std::vector<Line> PhysicalLines(std::string_view text) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  int number = 1;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    if (i == text.size() && start == i) break;
+    lines.push_back({number++, text.substr(start, i - start)});
+    if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return lines;
+}
+
+
+std::string UpperText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = UpperCaseChar(c);
+  return out;
+}
+
+// The offset of the first ':' outside double quotes, or npos.
+size_t ValueColon(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+// True when the line's name and parameters ask for quoted-printable.
+bool IsQuotedPrintable(std::string_view line) {
+  return UpperText(line.substr(0, ValueColon(line))).find("QUOTED-PRINTABLE") !=
+         std::string::npos;
+}
+
+// True for an END:VCARD line, which a stray '=' at the end of a
+// quoted-printable value must not swallow.
+bool IsCardEnd(std::string_view line) { return UpperText(line).rfind("END:VCARD", 0) == 0; }
+
+// The logical line that starts at physical line `*i`, unfolded; `*i` moves
+// past the lines it took.
+std::string Unfold(const std::vector<Line>& lines, size_t* i) {
+  std::string text(lines[*i].text);
+  const bool qp = IsQuotedPrintable(text);
+  while (*i + 1 < lines.size()) {
+    std::string_view next = lines[*i + 1].text;
+    if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) {
+      text.append(next.substr(1));
+    } else if (qp && !text.empty() && text.back() == '=' && !IsCardEnd(next)) {
+      text.pop_back();  // a soft line break
+      text.append(next);
+    } else {
+      break;
+    }
+    ++*i;
+  }
+  return text;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = UpperCaseChar(c);
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Quoted-printable decoded: =XX is the byte XX; a '=' that no two hex
+// digits follow stays as it is.
+std::string DecodeQuotedPrintable(std::string_view in) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '=' && i + 2 < in.size()) {
+      int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += in[i];
+  }
+  return out;
+}
+
+// Windows-1252's characters at 0x80..0x9F (0 where it has none).
+const char32_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Bytes of a one-byte character set in UTF-8; false when a byte has no
+// character in it.
+bool SingleByteToUtf8(std::string_view in, bool cp1252, std::string* out) {
+  out->clear();
+  for (char c : in) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    char32_t cp = u;
+    if (cp1252 && u >= 0x80 && u < 0xA0) cp = kCp1252High[u - 0x80];
+    if (cp == 0 && u != 0) return false;
+    AppendUtf8(cp, out);
+  }
+  return true;
+}
+
+// The value of `prop` from its raw text: quoted-printable and CHARSET.
+void DecodeValue(std::string_view raw, VcardProperty* prop) {
+  std::string bytes = UpperText(ParamValue(*prop, "ENCODING")) == "QUOTED-PRINTABLE"
+                          ? DecodeQuotedPrintable(raw)
+                          : std::string(raw);
+  const std::string charset = UpperText(ParamValue(*prop, "CHARSET"));
+  if (charset.empty() || charset == "UTF-8" || charset == "UTF8") {
+    prop->value = std::move(bytes);
+    return;
+  }
+  const bool latin1 = charset == "ISO-8859-1" || charset == "LATIN1" ||
+                      charset == "ISO8859-1" || charset == "US-ASCII" || charset == "ASCII";
+  const bool cp1252 = charset == "WINDOWS-1252" || charset == "CP1252";
+  if (!latin1 && !cp1252) {
+    prop->problem = "CHARSET=" + charset.substr(0, 40) +
+                    " is not one that folixdb reads (UTF-8, ISO-8859-1, "
+                    "US-ASCII, Windows-1252)";
+    return;
+  }
+  if (!SingleByteToUtf8(bytes, cp1252, &prop->value)) {
+    prop->value.clear();
+    prop->problem = "a byte that " + charset + " has no character for";
+  }
+}
+
+// Adds one parameter text ("TYPE=work,voice", "WORK") to `prop`.
+void AddParam(std::string_view text, VcardProperty* prop) {
+  std::string value;
+  const size_t eq = text.find('=');
+  for (char c : eq == std::string_view::npos ? text : text.substr(eq + 1)) {
+    if (c != '"') value += c;
+  }
+  if (eq != std::string_view::npos) {
+    prop->params.emplace_back(UpperText(text.substr(0, eq)), value);
+    return;
+  }
+  const std::string bare = UpperText(value);
+  const bool encoding = bare == "QUOTED-PRINTABLE" || bare == "BASE64" ||
+                        bare == "8BIT" || bare == "7BIT";
+  prop->params.emplace_back(encoding ? "ENCODING" : "TYPE", value);
+}
+
+// Parses a logical line into `prop`; false when it is no property line.
+bool ParseProperty(std::string_view line, VcardProperty* prop) {
+  const size_t colon = ValueColon(line);
+  if (colon == std::string_view::npos) return false;
+  std::string_view head = line.substr(0, colon);
+  size_t semi = head.find(';');
+  std::string_view name = head.substr(0, semi);
+  const size_t dot = name.find('.');
+  if (dot != std::string_view::npos) name = name.substr(dot + 1);
+  if (name.empty()) return false;
+  prop->name = UpperText(name);
+  bool quoted = false;
+  size_t start = semi == std::string_view::npos ? head.size() : semi + 1;
+  for (size_t i = start; i <= head.size(); ++i) {
+    if (i < head.size() && head[i] == '"') quoted = !quoted;
+    if (i == head.size() || (head[i] == ';' && !quoted)) {
+      if (i > start) AddParam(head.substr(start, i - start), prop);
+      start = i + 1;
+    }
+  }
+  DecodeValue(line.substr(colon + 1), prop);
+  return true;
+}
+
+bool IsCardMark(const VcardProperty& prop, const char* name) {
+  if (prop.name != name) return false;
+  std::string v = UpperText(prop.value);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+  return v == "VCARD";
+}
+
+}  // namespace
+
+std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string>* stray) {
+  std::vector<VcardCard> cards;
+  const std::vector<Line> lines = PhysicalLines(text);
+  bool open = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int number = lines[i].number;
+    const std::string line = Unfold(lines, &i);
+    VcardProperty prop;
+    prop.line = number;
+    const bool parsed = ParseProperty(line, &prop);
+    if (parsed && IsCardMark(prop, "BEGIN")) {
+      // A card that never ended is closed by the next one's start.
+      cards.emplace_back();
+      cards.back().line = number;
+      open = true;
+    } else if (parsed && IsCardMark(prop, "END") && open) {
+      cards.back().ended = true;
+      open = false;
+    } else if (open) {
+      if (parsed) cards.back().properties.push_back(std::move(prop));
+      else if (line.find_first_not_of(" \t") != std::string::npos)
+        cards.back().problems.push_back("line " + std::to_string(number) +
+                                        ": not a vCard property: '" + ShownText(line) + "'");
+    } else if (line.find_first_not_of(" \t") != std::string::npos) {
+      stray->push_back("line " + std::to_string(number) + ": outside a card: '" +
+                       ShownText(line) + "'");
+    }
+  }
+  return cards;
+}
+
+bool HasType(const VcardProperty& prop, std::string_view type) {
+  const std::string want = UpperText(type);
+  for (const auto& [name, value] : prop.params) {
+    if (name != "TYPE") continue;
+    size_t start = 0;
+    for (size_t i = 0; i <= value.size(); ++i) {
+      if (i < value.size() && value[i] != ',') continue;
+      if (UpperText(std::string_view(value).substr(start, i - start)) == want) return true;
+      start = i + 1;
+    }
+  }
+  return false;
+}
+
+std::string ParamValue(const VcardProperty& prop, std::string_view name) {
+  for (const auto& [n, value] : prop.params) {
+    if (n == name) return value;
+  }
+  return "";
+}
+
+std::string UnescapeText(std::string_view value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    if (next == 'n' || next == 'N') out += '\n';
+    else if (next == '\\' || next == ',' || next == ';' || next == ':') out += next;
+    else out.append({'\\', next});
+  }
+  return out;
+}
+
+std::vector<std::string> SplitComponents(std::string_view value) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < value.size()) {
+    if (value[i] == '\\') {
+      i += 2;
+    } else if (value[i] == ';') {
+      parts.push_back(UnescapeText(value.substr(start, i - start)));
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  parts.push_back(UnescapeText(value.substr(std::min(start, value.size()))));
+  return parts;
+}
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == ',' || c == ';') out.append({'\\', c});
+    else if (c == '\n') out += "\\n";
+    else if (c != '\r') out += c;
+  }
+  return out;
+}
+
+std::string FoldLine(std::string_view line) {
+  constexpr size_t kMaxOctets = 75;
+  std::string out;
+  size_t room = kMaxOctets;
+  while (line.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    out.append(line.substr(0, cut));
+    out += "\r\n ";
+    line.remove_prefix(cut);
+    room = kMaxOctets - 1;
+  }
+  out.append(line);
+  return out + "\r\n";
+}
+
+}  // namespace folix

@@ -1,0 +1,75 @@
+// vCard text as address books write it: cards of content lines
+// ("NAME;PARAM=VALUE:value"), long lines folded, values escaped.
+//
+// The reader takes vCard 2.1, 3.0 and 4.0 as phones and mail programs
+// write them: lines ended by CR LF, LF or CR; folded lines (a line that
+// starts with a blank or a tab continues the one before); quoted-printable
+// values with their soft line breaks ("=" at the end of a line); CHARSET
+// parameters UTF-8, ISO-8859-1 (Latin-1), US-ASCII and Windows-1252; bare
+// type parameters of 2.1 ("TEL;WORK;VOICE:"); several cards per text. It
+// never trusts the text: any byte sequence gives cards and problems, never
+// a crash, and the work is linear in the size of the text.
+//
+// The writer makes vCard 4.0 lines: CR LF, folded after at most 75 octets
+// without splitting a UTF-8 character.
+#ifndef FOLIX_EXCHANGE_VCARD_H_
+#define FOLIX_EXCHANGE_VCARD_H_
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace folix {
+
+// One property of a card.
+struct VcardProperty {
+  int line = 0;       // the line it starts on, from 1
+  std::string name;   // upper case, without its group ("item1.TEL" -> "TEL")
+  // Parameters as (NAME in upper case, value as written, quotes removed); a
+  // bare 2.1 parameter ("WORK") is ("TYPE", "WORK").
+  std::vector<std::pair<std::string, std::string>> params;
+  // The value in UTF-8 with its escapes (\n, \,, \;, \\) still in it:
+  // quoted-printable decoded and a CHARSET converted. Empty when `problem`
+  // is set.
+  std::string value;
+  std::string problem;  // why the value could not be read, or ""
+};
+
+// One card: the properties between BEGIN:VCARD and END:VCARD (those of a
+// card nested in it, as 2.1's AGENT has, left out).
+struct VcardCard {
+  int line = 0;        // the line of its BEGIN:VCARD
+  bool ended = false;  // false when the text ended before END:VCARD
+  std::vector<VcardProperty> properties;
+  std::vector<std::string> problems;  // "line N: ..." for lines that are no property
+};
+
+// The cards of `text`. Lines outside a card that are not blank are noted in
+// `stray` ("line N: ...") and otherwise ignored.
+std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string>* stray);
+
+// True when `prop` has TYPE `type` (any case; TYPE=work,voice holds both).
+bool HasType(const VcardProperty& prop, std::string_view type);
+// The value of parameter `name` (upper case), or "" when it has none.
+std::string ParamValue(const VcardProperty& prop, std::string_view name);
+
+// A text value with its escapes resolved: backslash-n (or N) is a line end,
+// a backslash before a comma, semicolon, colon or backslash gives that
+// character; any other backslash stays as written.
+std::string UnescapeText(std::string_view value);
+// The components of a structured value (N, ADR, ORG), split at each ';'
+// that no backslash escapes, each unescaped.
+std::vector<std::string> SplitComponents(std::string_view value);
+
+// `text` escaped for a vCard value: backslash, comma, semicolon and line
+// ends escaped.
+std::string EscapeText(std::string_view text);
+
+// The content line `line` (UTF-8) with CR LF, folded so that no line is
+// longer than 75 octets: each continuation starts with one blank.
+std::string FoldLine(std::string_view line);
+
+}  // namespace folix
+
+#endif  // FOLIX_EXCHANGE_VCARD_H_

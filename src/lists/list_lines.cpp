@@ -1,0 +1,153 @@
+// A client record as list lines (see list_lines.h).
+#include "lists/list_lines.h"
+
+#include "base/cp437.h"
+#include "base/dates.h"
+#include "base/field_text.h"
+#include "base/strings.h"
+#include "platform/dos_env.h"
+#include "lists/list_format.h"
+#include "lists/list_settings.h"
+
+namespace folix {
+
+namespace {
+
+constexpr char kFormFeed = 12;
+constexpr size_t kLineNameLength = 43;
+
+// `text` with each character 12 written as '?': only a "~" of a list
+// format places a form feed, never a byte stored in a field.
+std::string NoFormFeeds(std::string text) {
+  for (char& c : text) {
+    if (c == kFormFeed) c = '?';
+  }
+  return text;
+}
+
+// The contact line of a label.
+std::string ContactLine(const ClientRecord& record) {
+  const std::string_view contact = record.Contact.View();
+  return IsBlank(contact) ? std::string() : "Attn: " + std::string(contact);
+}
+
+// The six lines of the one-inch label.
+std::vector<std::string> LabelLines(const ClientRecord& record) {
+  std::vector<std::string> lines = {record.Name.Text(),     record.Address1.Text(),
+                                    record.Address2.Text(), record.Address3.Text(),
+                                    ContactLine(record),    std::string()};
+  for (std::string& line : lines) line = NoFormFeeds(std::move(line));
+  return lines;
+}
+
+std::string OneLine(const ClientRecord& record, int32_t rec_no) {
+  return NoFormFeeds(std::string(record.Name.View().substr(0, kLineNameLength))) + "RefNo " +
+         FormatRefNo(record.RefNo.View()) + " Ent " +
+         DisplayDate(record.EntryDate.View(), DateFormat) + " RecNo " + IntToStrRight(rec_no, 5);
+}
+
+// Places `text` at `pos` of the block being built.
+void Place(RecordBlock* block, std::vector<std::string>* lines, ListPosition pos,
+           std::string_view text) {
+  if (pos.column == 0 || pos.row == 0) return;
+  if (pos.row > kBlockRows || pos.column > kBlockColumns) return;
+  block->nothing_placed = false;
+  if (lines->size() < pos.row) lines->resize(pos.row);
+  std::string& line = (*lines)[pos.row - 1];
+  const std::string trimmed = TrimRightChar(' ', text);
+  const size_t start = pos.column - 1;
+  if (line.size() < start) line.resize(start, ' ');
+  for (size_t i = 0; i < trimmed.size() && start + i < kBlockColumns; ++i) {
+    const char c = trimmed[i] == '~' ? kFormFeed : trimmed[i] == kFormFeed ? '?' : trimmed[i];
+    if (start + i < line.size()) {
+      line[start + i] = c;
+    } else {
+      line.push_back(c);
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatPhone(std::string_view stored) {
+  std::string s(stored);
+  if (s.size() < 10) s.resize(10, ' ');
+  std::string out = s.substr(0, 3) + (IsBlank(s.substr(0, 3)) ? " " : "-") + s.substr(3, 3) +
+                    "-" + s.substr(6, 4);
+  if (s.size() > 10 && !IsBlank(s.substr(10, 5))) out += " Ex. " + s.substr(10, 5);
+  return out;
+}
+
+RecordBlock BuildRecordBlock(const ClientRecord& record) {
+  RecordBlock block;
+  std::vector<std::string>& lines = block.lines;
+  const std::string items[] = {
+      record.Name.Text(),
+      FormatRefNo(record.RefNo.View()),
+      FormatPhone(record.BusinessPhone.View()),
+      FormatPhone(record.FaxPhone.View()),
+      FormatPhone(record.HomePhone.View()),
+      record.Address1.Text(),
+      record.Address2.Text(),
+      record.Address3.Text(),
+      record.Contact.Text(),
+      DisplayDate(record.EntryDate.View(), DateFormat),
+      record.Remarks1.Text(),
+      record.Remarks2.Text(),
+      record.Remarks3.Text(),
+  };
+  for (int i = 0; i < kClientFieldCount; ++i) Place(&block, &lines, ListPositions[i], items[i]);
+  Place(&block, &lines, ListPositions[kDatePair],
+        FormatDate(TodayYear, TodayMonth, TodayDay, ListDateStyle));
+  for (int i = 0; i < kListTexts; ++i) {
+    Place(&block, &lines, ListPositions[kFirstTextPair + i], ListTexts[i]);
+  }
+  return block;
+}
+
+std::vector<std::string> RecordLines(const ClientRecord& record, int32_t rec_no, uint8_t format,
+                                     bool* nothing_placed) {
+  if (nothing_placed != nullptr) *nothing_placed = false;
+  switch (format) {
+    case kFormatLine: return {OneLine(record, rec_no)};
+    case kFormatLabel1: return LabelLines(record);
+    case kFormatLabel2: {
+      std::vector<std::string> lines(2);
+      std::vector<std::string> label = LabelLines(record);
+      lines.insert(lines.end(), label.begin(), label.end() - 1);
+      lines.resize(lines.size() + 2);
+      return lines;
+    }
+    case kFormatDefined: {
+      RecordBlock block = BuildRecordBlock(record);
+      if (nothing_placed != nullptr) *nothing_placed = block.nothing_placed;
+      return std::move(block.lines);
+    }
+    default: return {};
+  }
+}
+
+ListEncoding ListFileEncoding() {
+  return UpperCase(GetEnv("FOLIX_LIST_ENCODING")) == "CP437" ? ListEncoding::kCp437CrLf
+                                                              : ListEncoding::kUtf8Lf;
+}
+
+std::string EncodeListLine(std::string_view line, ListEncoding encoding) {
+  std::string out;
+  if (encoding == ListEncoding::kCp437CrLf) {
+    for (const char c : line) out.push_back(c == kFormFeed ? c : ShownByte(static_cast<uint8_t>(c)));
+    out += "\r\n";
+    return out;
+  }
+  for (const char c : line) {
+    if (c == kFormFeed) {
+      out.push_back(c);
+    } else {
+      AppendUtf8(Cp437Glyph(static_cast<uint8_t>(c)), &out);
+    }
+  }
+  out.push_back('\n');
+  return out;
+}
+
+}  // namespace folix

@@ -1,0 +1,200 @@
+// Clients as vCards: the card of a record, cards read back into records,
+// cards as other address books write them, and cards that cannot be stored.
+#include "exchange/client_vcard.h"
+
+#include <gtest/gtest.h>
+
+#include "base/cp437.h"
+#include "exchange/client_csv.h"
+
+namespace folix {
+namespace {
+
+// A record from UTF-8 field texts in field order, blank-filled as the entry
+// form keeps them.
+ClientRecord Record(const std::vector<std::string>& texts) {
+  ClientRecord r;
+  r.SetLink(0);
+  BlankRecord(&r);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const ClientField f = static_cast<ClientField>(i);
+    std::string cp;
+    EXPECT_TRUE(Utf8ToCp437(texts[i], &cp)) << texts[i];
+    cp.resize(ClientFieldCapacity(f), ' ');
+    SetFieldText(&r, f, cp);
+  }
+  return r;
+}
+
+// The one card of `text` taken into a client.
+CardClient Read(const std::string& text) {
+  std::vector<std::string> stray;
+  std::vector<VcardCard> cards = ReadVcards(text, &stray);
+  EXPECT_EQ(cards.size(), 1u);
+  return cards.empty() ? CardClient{} : CardToClient(cards[0]);
+}
+
+// The card of a 4.0 text from its property lines.
+std::string Card(const std::string& lines) {
+  return "BEGIN:VCARD\r\nVERSION:4.0\r\n" + lines + "END:VCARD\r\n";
+}
+
+TEST(ClientVcardTest, WritesEveryFieldWhereAnAddressBookLooks) {
+  ClientRecord r = Record({"Smith, Jones & Co", "   12", "416555123412", "4165550000",
+                           "   5557777", "1 High St", "Suite 5", "Toronto; ON", "John Q",
+                           "19900105", "said \"hi\"", "", "back\\slash"});
+  EXPECT_EQ(RecordToVcard(r),
+            "BEGIN:VCARD\r\n"
+            "VERSION:4.0\r\n"
+            "PRODID:-//FOLIX//folixdb//EN\r\n"
+            "UID;VALUE=text:folix-refno-12\r\n"
+            "FN:Smith\\, Jones & Co\r\n"
+            "ORG:Smith\\, Jones & Co\r\n"
+            "TEL;VALUE=uri;TYPE=work:tel:416-555-1234;ext=12\r\n"
+            "TEL;VALUE=uri;TYPE=fax:tel:416-555-0000\r\n"
+            "TEL;VALUE=uri;TYPE=home:tel:555-7777\r\n"
+            "ADR;TYPE=work:;Suite 5;1 High St;Toronto\\; ON;;;\r\n"
+            "RELATED;TYPE=contact;VALUE=text:John Q\r\n"
+            "NOTE:said \"hi\"\\n\\nback\\\\slash\r\n"
+            "X-FOLIX-ENTRYDATE:19900105\r\n"
+            "END:VCARD\r\n");
+  // Empty fields give no property; FN is always there.
+  EXPECT_EQ(RecordToVcard(Record({"", "    3"})),
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//FOLIX//folixdb//EN\r\n"
+            "UID;VALUE=text:folix-refno-3\r\nFN:\r\nEND:VCARD\r\n");
+}
+
+TEST(ClientVcardTest, EveryRecordComesBackUnchanged) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"Smith, Jones & Co", "   12", "416555123412", "4165550000", "   5557777", "1 High St",
+       "Suite 5", "Toronto; ON", "John Q", "19900105", "said \"hi\"", "", "back\\slash"},
+      // Digits no tel: URI can hold: blanks inside the groups.
+      {"C\xC3\xB4t\xC3\xA9 Caf\xC3\xA9", "    7", "   555 1234", "41 555 1 34", "12"},
+      {"Ext only", "65535", "          12345"},
+      // Leading blanks, only the middle remark, only the third address line.
+      {"  Indented", "  100", "", "", "", "", "", "Town", "", "", "", "middle"},
+      {std::string(56, 'N'), "    1", "", "", "", std::string(56, 'a'), "", "", "",
+       "20261231", std::string(56, 'r'), std::string(56, 's'), std::string(56, 't')},
+  };
+  for (const auto& fields : cases) {
+    const ClientRecord r = Record(fields);
+    const CardClient back = Read(RecordToVcard(r));
+    ASSERT_TRUE(back.errors.empty()) << fields[0] << ": " << back.errors[0];
+    EXPECT_TRUE(back.has_ref_no);
+    EXPECT_TRUE(back.not_kept.empty()) << back.not_kept[0];
+    EXPECT_EQ(RecordToRow(back.record), RecordToRow(r)) << fields[0];
+    EXPECT_EQ(RecordToVcard(back.record), RecordToVcard(r));
+  }
+}
+
+TEST(ClientVcardTest, ReadsCardsAsPhonesAndMailProgramsWriteThem) {
+  struct Case {
+    const char* what;
+    std::string card;
+    ClientField field;
+    const char* text;  // the field's text as exported (RecordToRow)
+  };
+  const std::string v3 = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  const Case cases[] = {
+      {"name from N", v3 + "N:Dupont;Jean;;;\r\nEND:VCARD\r\n", ClientField::kName, "Jean Dupont"},
+      {"name from ORG", Card("FN:\r\nORG:Acme Ltd;Sales\r\n"), ClientField::kName, "Acme Ltd"},
+      {"FN before ORG", Card("ORG:Acme\r\nFN:Acme\r\n"), ClientField::kName, "Acme"},
+      {"work phone", Card("FN:x\r\nTEL;TYPE=cell:+1 613 555 0199\r\nTEL;TYPE=work:(613) 555-0100\r\n"),
+       ClientField::kBusinessPhone, "6135550100"},
+      {"cell when alone", Card("FN:x\r\nTEL;TYPE=cell:+1 613 555 0199\r\n"),
+       ClientField::kBusinessPhone, "6135550199"},
+      {"2.1 bare types", "BEGIN:VCARD\r\nVERSION:2.1\r\nTEL;WORK;FAX:613.555.0101\r\nEND:VCARD\r\n",
+       ClientField::kFaxPhone, "6135550101"},
+      {"extension x", Card("TEL:613-555-0100 x 42\r\n"), ClientField::kBusinessPhone, "613555010042"},
+      {"extension ext.", Card("TEL:613-555-0100 ext. 7\r\n"), ClientField::kBusinessPhone, "61355501007"},
+      {"tel URI with ext", Card("TEL;VALUE=uri:tel:+1-613-555-0100;ext=99\r\n"),
+       ClientField::kBusinessPhone, "613555010099"},
+      {"seven digits", Card("TEL;TYPE=home:555-7777\r\n"), ClientField::kHomePhone, "   5557777"},
+      {"street", Card("ADR;TYPE=home:PO Box 4;;12 Main St;Ottawa;ON;K1A 0B1;Canada\r\n"),
+       ClientField::kAddress1, "PO Box 4, 12 Main St"},
+      {"locality and the rest", Card("ADR:;;12 Main St;Ottawa;ON;K1A 0B1;Canada\r\n"),
+       ClientField::kAddress3, "Ottawa ON K1A 0B1, Canada"},
+      {"work address first", Card("ADR;TYPE=home:;;Home St;;;;\r\nADR;TYPE=work:;;Work St;;;;\r\n"),
+       ClientField::kAddress1, "Work St"},
+      {"street of two lines", Card("ADR:;;12 Main St\\nUnit 4;Town;;;\r\n"),
+       ClientField::kAddress2, "Unit 4"},
+      {"contact", Card("RELATED;VALUE=text;TYPE=friend:Bob\r\nRELATED;TYPE=contact;VALUE=text:Ann\r\n"),
+       ClientField::kContact, "Ann"},
+      {"Apple's related name", v3 + "item1.X-ABRELATEDNAMES:Ann\r\nEND:VCARD\r\n",
+       ClientField::kContact, "Ann"},
+      {"note lines", Card("NOTE:one\\ntwo\r\n"), ClientField::kRemarks2, "two"},
+      {"notes joined", Card("NOTE:one\r\nNOTE:two\r\n"), ClientField::kRemarks2, "two"},
+      {"quoted-printable note",
+       v3 + "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:Caf=E9=0D=0A=\r\nsecond\r\nEND:VCARD\r\n",
+       ClientField::kRemarks1, "Caf\xC3\xA9"},
+      {"entry date", Card("X-FOLIX-ENTRYDATE:2025-03-04\r\n"), ClientField::kEntryDate, "20250304"},
+      {"line end in a name", Card("FN:two\\nlines\r\n"), ClientField::kName, "two, lines"},
+  };
+  for (const Case& c : cases) {
+    const CardClient client = Read(c.card);
+    ASSERT_TRUE(client.errors.empty()) << c.what << ": " << client.errors[0];
+    EXPECT_EQ(RecordToRow(client.record)[static_cast<int>(c.field)], c.text) << c.what;
+  }
+}
+
+TEST(ClientVcardTest, TheRefNoComesOnlyFromItsOwnUid) {
+  CardClient own = Read(Card("UID;VALUE=text:FOLIX-REFNO-42\r\nFN:x\r\n"));
+  EXPECT_TRUE(own.has_ref_no);
+  EXPECT_EQ(own.record.RefNo.Text(), "   42");
+  CardClient other = Read(Card("UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\nFN:x\r\n"));
+  EXPECT_TRUE(other.errors.empty());
+  EXPECT_FALSE(other.has_ref_no);
+  EXPECT_EQ(other.record.RefNo.Text(), "     ");
+  CardClient none = Read(Card("FN:x\r\n"));
+  EXPECT_FALSE(none.has_ref_no);
+}
+
+TEST(ClientVcardTest, NamesWhatNoFieldHolds) {
+  CardClient c = Read(Card("FN:Jean Dupont\r\nORG:Dupont SA\r\nEMAIL:j@example.com\r\n"
+                           "TEL;TYPE=work:5550100\r\nTEL;TYPE=work:5550101\r\nX-CUSTOM:1\r\n"
+                           "EMAIL:k@example.com\r\nN:Dupont;Jean\r\nREV:2020\r\n"));
+  ASSERT_TRUE(c.errors.empty()) << c.errors[0];
+  EXPECT_EQ(c.not_kept, (std::vector<std::string>{"ORG", "TEL", "EMAIL"}));
+}
+
+TEST(ClientVcardTest, RefusesWhatDoesNotFitWithItsLine) {
+  struct Case {
+    const char* what;
+    std::string card;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"name too long", Card("FN:" + std::string(57, 'x') + "\r\n"),
+       "line 3: Name is 57 characters long, longer than its 56"},
+      {"no code page 437 form", Card("FN:x\r\nNOTE:5 \xE2\x82\xAC\r\n"),
+       "line 4: Remarks1 holds a character without a code page 437 form"},
+      {"invalid UTF-8", Card("FN:\xC3\x28\r\n"), "line 3: Name is not valid UTF-8 text"},
+      {"four note lines", Card("NOTE:a\\nb\\nc\\nd\r\n"), "line 3: NOTE has 4 lines; the remarks take 3"},
+      {"international number", Card("TEL;TYPE=work:+44 20 7946 0958\r\n"),
+       "line 3: BusinessPhone '+44 20 7946 0958' is not a number of 7 or 10 digits with an "
+       "extension of up to 5"},
+      {"fax extension", Card("TEL;TYPE=fax:555-0100 x1\r\n"),
+       "line 3: FaxPhone '555-0100 x1' is not a number of 7 or 10 digits (without an extension)"},
+      {"letters", Card("TEL:call me\r\n"),
+       "line 3: BusinessPhone 'call me' is not a number of 7 or 10 digits with an extension of up to 5"},
+      {"RefNo out of range", Card("UID:folix-refno-70000\r\n"),
+       "line 3: RefNo '70000' is not a number from 1 to 65535"},
+      {"date", Card("X-FOLIX-ENTRYDATE:20250230\r\n"),
+       "line 3: EntryDate '20250230' is not a date that exists (YYYYMMDD)"},
+      {"charset", Card("FN;CHARSET=KOI8-R:x\r\n"),
+       "line 3: FN: CHARSET=KOI8-R is not one that folixdb reads (UTF-8, ISO-8859-1, US-ASCII, "
+       "Windows-1252)"},
+      {"unfinished", "BEGIN:VCARD\r\nFN:x\r\n", "line 1: the card has no END:VCARD"},
+  };
+  for (const Case& c : cases) {
+    const CardClient client = Read(c.card);
+    ASSERT_FALSE(client.errors.empty()) << c.what;
+    EXPECT_EQ(client.errors[0], c.error) << c.what;
+  }
+  // Every reason of a card is given, not only the first.
+  const CardClient two = Read(Card("FN:" + std::string(60, 'x') + "\r\nNOTE:\xFF\r\n"));
+  EXPECT_EQ(two.errors.size(), 2u);
+}
+
+}  // namespace
+}  // namespace folix

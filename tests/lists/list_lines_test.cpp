@@ -1,0 +1,85 @@
+// A client record as list lines: the phone form and the edges of the
+// user-defined record block.
+#include "lists/list_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/dates.h"
+#include "base/state_reset.h"
+#include "lists/list_format.h"
+#include "lists/list_settings.h"
+#include "support/client_fixture.h"
+
+namespace folix {
+namespace {
+
+TEST(FormatPhone, TheDigitPositionsAsThePhoneIsWritten) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"6135551234", "613-555-1234"},
+      {"   5551234", "    555-1234"},         // no area code
+      {"613555123412   ", "613-555-1234 Ex. 12   "},
+      {"6135551234     ", "613-555-1234"},     // a business phone without extension
+      {"          ", "       -    "},
+      {"61", "61 -   -    "},                  // shorter than its mask
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatPhone(c.stored), c.shown) << c.stored;
+}
+
+class RecordBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetAllState(); }
+  void TearDown() override { ResetAllState(); }
+  ClientRecord client_ = MakeClient("Evans", 5);
+};
+
+TEST_F(RecordBlockTest, NothingPlacedWhenEveryPairHasAZero) {
+  ListPositions[0] = ListPosition{5, 0};
+  ListPositions[1] = ListPosition{0, 5};
+  bool nothing = false;
+  EXPECT_TRUE(RecordLines(client_, 1, kFormatDefined, &nothing).empty());
+  EXPECT_TRUE(nothing);
+}
+
+TEST_F(RecordBlockTest, ATextStopsAfterColumn132AndAnEmptyItemStillLengthensItsLine) {
+  ListTexts[0] = std::string(20, 'x');
+  ListPositions[kFirstTextPair] = ListPosition{125, 1};  // Text1: 8 of its 20 fit
+  ListTexts[1] = "   ";
+  ListPositions[kFirstTextPair + 1] = ListPosition{10, 2};  // blank Text2
+  const RecordBlock block = BuildRecordBlock(client_);
+  ASSERT_EQ(block.lines.size(), 2u);
+  EXPECT_EQ(block.lines[0], std::string(124, ' ') + std::string(8, 'x'));
+  EXPECT_EQ(block.lines[1], std::string(9, ' '));
+}
+
+TEST_F(RecordBlockTest, PairsOutsideTheBlockOfADamagedFilePlaceNothing) {
+  ListPositions[0] = ListPosition{1, 200};    // row past 99
+  ListPositions[1] = ListPosition{250, 1};    // column past 132
+  ListPositions[13] = ListPosition{1, 1};     // reserved pairs place nothing
+  ListPositions[14] = ListPosition{1, 2};
+  ListPositions[9] = ListPosition{1, 99};     // the entry date on the last row
+  const RecordBlock block = BuildRecordBlock(client_);
+  ASSERT_EQ(block.lines.size(), 99u);
+  EXPECT_EQ(block.lines[98], "01-15-24");
+  EXPECT_EQ(block.lines[0], "");
+}
+
+TEST_F(RecordBlockTest, LaterItemsOverwriteEarlierOnesAndTildeIsAFormFeed) {
+  ListPositions[0] = ListPosition{1, 1};          // "Evans"
+  ListTexts[0] = "A~B";
+  ListPositions[kFirstTextPair] = ListPosition{2, 1};
+  ListDateStyle = kDateStored;
+  ListPositions[kDatePair] = ListPosition{8, 1};
+  TodayYear = 2024, TodayMonth = 1, TodayDay = 15;
+  const RecordBlock block = BuildRecordBlock(client_);
+  ASSERT_EQ(block.lines.size(), 1u);
+  EXPECT_EQ(block.lines[0], "EA\fBs  20240115");
+}
+
+}  // namespace
+}  // namespace folix

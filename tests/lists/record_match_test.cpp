@@ -1,0 +1,121 @@
+// Pattern matching of the special search, as a table of pattern, value and
+// outcome, and a whole record matched field by field.
+#include "lists/record_match.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store/client_record.h"
+#include "support/client_fixture.h"
+
+namespace folix {
+namespace {
+
+struct MatchCase {
+  const char* pattern;
+  const char* value;
+  bool matches;
+};
+
+TEST(MatchFieldTest, PatternsAgainstValues) {
+  const MatchCase cases[] = {
+      // A prefix matches every value that begins with it.
+      {"SM", "SMITH", true},
+      {"SM", "SMALL", true},
+      {"SM", "ASMITH", false},
+      // A trailing "@" demands that the value end there.
+      {"SMITH@", "SMITH", true},
+      {"SMITH@", "SMITH   ", true},
+      {"SMITH@", "SMITHSON", false},
+      // "*" at the start, in the middle and at the end.
+      {"*SON", "JOHNSON", true},
+      {"*SON", "SONNY", true},
+      {"*SON", "SMITH", false},
+      {"J*N", "JOHNSON", true},
+      {"J*X", "JOHNSON", false},
+      {"A*B*", "AXB", true},
+      {"*SON@", "JOHNSON", true},
+      {"*SON@", "JOHNSONS", false},
+      {"SM*", "SMITH", true},
+      {"SM*", "SM", true},
+      {"SM*", "S", false},
+      {"*", "", true},
+      {"**A", "BA", true},
+      // "?" wants a non-blank character, "@" a blank.
+      {"?", "X", true},
+      {"?      ", "X", true},
+      {"?", " X", false},
+      {"?", "", false},
+      {"@", "", true},
+      {"@", " NOTE", true},
+      {"@", "NOTE", false},
+      {"A?C", "ABC", true},
+      {"A?C", "A C", false},
+      {"A@C", "A C", true},
+      // A blank in the pattern takes any character.
+      {"A C", "AXC", true},
+      {"A C", "A C", true},
+      // Empty and blank patterns match everything, also an empty value.
+      {"", "ANYTHING", true},
+      {"     ", "ANYTHING", true},
+      {"", "", true},
+      // A value shorter than the pattern counts as blanks beyond its end.
+      {"SMITHSON", "SMITH", false},
+      {"SMITH  @", "SMITH", true},
+      {"SMI@@", "SMI", true},
+      // Letters without regard to case; other bytes exactly as stored.
+      {"smith", "SMITH", true},
+      {"SMITH", "smith", true},
+      {"C\x93t\x82", "C\x93T\x82", true},   // o circumflex, e acute (code page 437)
+      {"C\x93t\x82", "C\x94T\x82", false},  // o circumflex is not o diaeresis
+      {"\x82", "\x90", false},              // e acute does not match E acute
+      // Leading-zeros RefNos: 0001 and a blank take 10 to 19, not 1.
+      {"0001 ", "00010", true},
+      {"0001 ", "00019", true},
+      {"0001 ", "00001", false},
+      {"0001 ", "00100", false},
+      {"0001?", "00012", true},
+      {"0001?", "0001", false},
+  };
+  for (const MatchCase& c : cases) {
+    Matched = true;
+    MatchField(c.pattern, c.value);
+    EXPECT_EQ(Matched, c.matches) << "pattern \"" << c.pattern << "\" value \"" << c.value << "\"";
+  }
+}
+
+TEST(MatchFieldTest, DoesNothingOnceAFieldFailed) {
+  Matched = false;
+  MatchField("", "ANYTHING");
+  EXPECT_FALSE(Matched);
+}
+
+TEST(MatchFieldTest, ManyStarsStayQuick) {
+  // Backtracking over every placement of the stars would take for ever.
+  const std::string pattern = "*A*A*A*A*A*A*A*A*A*A*A*A*A*A*A*A*A*A*A*A*B";
+  Matched = true;
+  MatchField(pattern, std::string(56, 'A'));
+  EXPECT_FALSE(Matched);
+}
+
+TEST(MatchFieldTest, ARecordMatchesWhenEveryFieldDoes) {
+  ClientRecord search{};
+  BlankRecord(&search);
+  ClientRecord client = MakeClient("SMITHSON", 15, "20240301");
+  SetFieldText(&client, ClientField::kRemarks2, "PAYS LATE");
+  EXPECT_TRUE(RecordMatches(search, client));  // a blank search record
+  SetFieldText(&search, ClientField::kName, "sm");
+  SetFieldText(&search, ClientField::kRefNo, "0001 ");  // RefNos 10 to 19
+  SetFieldText(&search, ClientField::kEntryDate, "2024");
+  EXPECT_TRUE(RecordMatches(search, client));
+  SetFieldText(&search, ClientField::kRemarks2, "@");
+  EXPECT_FALSE(RecordMatches(search, client));
+  SetFieldText(&search, ClientField::kRemarks2, "*LATE");
+  EXPECT_TRUE(RecordMatches(search, client));
+  SetFieldText(&client, ClientField::kRefNo, RefNoText(1));
+  EXPECT_FALSE(RecordMatches(search, client));
+}
+
+}  // namespace
+}  // namespace folix
