@@ -151,7 +151,7 @@ TEST_F(DeleteRenameTest, NamesInAnotherCaseOnDiskAreFound) {
   EXPECT_EQ(Run("54R<Down><Enter>moved<Enter><Esc><Esc>0"), 0);
   EXPECT_TRUE(log_.RowShowed(25, "Database OTHER has been renamed to: MOVED"));
   EXPECT_TRUE(FindFiles("other.*").empty());
-  EXPECT_EQ(FindFiles("MOVED.*").size(), 6u);
+  EXPECT_EQ(FindFiles("MOVED.*").size(), 7u);  // the six and the mark of OTHER's close
   EXPECT_TRUE(Sound("MOVED"));
 }
 
