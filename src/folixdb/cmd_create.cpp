@@ -36,6 +36,7 @@ int RunCreate(const Args& args) {
   }
   DatabaseFiles files = CurrentDatabaseFiles();
   if (DatabaseInUse(base)) return Fail(kExitFiles, InUseMessage(base));
+  StopBetweenClients();  // the files are made whole
   const StoreStatus created = CreateDatabaseFiles(files, base);
   if (created.refused && created.code == kIoSharingViolation) {
     return Fail(kExitFiles, InUseMessage(base));

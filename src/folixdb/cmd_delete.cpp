@@ -27,6 +27,7 @@ int RunDelete(const Args& args) {
   }
   if (!RequireDatabase(base)) return kExitFiles;
   if (!OpenForWork(base)) return kExitFiles;
+  StopBetweenClients();  // the one client is deleted whole
   DatabaseFiles files = CurrentDatabaseFiles();
   ClientRecord record;
   int32_t rec_no = 0;

@@ -81,15 +81,16 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
   if (cards.empty()) return Fail(kExitData, source + " holds no vCard (BEGIN:VCARD); nothing stored");
   VcardCounts counts;
   std::vector<PendingCard> pending = CheckCards(cards, &counts);
+  StopBetweenClients();
   if (!OpenOrCreateForImport(base)) return kExitFiles;
   // The cards with a RefNo first, so that the RefNos given to the others
   // cannot take theirs.
   for (PendingCard& p : pending) {
-    if (p.client.has_ref_no && counts.failure.Done()) StoreCard(p, &counts);
+    if (p.client.has_ref_no && counts.failure.Done() && !StopRequested()) StoreCard(p, &counts);
   }
   uint32_t next = counts.failure.Done() ? HighestRefNo(CurrentDatabaseFiles()) + 1 : 0;
   for (PendingCard& p : pending) {
-    if (p.client.has_ref_no || !counts.failure.Done()) continue;
+    if (p.client.has_ref_no || !counts.failure.Done() || StopRequested()) continue;
     if (next > kMaxRefNo) {
       ++counts.refused;
       Warn(CardLabel(p) + ": no RefNo is left after 65535; not stored");
@@ -106,6 +107,10 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": " << counts.stored << " clients stored, " << counts.refused
             << " cards refused\n";
+  if (StopRequested()) {
+    return Fail(kExitData, "stopped by " + StopSignalName() + ": the " + std::to_string(counts.stored) +
+                               " clients stored are in the files with their keys; the other cards were not stored");
+  }
   return counts.refused > 0 ? kExitData : kExitDone;
 }
 

@@ -98,6 +98,10 @@ int Main(int argc, char** argv) {
   StartToolEngine();
   int code = c->run(args);
   std::cout.flush();
+  // Output that did not reach its file (a full disk, /dev/full, a closed
+  // pipe) is a failure, whatever the command found.
+  if (!std::cout && code != kExitFiles) code = Fail(kExitFiles, "writing the output failed");
+  if (StopRequested()) code = 128 + StopSignal();
   return code;
 }
 

@@ -41,7 +41,34 @@ bool IsFileNameChar(char c) {
   return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
 }
 
+volatile std::sig_atomic_t stop_signal = 0;
+
+void NoteStop(int sig) {
+  if (stop_signal == 0) stop_signal = sig;
+}
+
 }  // namespace
+
+void StopBetweenClients() {
+  struct sigaction action = {};
+  action.sa_handler = NoteStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // the files' reads and writes go on
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+bool StopRequested() { return stop_signal != 0; }
+
+int StopSignal() { return stop_signal; }
+
+std::string StopSignalName() {
+  switch (stop_signal) {
+    case SIGINT: return "SIGINT (Ctrl-C)";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(stop_signal);
+  }
+}
 
 void StartToolEngine() {
   // A write past the file size limit fails with EFBIG and is reported,

@@ -448,7 +448,13 @@ void TerminalPlatform::WaitKeyHandedOver() {
 
 void TerminalPlatform::Exit(int code) {
   Stop();
-  std::exit(code);
+  std::exit(ExitCodeAfter(code));
+}
+
+int ExitCodeAfter(int code) {
+  // The orderly shutdown a signal asked for ends as a shell reports a
+  // command the signal ended, so that a script can tell.
+  return code == 0 && TerminateSignal() != 0 ? 128 + TerminateSignal() : code;
 }
 
 int RunOnTerminal(int argc, char** argv, int (*program)(int, char**)) {
@@ -469,7 +475,7 @@ int RunOnTerminal(int argc, char** argv, int (*program)(int, char**)) {
   }
   terminal.Stop();
   InstallPlatform(previous);
-  return code;
+  return ExitCodeAfter(code);
 }
 
 }  // namespace folix

@@ -109,6 +109,11 @@ class TerminalPlatform : public Platform {
   int cursor_state_ = -1;  // the visibility last set: 0 hidden, 1 shown
 };
 
+// The exit code of a program that ends with `code`: 128 + the signal's
+// number when SIGTERM or SIGHUP (or the terminal going away) ended it in
+// order with 0, else `code`.
+int ExitCodeAfter(int code);
+
 // Runs `program` on the terminal: installs a TerminalPlatform, runs the
 // program, restores the terminal (also when the program ends through
 // ExitProgram, or throws) and returns its result. When standard input and

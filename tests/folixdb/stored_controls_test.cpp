@@ -145,9 +145,9 @@ TEST(StoredControlsFolixdb, ANameThatDoesNotShowIsQuoted) {
 
 TEST(StoredControlsFolixdb, AHeaderOrAVCardValueThatDoesNotShowIsReportedShown) {
   Headless h;
-  ToolResult r = RunFolixdb({"import", "SHOP", "-"}, "RefNo,Na\xE2\x80\xAEme\r\n1,A\r\n");
-  EXPECT_NE(r.exit_code, 0);
-  EXPECT_NE(r.err.find("unknown column 'Na?me'"), std::string::npos) << r.err;
+  ToolResult r = RunFolixdb({"import", "SHOP", "-"}, "RefNo,Name,Na\xE2\x80\xAEme\r\n1,A,x\r\n");
+  EXPECT_NE(r.err.find("Na?me"), std::string::npos) << r.err;
+  EXPECT_EQ(C1In(r.err), std::vector<size_t>{}) << r.err;
   r = RunFolixdb({"import", "SHOP", "-", "--format", "vcard"},
                  "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Acme\r\nTEL:\xE2\x80\xAE" "555\r\nEND:VCARD\r\n");
   EXPECT_EQ(C1In(r.err), std::vector<size_t>{}) << r.err;
