@@ -48,24 +48,51 @@ TEST(StoredControls, TheScreenListShowsTheNameWhole) {
   EXPECT_EQ(h.Platform().BellCount(), 0);
 }
 
-TEST(StoredControls, ThePrinterGetsAQuestionMarkForEachControlByte) {
+struct PrintCase {
+  const char* format;     // FOLIX_PRINT_FORMAT
+  const char* line_end;   // the job's own line end
+  std::string name, address;  // as the job holds them
+};
+
+class StoredControlsPrinted : public ::testing::TestWithParam<PrintCase> {};
+
+// The PC code page job writes '?' for each control byte; the text job each
+// byte's picture in UTF-8. Neither holds a control but its own line ends.
+TEST_P(StoredControlsPrinted, NoControlByteReachesThePrinter) {
+  const PrintCase& c = GetParam();
   Headless h;
   MakeHostileDatabase("CLIENTS");
   SetEnv("FOLIX_PRINTER", "cat > printed.prn");
+  SetEnv("FOLIX_PRINT_FORMAT", c.format);
   // One-inch labels: name, three address lines, contact.
   h.Keys("2" + std::string("11<Esc>") + "2P<Esc><Enter><Enter>x<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   const std::string printed = h.FileBytes("printed.prn");
   ASSERT_FALSE(printed.empty());
+  const std::string end = c.line_end;
   for (size_t i = 0; i < printed.size(); ++i) {
     const auto b = static_cast<uint8_t>(printed[i]);
-    const bool own_line_end = (b == '\r' && i + 1 < printed.size() && printed[i + 1] == '\n') ||
-                              (b == '\n' && i > 0 && printed[i - 1] == '\r');
-    EXPECT_TRUE((b >= 0x20 && b != 0x7F) || own_line_end) << "byte " << int(b) << " at " << i;
+    if (b >= 0x20 && b != 0x7F) continue;
+    const bool own_line_end = printed.compare(i, end.size(), end) == 0 ||
+                              (end.size() == 2 && i > 0 && printed.compare(i - 1, 2, end) == 0);
+    EXPECT_TRUE(own_line_end) << "byte " << int(b) << " at " << i;
   }
-  EXPECT_NE(printed.find("Evil Inc????????Acme Ltd"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("IBAN DE99 666?    Address line 1"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(c.name), std::string::npos) << printed;
+  EXPECT_NE(printed.find(c.address), std::string::npos) << printed;
 }
+
+std::string Repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, StoredControlsPrinted,
+    ::testing::Values(PrintCase{"PC", "\r\n", "Evil Inc????????Acme Ltd", "IBAN DE99 666?    Address line 1"},
+                      PrintCase{"TEXT", "\n", "Evil Inc" + Repeated("\xE2\x97\x98", 8) + "Acme Ltd",
+                                "IBAN DE99 666\xE2\x99\xAA    Address line 1"}),
+    [](const ::testing::TestParamInfo<PrintCase>& param_info) { return std::string(param_info.param.format); });
 
 }  // namespace
 }  // namespace folix
