@@ -270,11 +270,13 @@ void EditLoop(int start, int row, FieldEdit& f) {
         if (Paste.text.empty()) Paste = PasteState{};
         continue;
       }
+      f.refused = false;
       if (key == keys::kExtended) {
         ActOnExtendedKey(f, ReadKey());
       } else {
         ActOnCharacter(f, static_cast<uint8_t>(key));
       }
+      f.refusing = f.refused;
     }
     if (!ErrorShown) ClearOnType = false;
     if (MustEnter && IsBlank(f.work) && FieldAccepted) ShowCodedMessage("MUS");

@@ -268,9 +268,17 @@ void KeyDecoder::EmitChar(char32_t cp, bool ctrl) {
     return;
   }
   const int byte = FieldByteOf(cp);
-  if (byte >= 0) out_.push_back(static_cast<uint8_t>(byte));
-  // Characters without a code page 437 form, and the pictures of the
-  // control bytes (U+2190 would be ESC), deliver nothing.
+  if (byte >= 0) {
+    out_.push_back(static_cast<uint8_t>(byte));
+    return;
+  }
+  // A character without a code page 437 form of 32 or above (the pictures
+  // of the control bytes among them: U+2190 would be ESC) still arrives, so
+  // that the field it was typed into can say it cannot store it.
+  EmitExtended(keys::kUncoded);
+  out_.push_back(static_cast<uint8_t>(cp >> 16));
+  out_.push_back(static_cast<uint8_t>(cp >> 8));
+  out_.push_back(static_cast<uint8_t>(cp));
 }
 
 void KeyDecoder::EmitControl(uint8_t c) {

@@ -9,8 +9,10 @@
 //   printable UTF-8 character  its code page 437 byte, composed with the
 //                              combining marks that come with it (e and
 //                              U+0301 give 0x82, e-acute); a character with
-//                              no code page 437 form of 32 or above (the
-//                              pictures of the controls) delivers nothing
+//                              no code page 437 form: 0, kUncoded and its
+//                              code point in three bytes, high byte first
+//                              (type_ahead.h keeps them aside); the
+//                              pictures of the controls deliver nothing
 //   Enter (CR or LF)           13          Backspace (127 or Ctrl-H)  8
 //   Esc alone                  27          Ctrl-U                   127
 //   Ctrl-C                     a break note (when the terminal does not

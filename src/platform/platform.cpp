@@ -107,9 +107,9 @@ void SetTerminateHandler(InterruptHandler handler) { terminate_handler = handler
 
 namespace {
 
-// The scan code of an extended key whose 0 ReadKeyOrPaste gave already,
-// or -1.
-int pending_scan = -1;
+// The bytes of an extended key whose 0 ReadKeyOrPaste gave already: its
+// scan code, and the code point of a keys::kUncoded key.
+std::string pending_bytes;
 
 // Waits for the next key byte as ReadKey does.
 uint8_t NextKey() {
@@ -128,16 +128,17 @@ uint8_t NextKey() {
 }  // namespace
 
 int ReadKeyOrPaste(std::string* paste) {
-  if (pending_scan >= 0) {
-    const int scan = pending_scan;
-    pending_scan = -1;
-    return scan;
+  if (!pending_bytes.empty()) {
+    const uint8_t next = static_cast<uint8_t>(pending_bytes.front());
+    pending_bytes.erase(0, 1);
+    return next;
   }
   const uint8_t byte = NextKey();
   if (byte != keys::kExtended || terminating) return byte;
   const uint8_t scan = NextKey();
   if (scan != keys::kPasteMark) {
-    pending_scan = scan;
+    pending_bytes.push_back(static_cast<char>(scan));
+    for (int k = 0; scan == keys::kUncoded && k < 3; ++k) pending_bytes.push_back(static_cast<char>(NextKey()));
     return byte;
   }
   paste->clear();
@@ -157,7 +158,7 @@ bool KeyPressed() {
   ServiceNotes();
   if (terminating) return true;
   RunDueTicks();
-  return pending_scan >= 0 || ThePlatform().KeyWaiting();
+  return !pending_bytes.empty() || ThePlatform().KeyWaiting();
 }
 
 void Delay(int ms) {
@@ -174,9 +175,11 @@ void Delay(int ms) {
   }
 }
 
+char32_t LastUncodedCharacter() { return ThePlatform().LastUncoded(); }
+
 void ClearTypeAhead() {
   ServiceNotes();
-  pending_scan = -1;
+  pending_bytes.clear();
   ThePlatform().DropTypeAhead();
 }
 
@@ -224,7 +227,7 @@ void ResetPlatformState() {
   ticks_run = 0;
   terminating = false;
   in_break = false;
-  pending_scan = -1;
+  pending_bytes.clear();
 }
 
 }  // namespace folix

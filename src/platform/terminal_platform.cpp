@@ -248,25 +248,45 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
   }
   if (decoder_.Pending() && MonotonicMs() >= last_input_ms_ + kEscapeDelayMs) decoder_.Flush();
   if (decoder_.TakeBreak()) inband_break_ = true;
+  // Keys typed while the notice to enlarge the terminal shows (or while it
+  // is too small to show the screen) were typed blind: they must not answer
+  // a question the user never saw.
+  const bool blind = notice_shown_;
+  if (!suspended_ && TakeSignalResize()) HandleResize();
+  if (!suspended_ && (blind || TooSmall())) {
+    bool any = false;
+    std::string text;
+    while (decoder_.TakeByte() >= 0) any = true;
+    while (decoder_.TakePaste(&text)) any = true;
+    if (any) Bell();
+    return;
+  }
   // The keys go into the type-ahead in order; a paste's mark takes one
   // place, and its text waits beside it, or is lost with it.
   std::string keys;
   int lost = 0;
   for (int byte = decoder_.TakeByte(); byte >= 0; byte = decoder_.TakeByte()) {
     keys.push_back(static_cast<char>(byte));
-    if (keys.size() < 2 || keys[keys.size() - 2] != '\0' ||
-        static_cast<uint8_t>(keys.back()) != keys::kPasteMark) {
+    if (byte != keys::kExtended) continue;
+    const int scan = decoder_.TakeByte();
+    if (scan == keys::kPasteMark) {
+      keys.pop_back();
+      lost += type_ahead_.Push(keys);
+      keys.clear();
+      std::string text;
+      decoder_.TakePaste(&text);
+      if (type_ahead_.Push(std::string{'\0', static_cast<char>(keys::kPasteMark)}) == 0) {
+        pastes_.push_back(std::move(text));
+      } else {
+        ++lost;
+      }
       continue;
     }
-    keys.resize(keys.size() - 2);
-    lost += type_ahead_.Push(keys);
-    keys.clear();
-    std::string text;
-    decoder_.TakePaste(&text);
-    if (type_ahead_.Push(std::string{'\0', static_cast<char>(keys::kPasteMark)}) == 0) {
-      pastes_.push_back(std::move(text));
-    } else {
-      ++lost;
+    if (scan >= 0) keys.push_back(static_cast<char>(scan));
+    // The three bytes of a character the code page lacks.
+    for (int k = 0; scan == keys::kUncoded && k < 3; ++k) {
+      const int b = decoder_.TakeByte();
+      if (b >= 0) keys.push_back(static_cast<char>(b));
     }
   }
   lost += type_ahead_.Push(keys);
@@ -411,6 +431,18 @@ void TerminalPlatform::ClearHandedOver() {
   if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
   std::fflush(stdout);
   putp(clear);
+  std::fflush(stdout);
+}
+
+void TerminalPlatform::ToLastRowHandedOver() {
+  if (!started_) return;
+  struct winsize ws;
+  const int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 ? ws.ws_row : kScreenRows;
+  char* move = tigetstr(const_cast<char*>("cup"));
+  char* clear = tigetstr(const_cast<char*>("el"));
+  std::fflush(stdout);
+  if (move != nullptr && move != reinterpret_cast<char*>(-1)) putp(tiparm(move, rows - 1, 0));
+  if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
   std::fflush(stdout);
 }
 
