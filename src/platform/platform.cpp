@@ -107,8 +107,8 @@ void SetTerminateHandler(InterruptHandler handler) { terminate_handler = handler
 
 namespace {
 
-// The bytes of an extended key whose 0 ReadKeyOrPaste gave already: its
-// scan code, and the code point of a keys::kUncoded key.
+// The scan code of an extended key whose 0 ReadKeyOrPaste gave already
+// (a keys::kUncoded key's character waits aside in the type-ahead).
 std::string pending_bytes;
 
 // Waits for the next key byte as ReadKey does.
@@ -138,7 +138,6 @@ int ReadKeyOrPaste(std::string* paste) {
   const uint8_t scan = NextKey();
   if (scan != keys::kPasteMark) {
     pending_bytes.push_back(static_cast<char>(scan));
-    for (int k = 0; scan == keys::kUncoded && k < 3; ++k) pending_bytes.push_back(static_cast<char>(NextKey()));
     return byte;
   }
   paste->clear();
