@@ -55,6 +55,78 @@ bool Agree(const ClientRecord& from_card, const ClientRecord& client) {
   return FieldsText(a, false) == FieldsText(client, false);
 }
 
+// ---- what a rewritten card keeps -------------------------------------
+
+// What a card holds beside the client: the content lines (unfolded) of the
+// properties that the client's fields do not come from (PHOTO, BDAY, URL,
+// a second ADR's neighbours, ...), and its version.
+struct CardRest {
+  int version = 4;
+  std::vector<std::string> lines;
+  std::string org;  // its ORG line, when it says more than the FN
+};
+
+// The property name of a content line, upper case, without its group.
+std::string PropertyName(std::string_view line) {
+  std::string name(line.substr(0, line.find_first_of(";:")));
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(0, dot + 1);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return name;
+}
+
+CardRest RestOfCard(std::string_view bytes) {
+  static const std::set<std::string> kMapped = {
+      "BEGIN", "END",  "VERSION", "PRODID",  "UID",     "FN",  "N",   "ORG",
+      "TEL",   "EMAIL", "ADR",    "RELATED", "X-ABRELATEDNAMES", "NOTE", "REV",
+      "X-FOLIX-ENTRYDATE"};
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string line(bytes.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty()) lines.back() += line.substr(1);
+    else lines.push_back(line);
+    start = end + 1;
+  }
+  CardRest rest;
+  std::string fn;
+  for (const std::string& line : lines) {
+    const std::string name = PropertyName(line);
+    const std::string value = line.substr(std::min(line.size(), line.find(':') + 1));
+    if (name == "VERSION") rest.version = value == "3.0" ? 3 : value == "4.0" ? 4 : 0;
+    if (name == "FN") fn = value;
+    if (name == "ORG") rest.org = line;
+    if (!line.empty() && !kMapped.count(name)) rest.lines.push_back(line);
+  }
+  const std::string org_value = rest.org.substr(std::min(rest.org.size(), rest.org.find(':') + 1));
+  if (org_value.empty() || org_value == fn || org_value == fn + ";") rest.org.clear();
+  if (rest.version == 0) rest.lines.clear();  // 2.1 and others: nothing to carry over safely
+  return rest;
+}
+
+// The card of `record` under `uid`, keeping what `old_card` (the card it
+// replaces, "" for none) held beside the client, in its version.
+std::string CardOf(const ClientRecord& record, const std::string& uid, std::string_view old_card) {
+  const CardRest rest = RestOfCard(old_card);
+  std::string card = RecordToVcard(record, {.version = rest.version == 3 ? 3 : 4, .uid = uid});
+  std::string extra;
+  for (const std::string& line : rest.lines) extra += FoldLine(line);
+  if (!rest.org.empty()) {
+    // The organisation apart from the name stays; FOLIX's ORG (the name) goes.
+    const size_t org = card.find("\r\nORG:");
+    if (org != std::string::npos) card.erase(org + 2, card.find("\r\n", org + 2) - org);
+    extra += FoldLine(rest.org);
+  }
+  const size_t end = card.rfind("END:VCARD");
+  card.insert(end, extra);
+  return card;
+}
+
 // ---- the state file --------------------------------------------------
 
 struct StateEntry {
@@ -276,14 +348,10 @@ class VdirSync {
     return true;
   }
 
-  // The card of `record` under `uid`.
-  static std::string CardOf(const ClientRecord& record, const std::string& uid) {
-    return RecordToVcard(record, {.version = 4, .uid = uid});
-  }
-
   // Writes the card of client `c` as `e`'s file and notes the state.
   bool WriteCard(StateEntry* e, const ClientNow& c) {
-    const std::string bytes = CardOf(c.record, e->uid);
+    const auto old = cards_.find(e->file);
+    const std::string bytes = CardOf(c.record, e->uid, old == cards_.end() ? "" : old->second.bytes);
     if (!Write(e->file, bytes)) return false;
     e->card_print = Fingerprint(bytes);
     e->record_print = RecordPrint(c.record);

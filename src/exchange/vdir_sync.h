@@ -9,7 +9,9 @@
 // both sides with it:
 //   - a card changed in the folder updates its client (fields the card
 //     does not give, the entry date, stay);
-//   - a client changed in FOLIX rewrites its card, under the card's own UID;
+//   - a client changed in FOLIX rewrites its card, under the card's own UID
+//     and in its version (3.0 or 4.0), keeping the properties that no
+//     field comes from (PHOTO, BDAY, URL, an ORG apart from the name, ...);
 //   - a card new in the folder becomes a new client with the next free
 //     RefNo (a folix-refno-N card takes N when it is free), its UID kept;
 //   - a client new in FOLIX gets a card "folix-refno-N.vcf";

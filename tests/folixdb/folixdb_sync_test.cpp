@@ -100,7 +100,8 @@ TEST_F(FolixdbSyncTest, ChangesOnEitherSideReachTheOther) {
   // undelete finds it.
   EXPECT_NE(RunFolixdb({"list", "SHOP", "--sort", "deleted"}).out.find("Cole & Co"), std::string::npos);
 
-  // A client changed in FOLIX rewrites its card under the card's own UID.
+  // A client changed in FOLIX rewrites its card under the card's own UID,
+  // in the card's own version.
   run = RunFolixdb({"delete", "SHOP", "11"});
   ASSERT_EQ(run.code, 0);
   run = RunFolixdb({"import", "SHOP", "-"},
@@ -110,9 +111,40 @@ TEST_F(FolixdbSyncTest, ChangesOnEitherSideReachTheOther) {
   run = Sync();
   EXPECT_NE(run.out.find("cards: 1 updated, 0 new, 0 deleted"), std::string::npos) << run.out;
   const std::string card = Card("6c1e7d5a.vcf");
-  EXPECT_NE(card.find("UID;VALUE=text:6c1e7d5a\r\n"), std::string::npos) << card;
+  EXPECT_NE(card.find("VERSION:3.0\r\n"), std::string::npos) << card;
+  EXPECT_NE(card.find("UID:6c1e7d5a\r\n"), std::string::npos) << card;
   EXPECT_NE(card.find("FN:Anna Nowak-Kowalska\r\n"), std::string::npos) << card;
-  EXPECT_NE(card.find("TEL;VALUE=text;TYPE=cell:+48 12 345 6789\r\n"), std::string::npos) << card;
+  EXPECT_NE(card.find("TEL;TYPE=CELL:+48 12 345 6789\r\n"), std::string::npos) << card;
+  EXPECT_NE(Sync().out.find(": 0 updated, 0 new, 0 deleted, 0 conflicts"), std::string::npos);
+}
+
+TEST_F(FolixdbSyncTest, ACardRewrittenFromFolixKeepsWhatFolixDoesNotHold) {
+  // A card from a phone, with a photo, a birthday, a web page and an
+  // organisation apart from the name.
+  WriteWholeFile("cards/p1.vcf",
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nN:Nowak;Anna;;;\r\nFN:Anna Nowak\r\n"
+                 "ORG:Nowak Sp. z o.o.\r\nBDAY:1980-02-03\r\nURL:https://nowak.example.pl\r\n"
+                 "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEx\r\n"
+                 " 8eHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAABAAEBAREA\r\n"
+                 "EMAIL:anna@example.pl\r\nEND:VCARD\r\n");
+  ToolRun run = Sync();
+  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_NE(Csv().find("Anna Nowak,4,"), std::string::npos);
+  ASSERT_EQ(RunFolixdb({"delete", "SHOP", "4"}).code, 0);
+  ASSERT_EQ(RunFolixdb({"import", "SHOP", "-"},
+                       "Name,RefNo,Contact,Remarks1\r\nAnna Nowak,4,Piotr,Email: anna@example.pl\r\n")
+                .code,
+            0);
+  run = Sync();
+  EXPECT_NE(run.out.find("cards: 1 updated, 0 new, 0 deleted"), std::string::npos) << run.out;
+  const std::string card = Card("p1.vcf");
+  for (const char* kept : {"VERSION:3.0\r\n", "UID:p1\r\n", "FN:Anna Nowak\r\n", "ORG:Nowak Sp. z o.o.\r\n",
+                           "BDAY:1980-02-03\r\n", "URL:https://nowak.example.pl\r\n",
+                           "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ", "X-ABRELATEDNAMES:Piotr\r\n",
+                           "EMAIL;TYPE=INTERNET:anna@example.pl\r\n"}) {
+    EXPECT_NE(card.find(kept), std::string::npos) << kept << "\n" << card;
+  }
+  EXPECT_EQ(card.find("ORG:Anna Nowak"), std::string::npos) << card;
   EXPECT_NE(Sync().out.find(": 0 updated, 0 new, 0 deleted, 0 conflicts"), std::string::npos);
 }
 
