@@ -52,6 +52,7 @@ class VcardImport {
       Warn(label + ": no field holds " + names + "; left out");
     }
     for (const std::string& l : client.left_out) Warn(label + ": " + ShownText(l, 200) + " left out");
+    for (const std::string& c : client.changed) Warn(label + ": " + c);
     if (!client.errors.empty()) {
       for (const std::string& e : client.errors) Warn(label + ": " + e);
       Warn(label + ": not stored");
@@ -137,11 +138,12 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
   ReportStray(source, &stray);
   if (!any && in.bad()) return Fail(kExitFiles, "reading " + source + " failed; nothing stored");
   if (!any) return Fail(kExitData, source + " holds no vCard (BEGIN:VCARD); nothing stored");
+  StopBetweenClients();
   if (!OpenOrCreateForImport(base)) return kExitFiles;
   VcardImport import(CurrentDatabaseFiles());
   int number = 0;
   bool more = true;
-  while (more && !import.Failed()) {
+  while (more && !import.Failed() && !StopRequested()) {
     import.Take(++number, card);
     more = reader.Next(&card, &stray);
     ReportStray(source, &stray);
@@ -156,6 +158,10 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": " << import.Stored() << " clients stored, " << import.Refused()
             << " cards refused\n";
+  if (StopRequested()) {
+    return Fail(kExitData, "stopped by " + StopSignalName() + ": the " + std::to_string(import.Stored()) +
+                               " clients stored are in the files with their keys; the cards after were not read");
+  }
   return import.Refused() > 0 || in.bad() ? kExitData : kExitDone;
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/cp437.h"
 #include "base/file_names.h"
+#include "base/shown_text.h"
 #include "base/strings.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
@@ -37,7 +38,34 @@ void PrintFatalReport(const FatalReport& report) {
 
 void ExitAfterFatal() { std::_Exit(kExitFiles); }
 
+volatile std::sig_atomic_t stop_signal = 0;
+
+void NoteStop(int sig) {
+  if (stop_signal == 0) stop_signal = sig;
+}
+
 }  // namespace
+
+void StopBetweenClients() {
+  struct sigaction action = {};
+  action.sa_handler = NoteStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // the files' reads and writes go on
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+bool StopRequested() { return stop_signal != 0; }
+
+int StopSignal() { return stop_signal; }
+
+std::string StopSignalName() {
+  switch (stop_signal) {
+    case SIGINT: return "SIGINT (Ctrl-C)";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(stop_signal);
+  }
+}
 
 void StartToolEngine() {
   // A write past the file size limit fails with EFBIG and is reported,
@@ -51,7 +79,7 @@ void StartToolEngine() {
 
 int Fail(int code, const std::string& message) {
   std::cout.flush();
-  std::fprintf(stderr, "folixdb: %s\n", message.c_str());
+  std::fprintf(stderr, "folixdb: %s\n", ShowableText(message).c_str());
   return code;
 }
 
@@ -72,7 +100,7 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
     name.resize(name.size() - 4);
   }
   if (!IsPlainName(name, 8)) {
-    *error = "'" + std::string(arg) + "' is not a database name: 1 to 8 letters, digits or " +
+    *error = QuotedText(arg) + " is not a database name: 1 to 8 letters, digits or " +
              std::string(kNameSigns) + " (a database lives in the working directory)";
     return false;
   }
