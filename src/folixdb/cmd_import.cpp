@@ -107,7 +107,10 @@ std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record) {
 
 bool OpenOrCreateForImport(const std::string& base) {
   if (DatabaseExists(base)) return OpenForWork(base);
-  const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+  // Created only when it is still new: another program creating it at the
+  // same moment wins, and the import goes into its database instead.
+  const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base, CreateMode::kNew);
+  if (created.refused && created.code == kIoFileExists) return OpenForWork(base);
   if (created.refused && created.code == kIoSharingViolation) {
     Fail(kExitFiles, InUseMessage(base));
     return false;

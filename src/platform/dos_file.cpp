@@ -149,6 +149,7 @@ int IoResultFromErrno(int err) {
   switch (err) {
     case 0: return kIoOk;
     case ENOENT: return kIoFileNotFound;
+    case EEXIST: return kIoFileExists;
     case ENOTDIR: return kIoPathNotFound;
     case EMFILE:
     case ENFILE: return kIoTooManyFiles;
@@ -181,6 +182,11 @@ void AssignFile(DosFile& f, std::string_view name) {
 
 int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock) {
   return OpenBound(f, record_size, O_RDWR | O_CREAT, lock, true);
+}
+
+int CreateNewFile(DosFile& f, uint32_t record_size, FileLock lock) {
+  // An existing file is found whatever its case, so O_EXCL meets it.
+  return OpenBound(f, record_size, O_RDWR | O_CREAT | O_EXCL, lock, false);
 }
 
 int ResetFile(DosFile& f, uint32_t record_size, OpenMode mode) {

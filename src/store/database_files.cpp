@@ -134,6 +134,16 @@ OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
 
 bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }
 
+int DatabaseHold::Take(std::string_view base, FileLock lock) {
+  Release();
+  AssignFile(data_, DataFileName(base));
+  return ResetFile(data_, 1, OpenMode{lock, true});
+}
+
+void DatabaseHold::Release() {
+  if (IsFileOpen(data_)) CloseFile(data_);
+}
+
 StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base) {
   return Guarded(files, [&]() -> StoreStatus {
     OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
@@ -182,12 +192,14 @@ StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view b
   });
 }
 
-StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
+StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base, CreateMode mode) {
+  const bool temporary = mode == CreateMode::kTemporary;
+  const std::string data_name = temporary ? TemporaryNameFor(DataFileName(base)) : DataFileName(base);
   StoreStatus status = Guarded(files, [&]() -> StoreStatus {
-    CreateDataFile(files.data, DataFileName(base), kClientRecordSize, FileLock::kExclusive);
+    CreateDataFile(files.data, data_name, kClientRecordSize, FileLock::kExclusive, mode == CreateMode::kNew);
     if (!EngineOk) {
       const uint16_t code = files.data.file.io_result;
-      return RefusedStatus(DataFileName(base), code != 0 ? code : 5);
+      return RefusedStatus(data_name, code != 0 ? code : 5);
     }
     return StoreOutcome::kDone;
   });
@@ -195,10 +207,35 @@ StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view bas
     EngineOk = false;
     return status;
   }
-  status = CreateIndexFiles(files, base);
+  status = CreateIndexFiles(files, base, temporary);
   // The four new names survive a crash once the files are flushed.
   if (status.Done()) SyncDirectoryOf(DataFileName(base));
   return status;
+}
+
+StoreStatus InstallDatabaseCopy(const DatabaseFiles& files, std::string_view base) {
+  const StoreStatus flushed = FlushDatabaseFiles(files);
+  if (!flushed.Done()) return flushed;
+  const StoreStatus data_in_place = Guarded(files, [&] {
+    const std::string data_name = DataFileName(base);
+    // All four places are looked at before the first is replaced.
+    for (const std::string& name : {data_name, RefIndexFileName(base), DateIndexFileName(base),
+                                    NameIndexFileName(base)}) {
+      EngineError = static_cast<uint16_t>(MayReplaceFile(name));
+      if (EngineError == 0) continue;
+      files.data.file.name = name;  // the report names it
+      CheckIo(files.data, 0);
+    }
+    for (const std::string& old_index : {RefIndexFileName(base), DateIndexFileName(base), NameIndexFileName(base)}) {
+      if (MayReplaceFile(old_index) == kIoOk) EraseDosFile(old_index);
+    }
+    SyncDirectoryOf(data_name);
+    EngineError = static_cast<uint16_t>(RenameOpenFile(files.data.file, data_name));
+    CheckIo(files.data, 0);
+    return StoreOutcome::kDone;
+  });
+  if (!data_in_place.Done()) return data_in_place;
+  return InstallRebuiltIndexes(files, base);
 }
 
 StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {
