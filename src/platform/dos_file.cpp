@@ -149,7 +149,6 @@ int IoResultFromErrno(int err) {
   switch (err) {
     case 0: return kIoOk;
     case ENOENT: return kIoFileNotFound;
-    case EEXIST: return kIoFileExists;
     case ENOTDIR: return kIoPathNotFound;
     case EMFILE:
     case ENFILE: return kIoTooManyFiles;
@@ -186,7 +185,8 @@ int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock) {
 
 int CreateNewFile(DosFile& f, uint32_t record_size, FileLock lock) {
   // An existing file is found whatever its case, so O_EXCL meets it.
-  return OpenBound(f, record_size, O_RDWR | O_CREAT | O_EXCL, lock, false);
+  const int result = OpenBound(f, record_size, O_RDWR | O_CREAT | O_EXCL, lock, false);
+  return result == kIoOtherBase + EEXIST ? Done(f, kIoFileExists) : result;
 }
 
 int ResetFile(DosFile& f, uint32_t record_size, OpenMode mode) {

@@ -15,7 +15,8 @@ namespace {
 constexpr int kBlockRecords = 64;
 
 // The other database is opened for reading only: every write fails (6).
-constexpr OpenMode kReadOnly{.lock = FileLock::kNone, .read_only = true};
+constexpr OpenMode kReadOnly{.lock = FileLock::kShared, .read_only = true};
+constexpr OpenMode kOwnFile{.lock = FileLock::kNone, .read_only = true};
 
 // The status of a failure with `code` on record `n` of `db`'s file.
 StoreStatus FailureOf(const OtherDatabase& db, int code, int32_t n) {
@@ -38,7 +39,11 @@ StoreStatus Fail(OtherDatabase& db, int code) {
 StoreStatus OpenOtherDatabase(OtherDatabase& db, std::string_view name) {
   CloseOtherDatabase(db);
   AssignFile(db.file, name.substr(0, kMaxFileName));
-  if (const int result = ResetFile(db.file, kClientRecordSize, kReadOnly); result != kIoOk) {
+  int opened = ResetFile(db.file, kClientRecordSize, kReadOnly);
+  // The lock in the way is this program's own (the current database under
+  // another name, which SameFileAs then tells): it is read as it is.
+  if (opened == kIoSharingViolation && !FileInUse(name)) opened = ResetFile(db.file, kClientRecordSize, kOwnFile);
+  if (const int result = opened; result != kIoOk) {
     StoreStatus status = Fail(db, result);
     status.file_name = std::string(name);
     status.refused = true;

@@ -2,7 +2,9 @@
 // "add another database".
 //
 // Only the other database's data file is used, opened for reading only and
-// never written, also not on closing. Every call reports through a store
+// never written, also not on closing. It is read under its shared lock, as
+// a reader: a database another program has open for work is refused
+// (kIoError 32), and none can open it for work while it is read. Every call reports through a store
 // status (store_status.h) instead of ending the program, so a damaged or
 // unreadable file is a message for the user and the current database goes
 // on: kIoError with the DOS I/O result of the open or the read that failed
