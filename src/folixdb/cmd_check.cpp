@@ -25,9 +25,13 @@ const CommandHelp kCheckHelp = {
     "findings, one a line, and exit code 1 (folixdb rebuild mends indexes\n"
     "that do not match the data file; the next import, delete or export\n"
     "repairs the data file as FOLIX does on opening).\n"
-    "Check only reads: it works on a read-only database and beside other\n"
-    "readers, and is refused (exit code 3) while FOLIX or another folixdb has\n"
-    "the database open for writing.\n"};
+    "Standard error says whether the database was closed in order (its mark\n"
+    "NAME.IXM names the four files as they stand, so the next opening needs no\n"
+    "survey).\n"
+    "Check only reads: it never writes and never waits. It works on a\n"
+    "read-only or full disk and beside other readers. While FOLIX or another\n"
+    "folixdb has the database open for writing, only the records of its\n"
+    "clients are checked (the rest is the writer's until it closes).\n"};
 
 int RunCheck(const Args& args) {
   if (args.size() != 1) return UsageError(kCheckHelp, "give one database name");
@@ -35,8 +39,21 @@ int RunCheck(const Args& args) {
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kCheckHelp, error);
   if (!RequireDatabase(base)) return kExitFiles;
   DatabaseCheck check = CheckDatabase(base);
-  if (check.in_use) return Fail(kExitFiles, InUseMessage(base));
   if (!check.status.Done()) return Fail(kExitFiles, base + ": the check stopped: " + FailureText(check.status));
+  if (check.writer_open) {
+    Warn("database " + base + " is open for writing by another program: only the records of "
+         "its clients are checked (its header, chain of freed records and indexes are the "
+         "writer's until it closes)");
+  } else {
+    Warn(base + (check.closed_in_order ? " was closed in order (its mark holds)"
+                                       : " has no mark of a close in order: its next writer "
+                                         "surveys it on opening"));
+  }
+  if (check.findings.empty() && check.writer_open) {
+    std::cout << base << ": the records hold: " << check.clients << " clients in use, "
+              << check.freed << " freed records\n";
+    return kExitDone;
+  }
   if (check.findings.empty()) {
     std::cout << base << ": all holds: " << check.clients << " clients in use, "
               << check.freed << " freed records; the RefNo, date and name indexes hold "

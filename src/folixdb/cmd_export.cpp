@@ -55,12 +55,13 @@ const CommandHelp kExportHelp = {
     "record that is no client in use is skipped with a warning (exit code 1;\n"
     "folixdb check and folixdb rebuild find and mend such indexes).\n"
     "\n"
-    "Export only reads: it works on a read-only database and beside other\n"
-    "readers, and is refused (exit code 3) while FOLIX or another folixdb has\n"
-    "the database open for writing. A database that was not closed properly\n"
-    "is repaired first when nobody else reads it and its files can be\n"
-    "written; otherwise the clients are taken from the data file as it\n"
-    "stands, index orders sorted from it as a rebuilt index would hold them.\n"};
+    "Export only reads: it never writes and never waits. It works on a\n"
+    "read-only or full disk, beside other readers, and beside FOLIX or another\n"
+    "folixdb that has the database open for writing. Where the indexes are not\n"
+    "known to be sound (a writer has the database open, or it was not closed\n"
+    "properly and they do not match the data file), the clients are taken from\n"
+    "the data file and an index order is sorted from it as a rebuilt index\n"
+    "would hold it; a note on standard error says so.\n"};
 
 namespace {
 
@@ -122,12 +123,15 @@ bool ParseOrder(const std::string& text, Order* order) {
 }
 
 // Every client in the order of `entries` (a survey of the data file).
-void ExportBySurvey(const std::vector<SurveyEntry>& entries, ClientWriter& writer) {
-  ClientRecord record;
-  for (const SurveyEntry& e : entries) {
-    ReadRecord(ClientData, e.rec_no, &record);
-    writer.Write(record);
-  }
+int ExportBySurvey(const std::vector<SurveyEntry>& entries, ClientWriter& writer) {
+  const StoreStatus status = WalkSurveyEntries(
+      CurrentDatabaseFiles(), entries, [&writer](const ClientRecord& record, int32_t) {
+        writer.Write(record);
+        return true;
+      });
+  writer.Flush();
+  if (!status.Done()) return Fail(kExitFiles, FailureText(status));
+  return kExitDone;
 }
 
 // The survey entries of the index `order` walks.
@@ -192,14 +196,14 @@ int RunExport(const Args& args) {
   std::string base, error;
   if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kExportHelp, error);
   if (!RequireDatabase(base)) return kExitFiles;
-  bool sound = true;
-  if (!OpenForReading(base, &sound)) return kExitFiles;
+  ReaderOrder reading;
+  if (!OpenForReading(base, order != Order::kRecord, &reading)) return kExitFiles;
   ClientWriter writer(format);
   int code = kExitDone;
-  if (order == Order::kRecord || sound) {
+  if (reading.indexes) {
     code = ExportIn(order, writer);
   } else {
-    ExportBySurvey(EntriesOf(SurveyDataFile(ClientData), order), writer);
+    code = ExportBySurvey(EntriesOf(reading.survey, order), writer);
   }
   writer.Finish();
   std::cout.flush();

@@ -107,8 +107,8 @@ int RunFind(const Args& args) {
   }
   if (!RequireDatabase(base)) return kExitFiles;
   // The search only reads, in record order: the data file is all it needs.
-  bool sound = true;
-  if (!OpenForReading(base, &sound)) return kExitFiles;
+  ReaderOrder reading;
+  if (!OpenForReading(base, false, &reading)) return kExitFiles;
   const ListEncoding encoding = ListFileEncoding();
   int found = 0;
   const StoreStatus walked = WalkClientsByRecord(

@@ -9,14 +9,16 @@
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
 #include "exchange/client_csv.h"
+#include "exchange/contact_client.h"
+#include "exchange/csv.h"
+#include "exchange/import_mapping.h"
 #include "store/bulk_store.h"
 #include "store/client_store.h"
-#include "exchange/csv.h"
 
 namespace folix {
 
 const CommandHelp kImportHelp = {
-    "import", "folixdb import NAME FILE|- [--format csv|vcard]",
+    "import", "folixdb import NAME FILE|- [--format csv|vcard] [--map MAP] [--strict] [--dry-run]",
     "Adds the clients of the file FILE (- reads standard input) to the\n"
     "database NAME, creating the database when nothing of its data file's\n"
     "name exists (a file that cannot be read is never created over).\n"
@@ -25,9 +27,29 @@ const CommandHelp kImportHelp = {
     "CSV is RFC 4180 in UTF-8. Its first row names the columns, in\n"
     "any order and without regard to case: Name, RefNo, BusinessPhone,\n"
     "FaxPhone, HomePhone, Address1, Address2, Address3, Contact, EntryDate,\n"
-    "Remarks1, Remarks2, Remarks3. RefNo must be among them; a missing column\n"
-    "leaves its field blank, an unknown one stops the import before anything\n"
-    "is stored.\n"
+    "Remarks1, Remarks2, Remarks3 (the header export writes); a missing\n"
+    "column leaves its field blank.\n"
+    "\n"
+    "The exports of Outlook, Google Contacts (both forms) and Thunderbird are\n"
+    "recognised by their headers and taken in as they are: the company is\n"
+    "the Name and the person, with the job title after a comma, the Contact\n"
+    "(without a company the person is the Name); the business, fax and home\n"
+    "numbers go to their fields when they fit them; mobile and other numbers,\n"
+    "e-mail addresses and the notes (wrapped at blanks) go to the free remark\n"
+    "lines as \"Mobile: ...\", \"Tel: ...\", \"Email: ...\", and are written\n"
+    "out again as such by export; the business address (else the home\n"
+    "address) to Address1 (street), Address2 (postal code and city) and\n"
+    "Address3 (region and country). Letters the PC lacks become their nearest\n"
+    "PC letters (l for the Polish l with stroke), named once per client; a\n"
+    "text too long for its field is cut, with a warning.\n"
+    "--map 'Kunde=Name,Strasse=Address1,PLZ=Address2,Ort=Address2' maps the\n"
+    "columns of any other header to the fields (or to Email, Mobile, Tel,\n"
+    "Notes); several columns for one field are joined by a blank. Columns\n"
+    "neither known nor mapped are named in one line and left out; --strict\n"
+    "refuses the file instead. Without a RefNo column each client gets the\n"
+    "next free RefNo, as the entry form proposes it. --dry-run prints the\n"
+    "mapping and the first three clients as they would be stored, and stores\n"
+    "nothing.\n"
     "\n"
     "  RefNo          a number from 1 to 65535, unique in the database\n"
     "  EntryDate      YYYYMMDD (or YYYY-MM-DD, YYYY/MM/DD), or empty\n"
@@ -47,11 +69,13 @@ const CommandHelp kImportHelp = {
     "a freed record reused first (the one freed last), the three keys added\n"
     "(into a database without clients all keys at the end, each index built\n"
     "at once).\n"
-    "A row that cannot be stored (RefNo outside 1..65535 or already in use, a\n"
-    "date that does not exist, a text too long for its field or with a\n"
-    "character outside code page 437, a wrong number of fields) is reported\n"
-    "on standard error with its line number and reason, and skipped; the\n"
-    "other rows are stored. The files are written to disk once, at the end.\n"
+    "A row of FOLIX's own header that cannot be stored (RefNo outside\n"
+    "1..65535 or already in use, a date that does not exist, a text too long\n"
+    "for its field or with a character outside code page 437, a wrong number\n"
+    "of fields) is reported on standard error with its line number and\n"
+    "reason, and skipped; the other rows are stored. A row of another export\n"
+    "is refused only when its name or RefNo cannot be stored.\n"
+    "The files are written to disk once, at the end.\n"
     "Prints how many clients were stored and how many rows were refused;\n"
     "exit code 1 when any row was refused.\n"
     "\n"
@@ -125,11 +149,74 @@ bool OpenOrCreateForImport(const std::string& base) {
 
 namespace {
 
+struct ImportOptions {
+  std::string map;       // --map
+  bool strict = false;   // --strict
+  bool dry_run = false;  // --dry-run
+};
+
+// The RefNos for clients the file gives none: the entry form's proposal
+// (FreeRefNo) for the first, then the numbers above it that are free, and
+// the proposal again once they pass 65535.
+class RefNoAllocator {
+ public:
+  explicit RefNoAllocator(const DatabaseFiles& files) : files_(files) {}
+
+  // False when no RefNo is free.
+  bool Next(uint32_t* ref_no) {
+    ClientRecord record;
+    int32_t rec_no = 0;
+    while (next_ != 0 && next_ <= kMaxRefNo && FindClientByRefNo(files_, next_, &record, &rec_no).Done()) ++next_;
+    if (next_ == 0 || next_ > kMaxRefNo) next_ = FreeRefNo(files_);
+    if (next_ == 0) return false;
+    *ref_no = next_++;
+    return true;
+  }
+
+ private:
+  const DatabaseFiles& files_;
+  uint32_t next_ = 0;
+};
+
+// A row of the file as a record ready to store: FOLIX's own header as the
+// entry form checks it, any other through its mapping. False with `reason`.
+class RowTaker {
+ public:
+  RowTaker(const ImportMapping& mapping, const std::vector<std::string>& header) : mapping_(mapping) {
+    std::string unused;
+    if (mapping.folix_own) MapColumns(header, &own_, &unused);
+  }
+
+  // Takes `row` (read from `line`) into `record`; the warnings of a row of
+  // another export go to standard error.
+  bool Take(const std::vector<std::string>& row, int line, ClientRecord* record, std::string* reason,
+            bool* needs_ref_no) {
+    *needs_ref_no = false;
+    if (mapping_.folix_own) return RowToRecord(own_, row, record, reason);
+    ContactClient client = RowToContactClient(mapping_, row);
+    for (const std::string& w : client.warnings) {
+      Warn("line " + std::to_string(line) + " (" + ShownText(client.name) + "): " + w);
+    }
+    if (!client.error.empty()) {
+      *reason = client.error;
+      return false;
+    }
+    *record = client.record;
+    *needs_ref_no = !client.has_ref_no;
+    return true;
+  }
+
+ private:
+  const ImportMapping& mapping_;
+  ColumnMap own_;
+};
+
 // Reads the rows after the header and stores each. Into a database without
 // clients they go as one batch, the indexes built at the end.
-ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
+ImportCounts ImportRows(CsvReader& reader, RowTaker& taker) {
   ImportCounts counts;
   DatabaseFiles files = CurrentDatabaseFiles();
+  RefNoAllocator ref_nos(files);
   std::optional<BulkStore> batch;
   if (BulkStore::Fits(files)) batch.emplace(files);
   std::vector<std::string> row;
@@ -139,19 +226,26 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
   while (reader.Next(&row, &line, &error)) {
     if (row.size() == 1 && row[0].empty() && error.empty()) continue;  // blank line
     std::string reason = error;
-    if (reason.empty() && RowToRecord(map, row, &record, &reason)) {
-      int32_t rec_no = 0;
-      const StoreStatus status =
-          batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);
-      if (status.Done()) {
-        ++counts.stored;
-        continue;
+    bool needs_ref_no = false;
+    if (reason.empty() && taker.Take(row, line, &record, &reason, &needs_ref_no)) {
+      uint32_t ref_no = 0;
+      if (needs_ref_no && !ref_nos.Next(&ref_no)) {
+        reason = "no RefNo is free";
+      } else {
+        if (needs_ref_no) record.RefNo.Set(RefNoText(ref_no));
+        int32_t rec_no = 0;
+        const StoreStatus status =
+            batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);
+        if (status.Done()) {
+          ++counts.stored;
+          continue;
+        }
+        if (status.Failed()) {
+          counts.failure = status;
+          return counts;
+        }
+        reason = StoreOutcomeText(status, record);
       }
-      if (status.Failed()) {
-        counts.failure = status;
-        return counts;
-      }
-      reason = StoreOutcomeText(status, record);
     }
     ++counts.refused;
     Warn("line " + std::to_string(line) + ": " + reason + "; not stored");
@@ -164,7 +258,45 @@ ImportCounts ImportRows(CsvReader& reader, const ColumnMap& map) {
   return counts;
 }
 
-int Import(const std::string& base, std::istream& in, const std::string& source) {
+// The fields of a record as --dry-run shows them, one "  Field: text" line
+// each for those that are not blank.
+void PrintClient(const ClientRecord& record, bool ref_no_given) {
+  const std::vector<std::string> values = RecordToRow(record);
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    const ClientField field = static_cast<ClientField>(f);
+    std::string value = values[static_cast<size_t>(f)];
+    if (field == ClientField::kRefNo && !ref_no_given) value = "(the next free one)";
+    if (!value.empty()) std::cout << "  " << ClientFieldName(field) << ": " << ShownText(value) << "\n";
+  }
+}
+
+// --dry-run: the mapping and the first three clients; nothing is stored,
+// no database touched.
+int DryRun(CsvReader& reader, RowTaker& taker, const ImportMapping& mapping) {
+  std::cout << "Columns of " << mapping.source << ":\n";
+  for (const std::string& line : DescribeMapping(mapping)) std::cout << "  " << line << "\n";
+  std::vector<std::string> row;
+  std::string error;
+  int line = 0;
+  int shown = 0;
+  ClientRecord record;
+  while (shown < 3 && reader.Next(&row, &line, &error)) {
+    if (row.size() == 1 && row[0].empty() && error.empty()) continue;
+    std::string reason = error;
+    bool needs_ref_no = false;
+    ++shown;
+    std::cout << "Client " << shown << " (line " << line << "):\n";
+    if (reason.empty() && taker.Take(row, line, &record, &reason, &needs_ref_no)) {
+      PrintClient(record, !needs_ref_no);
+    } else {
+      std::cout << "  not stored: " << reason << "\n";
+    }
+  }
+  std::cout << "Dry run: nothing stored\n";
+  return kExitDone;
+}
+
+int Import(const std::string& base, std::istream& in, const std::string& source, const ImportOptions& options) {
   CsvReader reader(in);
   std::vector<std::string> header;
   std::string error;
@@ -172,15 +304,23 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
   if (!reader.Next(&header, &line, &error)) {
     return Fail(kExitData, source + " is empty: it needs a header row naming the columns");
   }
-  ColumnMap map;
-  if (!error.empty() || !MapColumns(header, &map, &error)) {
+  ImportMapping mapping;
+  if (!error.empty() || !MapImportHeader(header, options.map, options.strict, &mapping, &error)) {
     const bool vcard = !header.empty() && header[0].size() >= 11 &&
                        UpperCase(header[0].substr(0, 11)) == "BEGIN:VCARD";
     return Fail(kExitData, source + " line 1: " + error + "; nothing stored" +
                                (vcard ? " (the file holds vCards: --format vcard reads them)" : ""));
   }
+  RowTaker taker(mapping, header);
+  if (options.dry_run) return DryRun(reader, taker, mapping);
+  if (!mapping.folix_own) {
+    std::string left_out;
+    for (const std::string& name : LeftOutColumns(mapping)) left_out += (left_out.empty() ? "" : ", ") + ShownText(name);
+    Warn(source + ": read as columns of " + mapping.source +
+         (left_out.empty() ? "" : "; no field holds the columns " + left_out + ", left out"));
+  }
   if (!OpenOrCreateForImport(base)) return kExitFiles;
-  ImportCounts counts = ImportRows(reader, map);
+  ImportCounts counts = ImportRows(reader, taker);
   if (counts.failure.Failed()) {
     return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
                                 std::to_string(counts.stored) + " clients");
@@ -197,10 +337,17 @@ int Import(const std::string& base, std::istream& in, const std::string& source)
 
 int RunImport(const Args& args) {
   bool vcard = false;
+  ImportOptions options;
   Args names;
   std::string value;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (OptionValue(args, &i, "--format", &value)) {
+    if (OptionValue(args, &i, "--map", &value)) {
+      options.map = value;
+    } else if (args[i] == "--strict") {
+      options.strict = true;
+    } else if (args[i] == "--dry-run") {
+      options.dry_run = true;
+    } else if (OptionValue(args, &i, "--format", &value)) {
       if (value != "csv" && value != "vcard") {
         return UsageError(kImportHelp, "--format takes csv or vcard");
       }
@@ -212,10 +359,13 @@ int RunImport(const Args& args) {
     }
   }
   if (names.size() != 2) return UsageError(kImportHelp, "give a database name and a file");
+  if (vcard && (!options.map.empty() || options.strict || options.dry_run)) {
+    return UsageError(kImportHelp, "--map, --strict and --dry-run are for CSV");
+  }
   std::string base, error;
   if (!ParseDatabaseName(names[0], &base, &error)) return UsageError(kImportHelp, error);
   auto import = [&](std::istream& in, const std::string& source) {
-    return vcard ? ImportVcards(base, in, source) : Import(base, in, source);
+    return vcard ? ImportVcards(base, in, source) : Import(base, in, source, options);
   };
   if (names[1] == "-") return import(std::cin, "standard input");
   std::error_code ec;

@@ -11,6 +11,7 @@
 #include "lists/list_settings.h"
 #include "lists/list_walk.h"
 #include "store/output_file.h"
+#include "store/sort_order.h"
 
 namespace folix {
 
@@ -244,14 +245,13 @@ int RunList(const Args& args) {
   }
   const std::string& base = request.base;
   if (!RequireDatabase(base)) return kExitFiles;
-  // A list only reads: it runs beside FOLIX and on read-only files, but
-  // its walk needs indexes that are up to date.
-  bool sound = true;
-  if (!OpenForReading(base, &sound)) return kExitFiles;
-  if (!sound) {
-    CloseDatabaseFiles(CurrentDatabaseFiles());
-    return Fail(kExitFiles, "the indexes of " + base + " are not up to date; nothing listed");
+  // A list only reads: it runs beside FOLIX and on read-only files; where
+  // the indexes are not known to be sound it walks the data file's keys.
+  ReaderOrder reading;
+  if (!OpenForReading(base, SortOrderOf(SortField) != SortOrder::kDeleted, &reading)) {
+    return kExitFiles;
   }
+  if (!reading.indexes) ListWalkSurvey = &reading.survey;
   ReadSystemToday();
   SeekInRange(SortField, kSeekFirst);
   if (!EngineOk) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "base/cp437.h"
 #include "engine/engine_error.h"
@@ -174,53 +175,32 @@ bool OpenForWork(std::string_view base) {
   return true;
 }
 
-namespace {
-
-// True when the freshly opened database needs no repair.
-bool OpenedSound(const OpenOutcome& outcome) {
-  if (!outcome.AllOpened()) return false;
-  DatabaseFiles files = CurrentDatabaseFiles();
-  DataSurvey survey = SurveyDataFile(files.data);
-  return DataFileSound(files.data, survey) &&
-         IndexMatches(files.ref_index, survey.ref_entries) &&
-         IndexMatches(files.date_index, survey.date_entries) &&
-         IndexMatches(files.name_index, survey.name_entries);
-}
-
-// Opens for reading; false, with the message printed, when it cannot.
-bool OpenReadingOnly(std::string_view base, OpenOutcome* outcome) {
-  *outcome = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), base);
-  if (outcome->data_opened) return true;
-  Fail(kExitFiles, CannotOpenMessage(base, *outcome));
-  return false;
-}
-
-}  // namespace
-
-bool OpenForReading(std::string_view base, bool* sound) {
-  OpenOutcome outcome;
-  if (!OpenReadingOnly(base, &outcome)) return false;
-  *sound = OpenedSound(outcome);
-  if (*sound) return true;
-  // Repairing needs the database to itself, and files it may write.
-  CloseDatabaseFiles(CurrentDatabaseFiles());
-  NoteRepairListener listener(base);
-  const RepairReport report = OpenAndRepair(CurrentDatabaseFiles(), base, listener);
-  if (report.status.Done()) {
-    *sound = true;
-    return true;
-  }
-  if (!report.status.refused) {  // a failure during the repair
-    Fail(kExitFiles, FailureText(report.status));
+bool OpenForReading(std::string_view base, bool ordered, ReaderOrder* order) {
+  OpenOutcome outcome = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), base);
+  // A writer has it: read beside it without a lock, never waiting.
+  const bool writer_open = outcome.in_use;
+  if (writer_open) outcome = OpenDatabaseFilesBesideWriter(CurrentDatabaseFiles(), base);
+  if (!outcome.data_opened) {
+    if (writer_open) outcome.in_use = false;  // the reason is the later one
+    Fail(kExitFiles, CannotOpenMessage(base, outcome));
     return false;
   }
-  const std::string why = report.opened.in_use
-                              ? std::string("another program reads it")
-                              : "its files cannot be written: " +
-                                    EngineErrorText(report.status.code);
-  if (!OpenReadingOnly(base, &outcome)) return false;
-  Warn(DataFileName(base) + " was not closed properly and cannot be repaired now (" + why +
-       "); reading the data file as it stands");
+  order->indexes = true;
+  if (!ordered) return true;
+  ReadingCheck check = CheckForReading(CurrentDatabaseFiles(), base, outcome, writer_open);
+  order->indexes = check.indexes_sound;
+  if (order->indexes) return true;
+  order->survey = std::move(check.survey);
+  const std::string data = DataFileName(base);
+  if (writer_open) {
+    Warn("database " + std::string(base) +
+         " is open for writing by another program: the clients are read from " + data +
+         " as it stands and ordered in memory (its indexes are the writer's until it closes)");
+  } else {
+    Warn(data + " was not closed properly and its indexes do not match it: the clients are "
+                "read from the data file and ordered in memory as a rebuild would order them "
+                "(the next writer repairs the indexes)");
+  }
   return true;
 }
 

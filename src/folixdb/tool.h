@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/database_files.h"
+#include "store/database_survey.h"
 #include "store/index_rebuild.h"
 
 namespace folix {
@@ -50,24 +51,36 @@ bool DatabaseExists(std::string_view base);
 // data file's name on standard error and gives false.
 bool RequireDatabase(std::string_view base);
 
-// Opens the four files of database `base` in the program-wide handles. As
-// the program does on opening, index files that cannot be opened are
-// rebuilt from the data file, a stale chain of freed records is repaired
-// and indexes that do not hold exactly the keys of the clients in use are
-// rebuilt, each with a note on standard error (a database that was not
-// closed in order). False, with the message printed, when the data file
+// Opens the four files of database `base` in the program-wide handles
+// through OpenAndRepair, as the program does: a database that was not
+// closed in order is surveyed and repaired, each repair with a note on
+// standard error. False, with the message printed, when the data file
 // cannot be opened, a file fails on the way (the files closed then) or
 // another program has the database open (one writer per database: the data
 // file's exclusive lock is held until it is closed).
 bool OpenForWork(std::string_view base);
 
-// Opens the four files of database `base` for reading only, holding a
-// shared lock (refused, with the message printed, only while a writer has
-// it). When something is stale, as OpenForWork would find it, the database
-// is repaired through OpenForWork if it can be (no other reader, files that
-// can be written); otherwise a note says why not and `*sound` is false: the
-// data file is read as it stands and the indexes must not be trusted.
-bool OpenForReading(std::string_view base, bool* sound);
+// What a reader walks.
+struct ReaderOrder {
+  // The indexes are sound: the index orders walk them, and lists come out
+  // byte for byte as FOLIX's own.
+  bool indexes = true;
+  // Otherwise the entries of the data file, each index's in the order a
+  // rebuild would give it (database_survey.h).
+  DataSurvey survey;
+};
+
+// Opens the four files of database `base` for reading only. A reader never
+// waits, never writes and never needs room: while no writer has the
+// database it holds a shared lock (writers are refused meanwhile); beside a
+// writer (FOLIX, another folixdb) it holds none and reads the data file as
+// it stands. With `ordered` (the command walks an index order) it finds out
+// whether the indexes may be walked (CheckForReading): when they may not (a
+// writer holds the database, or it was not closed in order and they are
+// stale), a note on standard error says so and `order->survey` gives the
+// clients from the data file instead. False, with the message printed, when
+// the data file cannot be opened.
+bool OpenForReading(std::string_view base, bool ordered, ReaderOrder* order);
 
 // Why the data file of `base` could not be opened, for standard error.
 std::string CannotOpenMessage(std::string_view base, const OpenOutcome& outcome);

@@ -11,9 +11,10 @@
 //
 //   C  any character 32..176          A  A-Z a-z ("ALP")
 //   I  + - 0-9 ("INT")                L  F T f t ("LOG")
-//   N R Y M D H m S  0-9 ("NUM"); a character that occurs in the mask moves
-//      the cursor to the value position numbered by its first place in the
-//      mask ("-" in a telephone field jumps to the exchange)
+//   N R Y M D H m S  0-9 ("NUM"); a literal of the mask moves the cursor
+//      forward to the group of letters it separates ("-" in a telephone
+//      field jumps to the exchange, then to the number, then to the
+//      extension; ":" to the extension), never back into a group before
 //   F  file-name characters ("FIL"); in "FFFFFFFF.FFF" a "." jumps to the
 //      extension
 //

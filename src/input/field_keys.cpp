@@ -40,18 +40,31 @@ void Store(FieldEdit& f, uint8_t ch) {
   ++f.cursor;
 }
 
-// Where typing the mask character `ch` moves the cursor, or 0 when `ch` is
-// not in the mask. To its first place in the mask it goes as the value
-// position numbered as that place ("-" in a telephone number goes to 4, "/"
-// in a date to 5). A later place of `ch` just before the cursor keeps the
-// cursor where it is, and one further on takes the cursor to the position
-// after it, so that a number typed with its separators ("416-555-1234",
-// "1992/02/15") fills each part in turn instead of going back to the first
-// part. With no later place at or behind the cursor, the first place again.
+// The value position of the first mask letter at or after mask place
+// `place` (one past the last position when no letter follows).
+int PositionFrom(std::string_view mask, size_t place) {
+  int letters = 0;
+  for (size_t i = 0; i < place && i < mask.size(); ++i) letters += IsMaskLetter(mask[i]) ? 1 : 0;
+  return letters + 1;
+}
+
+// Where typing the literal `ch` of a digit mask moves the cursor, or 0 when
+// `ch` is not in the mask. The literals part the letters into groups (area
+// code, exchange, number and extension of a telephone number; year, month
+// and day), and a literal only ever moves the cursor forward, so that a
+// value typed with its separators ("416-555-1234-12", "416-555-1234 ex:12",
+// "1992/02/15") fills each group in turn and never overwrites one filled
+// before:
+//   - at the start of a group whose separator holds `ch`, the cursor stays
+//     (typing the group before it has brought the cursor there);
+//   - otherwise it goes to the group after the next separator that holds
+//     `ch` ("-" in the area code to the exchange, ":" to the extension);
+//   - when no separator ahead holds `ch`, to the next group ("-" in the
+//     last part of a number to the extension), and in the last group it
+//     stays.
 int SeparatorTarget(const FieldEdit& f, char ch) {
   const std::string_view mask = f.mask;
-  const size_t first = mask.find(ch);
-  if (first == std::string_view::npos) return 0;
+  if (mask.find(ch) == std::string_view::npos) return 0;
   size_t at = mask.size();  // the mask place of the cursor's letter
   for (size_t i = 0, letters = 0; i < mask.size(); ++i) {
     if (IsMaskLetter(mask[i]) && ++letters == static_cast<size_t>(f.cursor)) {
@@ -59,14 +72,16 @@ int SeparatorTarget(const FieldEdit& f, char ch) {
       break;
     }
   }
-  if (at > 0 && mask[at - 1] == ch) {
-    return at - 1 == first ? static_cast<int>(first) + 1 : f.cursor;
+  size_t run = at;  // the separator just before the cursor's letter
+  while (run > 0 && !IsMaskLetter(mask[run - 1])) --run;
+  if (mask.substr(run, at - run).find(ch) != std::string_view::npos) return f.cursor;
+  size_t next = mask.find(ch, at);
+  if (next == std::string_view::npos) {
+    next = at;
+    while (next < mask.size() && IsMaskLetter(mask[next])) ++next;
+    if (next == mask.size()) return f.cursor;
   }
-  const size_t next = mask.find(ch, at);
-  if (next == std::string_view::npos || next == first) return static_cast<int>(first) + 1;
-  int letters = 0;
-  for (size_t i = 0; i < next; ++i) letters += IsMaskLetter(mask[i]) ? 1 : 0;
-  return letters + 1;
+  return PositionFrom(mask, next);
 }
 
 void TypeCharacter(FieldEdit& f, uint8_t ch) {

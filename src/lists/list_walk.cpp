@@ -2,24 +2,38 @@
 // records.
 #include "lists/list_walk.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/state_reset.h"
 #include "base/strings.h"
 #include "engine/data_file.h"
 #include "engine/engine_error.h"
 #include "engine/index_search.h"
 #include "lists/list_settings.h"
 #include "store/database_files.h"
+#include "store/record_window.h"
 #include "store/sort_order.h"
 
 namespace folix {
 
+const DataSurvey* ListWalkSurvey = nullptr;
+
 namespace {
+
+const bool registered = RegisterStateReset(ResetListWalkState);
 
 // The records of the chain visited so far: a link back to one of them
 // would go round for ever.
 std::vector<bool> ChainVisited;
+
+// The entries of `survey` a walk in `order` takes.
+const std::vector<SurveyEntry>& EntriesOf(const DataSurvey& survey, SortOrder order) {
+  if (order == SortOrder::kRefNo) return survey.ref_entries;
+  if (order == SortOrder::kDate) return survey.date_entries;
+  return survey.name_entries;
+}
 
 // True when `n` is a client record of the data file.
 bool IsDataRecord(int32_t n) { return n > 0 && n < RecordCount(ClientData); }
@@ -30,18 +44,94 @@ void ReadWalkRecord(int32_t n) {
   CurrentRecNo = n;
 }
 
-// The first entry not below `lower`, or the next entry, of `index`; entries
-// for records outside the data file are passed over.
-void SeekIndex(IndexTree& index, const std::string& lower, int step) {
-  int32_t ref = 0;
-  std::string key = lower;
-  if (step == kSeekFirst) {
-    FindAtLeast(index, ref, key);
-  } else {
-    StepNext(index, ref, key);
+// The walk through a key order: the entries from the lower bound on, taken
+// from the index (or the survey, when one is given) a window at a time, and
+// the window's records read ahead in runs. Windows start small, so that a
+// short range reads little, and grow to kMaxWindow.
+class KeyWalk {
+ public:
+  void Start(SortOrder order, const std::string& lower) {
+    order_ = order;
+    refs_.clear();
+    at_ = 0;
+    window_ = kFirstWindow;
+    first_ = true;
+    lower_ = lower;
+    ended_ = false;
+    if (ListWalkSurvey != nullptr) {
+      entries_ = &EntriesOf(*ListWalkSurvey, order);
+      next_entry_ = static_cast<size_t>(
+          std::lower_bound(entries_->begin(), entries_->end(), MakeSurveyEntry(lower, 0)) -
+          entries_->begin());
+    } else {
+      entries_ = nullptr;
+    }
   }
-  while (EngineOk && !IsDataRecord(ref)) StepNext(index, ref, key);
-  if (EngineOk) ReadWalkRecord(ref);
+
+  // The next record of the walk; false at its end.
+  bool Next() {
+    if (at_ == refs_.size()) Fill();
+    if (at_ == refs_.size()) return false;
+    CurrentRecord = records_.Record(at_);
+    CurrentRecNo = refs_[at_];
+    ++at_;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kFirstWindow = 64;
+  static constexpr size_t kMaxWindow = 8192;
+
+  // The next window of entries that lead to records of the data file.
+  void Fill() {
+    refs_.clear();
+    at_ = 0;
+    while (!ended_ && refs_.size() < window_) {
+      int32_t ref = 0;
+      if (!NextEntry(&ref)) ended_ = true;
+      else if (IsDataRecord(ref)) refs_.push_back(ref);
+    }
+    window_ = std::min(window_ * 2, kMaxWindow);
+    records_.Read(ClientData, refs_);
+  }
+
+  bool NextEntry(int32_t* ref) {
+    if (entries_ != nullptr) {
+      if (next_entry_ >= entries_->size()) return false;
+      *ref = (*entries_)[next_entry_++].rec_no;
+      return true;
+    }
+    IndexTree& index = *SortIndexOf(CurrentDatabaseFiles(), order_);
+    std::string key = lower_;
+    if (first_) {
+      FindAtLeast(index, *ref, key);
+      first_ = false;
+    } else {
+      StepNext(index, *ref, key);
+    }
+    const bool found = EngineOk;
+    EngineOk = true;
+    return found;
+  }
+
+  SortOrder order_ = SortOrder::kName;
+  std::string lower_;
+  bool first_ = true;
+  bool ended_ = false;
+  const std::vector<SurveyEntry>* entries_ = nullptr;
+  size_t next_entry_ = 0;
+  std::vector<int32_t> refs_;
+  size_t at_ = 0;
+  size_t window_ = kFirstWindow;
+  RecordWindow records_;
+};
+
+KeyWalk TheKeyWalk;
+
+// The first record not below `lower`, or the next record, in `order`.
+void SeekKey(SortOrder order, const std::string& lower, int step) {
+  if (step == kSeekFirst) TheKeyWalk.Start(order, lower);
+  EngineOk = TheKeyWalk.Next();
 }
 
 // The head of the chain of freed records, or the link of the record read
@@ -91,9 +181,15 @@ void SeekInRange(uint8_t sort, int step) {
   if (order == SortOrder::kDeleted) {
     SeekChain(step);
   } else {
-    SeekIndex(*SortIndexOf(CurrentDatabaseFiles(), order), LowerBoundOf(order), step);
+    SeekKey(order, LowerBoundOf(order), step);
   }
   EngineOk = EngineOk && InRange(CurrentRecord, sort);
+}
+
+void ResetListWalkState() {
+  ListWalkSurvey = nullptr;
+  TheKeyWalk = KeyWalk();
+  ChainVisited.clear();
 }
 
 bool InRange(const ClientRecord& record, int key) {

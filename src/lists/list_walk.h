@@ -8,15 +8,24 @@
 // delivers.
 //
 // Each record the walk delivers is read into CurrentRecord, its number into
-// CurrentRecNo. Requires the current database open.
+// CurrentRecNo. The records of the next entries are read ahead, in runs of
+// nearby records (record_window.h); the walk must not change the database.
+// Requires the current database open.
 #ifndef FOLIX_LISTS_LIST_WALK_H_
 #define FOLIX_LISTS_LIST_WALK_H_
 
 #include <cstdint>
 
 #include "store/client_record.h"
+#include "store/database_survey.h"
 
 namespace folix {
+
+// When set, the walks by name, RefNo and entry date take their entries
+// from this survey of the data file instead of the indexes (a reader whose
+// indexes are not known to be sound); the order is the one a rebuild would
+// give them. Null by default and after ResetListWalkState.
+extern const DataSurvey* ListWalkSurvey;
 
 // Steps of SeekInRange.
 inline constexpr int kSeekFirst = 1;
@@ -36,6 +45,9 @@ void SeekInRange(uint8_t sort, int step);
 // within the upper bound SMITH), a blank upper bound of the name or date
 // lets everything through above, a blank lower date bound everything below.
 bool InRange(const ClientRecord& record, int key);
+
+// Start values: no survey, no walk under way.
+void ResetListWalkState();
 
 }  // namespace folix
 

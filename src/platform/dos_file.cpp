@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -341,6 +343,69 @@ bool NamesOpenFile(std::string_view name, const DosFile& f) {
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) return false;
   return static_cast<uint64_t>(st.st_dev) == f.device && static_cast<uint64_t>(st.st_ino) == f.inode;
+}
+
+std::string FileStamp(std::string_view name) {
+  const std::string path = ResolveDosName(name);
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  char line[160];
+  std::snprintf(line, sizeof line, "%llu %llu %lld %lld.%09ld %lld.%09ld",
+                static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+  return line;
+}
+
+namespace {
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+bool WaitPastLastChange(const std::vector<std::string>& names, int max_ms) {
+  int64_t last = 0;
+  for (const std::string& name : names) {
+    const std::string path = ResolveDosName(name);
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return false;
+    last = std::max(last, Nanoseconds(st.st_ctim));
+  }
+  for (int waited = 0;; ++waited) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (Nanoseconds(now) > last) return true;
+    if (waited >= max_ms) return false;
+    const timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+KeptLock::KeptLock(const DosFile& f) {
+  if (!IsFileOpen(f) || f.lock == FileLock::kNone) return;
+  fd_ = fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  device_ = f.device;
+  inode_ = f.inode;
+  exclusive_ = f.lock == FileLock::kExclusive;
+  // FileInUse goes on counting the lock as this program's own.
+  if (exclusive_) OwnLocks.push_back({device_, inode_});
+}
+
+KeptLock::~KeptLock() {
+  if (fd_ < 0) return;
+  if (exclusive_) {
+    for (size_t i = 0; i < OwnLocks.size(); ++i) {
+      if (OwnLocks[i].device == device_ && OwnLocks[i].inode == inode_) {
+        OwnLocks.erase(OwnLocks.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+  close(fd_);
 }
 
 bool IdentityOfFile(std::string_view name, FileIdentity* id) {

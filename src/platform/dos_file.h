@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folix {
 
@@ -177,6 +178,41 @@ inline bool IsFileOpen(const DosFile& f) { return f.fd >= 0; }
 // True when `f` is open and the file `name` (found whatever its case, links
 // followed) is that very file, by its identity on disk.
 bool NamesOpenFile(std::string_view name, const DosFile& f);
+
+// What identifies the regular file `name` (found whatever its case, a link
+// not followed) as it stands: its device, inode, size in bytes, and the
+// times of its last change of content and of status, to the nanosecond, as
+// one line of text. Any write, truncation, rename, copy over it or restore
+// gives another line, even one that sets the content time back (the status
+// time cannot be set). Empty when `name` is no regular file.
+std::string FileStamp(std::string_view name);
+
+// Waits until the clock the system stamps file changes with has moved past
+// the last change of each of the regular files `names`, so that a change
+// to any of them from now on gives it another status time than FileStamp
+// saw (a system that stamps changes by a coarse clock gives changes within
+// one tick the same time). Waits at most `max_ms` milliseconds; false when
+// that did not suffice or a file is missing.
+bool WaitPastLastChange(const std::vector<std::string>& names, int max_ms);
+
+// Keeps the lock of the open file `f` for as long as it lives, also after
+// `f` is closed: a second descriptor of the same open file. What a writer
+// needs that must still hold a file after its last write and close.
+class KeptLock {
+ public:
+  explicit KeptLock(const DosFile& f);
+  ~KeptLock();
+  KeptLock(const KeptLock&) = delete;
+  KeptLock& operator=(const KeptLock&) = delete;
+  // True when the lock is kept (false when `f` was not open or held none).
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+  bool exclusive_ = false;
+};
 
 // The identity of a file on disk: two names or handles with one identity
 // are one file.

@@ -45,13 +45,6 @@ void ShowStoreOutcome(StoreOutcome outcome, MessageCode failed) {
   }
 }
 
-// The record number the next new record will get: the head of the chain of
-// freed records, or the next record at the end of the file.
-int32_t NextRecordNumber() {
-  if (ClientData.FirstFree > 0) return ClientData.FirstFree;
-  return UsedCount(ClientData) + 1;
-}
-
 // Blanks CurrentRecord for a new client entered today.
 void BlankNewRecord() {
   BlankRecord(&CurrentRecord);
@@ -59,6 +52,11 @@ void BlankNewRecord() {
 }
 
 }  // namespace
+
+int32_t NextRecordNumber() {
+  if (ClientData.FirstFree > 0) return ClientData.FirstFree;
+  return UsedCount(ClientData) + 1;
+}
 
 void InsertRecord() {
   EngineOk = true;
@@ -89,19 +87,14 @@ void AddRecords() {
   ErrorShown = false;
   EngineOk = true;
   EscPressed = false;
-  ProposedRefNo = 1;
   SavedRecord = CurrentRecord;
-  BlankNewRecord();
   int32_t kept_rec_no = CurrentRecNo;
-  StepRecord(kSortByRefNo, kStepLast);
   while (!EscPressed) {
-    if (!ErrorShown && EngineOk) {
-      uint32_t last = 0;
-      if (!ParseRefNo(CurrentRecord.RefNo.View(), &last)) last = 0;
-      ProposedRefNo = static_cast<uint16_t>(last % kMaxRefNo + 1);
+    if (!ErrorShown) {  // after a failed store the typed record stays
+      ProposedRefNo = static_cast<uint16_t>(FreeRefNo(CurrentDatabaseFiles()));
       BlankNewRecord();
     }
-    CurrentRecord.RefNo.Set(RefNoText(ProposedRefNo));
+    CurrentRecord.RefNo.Set(ProposedRefNo > 0 ? RefNoText(ProposedRefNo) : std::string(5, ' '));
     CurrentRecNo = NextRecordNumber();
     EntryForm(kDisplayForm);
     EntryForm(kInsertForm);

@@ -11,8 +11,14 @@
 
 namespace folix {
 
-// The RefNo offered for the next new record by AddRecords, 1..65535.
+// The RefNo offered for the next new record by AddRecords, 1..65535 (0 when
+// every RefNo is in use).
 extern uint16_t ProposedRefNo;
+
+// The record number the next new client will get, shown on its form: the
+// head of the chain of freed records, or the next record at the end of the
+// file.
+int32_t NextRecordNumber();
 
 // Stores CurrentRecord as a new client with its three keys. A RefNo outside
 // 1..65535 shows "REF", a RefNo in use "DRN" (which sets DuplicateRefNo), a
@@ -31,8 +37,8 @@ void InsertRecord();
 void ModifyRecord();
 
 // Main menu entry 1: the entry form again and again in insert mode, each new
-// record proposed with the RefNo after that of the record stored last (the
-// first one after the highest RefNo in the database, 65535 wrapping to 1),
+// record proposed with a RefNo no client has (one above the highest in use,
+// or the lowest free one once 65535 is in use; blank when none is free),
 // today's entry date and the record number it will get, until Esc.
 // Afterwards the last record stored is current (or the one current before).
 void AddRecords();

@@ -20,6 +20,7 @@
 #include "records/current_database.h"
 #include "records/delete_record.h"
 #include "records/entry_form.h"
+#include "records/insert_modify.h"
 #include "records/top_line.h"
 #include "screen/boxes.h"
 #include "screen/colors.h"
@@ -90,15 +91,20 @@ bool StartScan() {
 }
 
 // A: a new record that starts as a copy of the one on display, entered
-// today, until it is stored or the user leaves with Esc.
+// today, until it is stored or the user leaves with Esc. Its form shows the
+// record number the copy will take; after Esc the record on display is
+// current again under its own number.
 void AddFromCopy() {
   SavedRecord = CurrentRecord;
+  const int32_t shown_rec_no = CurrentRecNo;
   do {
     CurrentRecord.EntryDate.Set(TodayStored());
+    CurrentRecNo = NextRecordNumber();
     EntryForm(kDisplayForm);
     EntryForm(kInsertForm);
   } while (ErrorShown && !EscPressed);
   CurrentRecord = SavedRecord;
+  if (EscPressed) CurrentRecNo = shown_rec_no;
 }
 
 // M: the record on display edited until it is stored or left with Esc.

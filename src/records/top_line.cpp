@@ -70,12 +70,18 @@ void PlaceAt(std::string& line, int column, std::string_view text) {
 }
 
 // The lowest and the highest key of `index`, into `low` and `high` when
-// the index delivers them.
-void KeyRangeOf(IndexTree& index, std::string& low, std::string& high) {
+// the index delivers them. With `past_blank` the lowest is the lowest key
+// that is not blank (a client without an entry date has the date key of 8
+// blanks, which comes first). The index is left at its last key.
+void KeyRangeOf(IndexTree& index, std::string& low, std::string& high, bool past_blank) {
   int32_t ref = 0;
   std::string key;
   ResetCursor(index);
   StepNext(index, ref, key);
+  if (EngineOk && past_blank && IsBlank(key)) {
+    key = std::string(7, ' ') + '!';  // the smallest key above 8 blanks
+    FindAtLeast(index, ref, key);
+  }
   if (EngineOk) low = key;
   ResetCursor(index);
   StepPrev(index, ref, key);
@@ -158,8 +164,8 @@ void RefreshKeyRange() {
   HighRefNoKey.assign(5, ' ');
   if (!ClientData.IsOpen || UsedCount(ClientData) <= 0) return;
   const bool engine_ok = EngineOk;
-  if (DateIndex.IsOpen) KeyRangeOf(DateIndex, LowDateKey, HighDateKey);
-  if (RefIndex.IsOpen) KeyRangeOf(RefIndex, LowRefNoKey, HighRefNoKey);
+  if (DateIndex.IsOpen) KeyRangeOf(DateIndex, LowDateKey, HighDateKey, true);
+  if (RefIndex.IsOpen) KeyRangeOf(RefIndex, LowRefNoKey, HighRefNoKey, false);
   EngineOk = engine_ok;
 }
 

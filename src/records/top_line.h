@@ -21,8 +21,10 @@ extern std::string CompanyName;
 extern std::string TopLineDate;
 // Timer ticks since the top line was last redrawn, 0..17.
 extern uint8_t TickCount;
-// Lowest and highest key of the date index (8 characters) and of the RefNo
-// index (5 characters); blanks while the database has no record in use.
+// Lowest and highest key of the date index (8 characters; the lowest is
+// the earliest date that is set, passing over clients without one) and of
+// the RefNo index (5 characters); blanks while the database has no record
+// in use (LowDateKey also while no client has a date).
 extern std::string LowDateKey, HighDateKey;
 extern std::string LowRefNoKey, HighRefNoKey;
 

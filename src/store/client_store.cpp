@@ -168,4 +168,24 @@ uint32_t HighestRefNo(const DatabaseFiles& files) {
   return found ? n : 0;
 }
 
+uint32_t FreeRefNo(const DatabaseFiles& files) {
+  const uint32_t highest = HighestRefNo(files);
+  if (highest < kMaxRefNo) return highest + 1;
+  // The keys come in numeric order (right-aligned): the first gap is the
+  // lowest free number. A key that is no number is passed over.
+  ResetCursor(files.ref_index);
+  uint32_t free = 1;
+  int32_t ref = 0;
+  std::string key;
+  for (StepNext(files.ref_index, ref, key); EngineOk && free <= kMaxRefNo;
+       StepNext(files.ref_index, ref, key)) {
+    uint32_t n = 0;
+    if (!ParseRefNo(key, &n) || n < free) continue;
+    if (n > free) break;
+    ++free;
+  }
+  EngineOk = true;
+  return free <= kMaxRefNo ? free : 0;
+}
+
 }  // namespace folix

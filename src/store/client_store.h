@@ -67,6 +67,11 @@ StoreStatus FindClientByRefNo(const DatabaseFiles& files, uint32_t ref_no,
 // The highest RefNo in the RefNo index; 0 when the index is empty.
 uint32_t HighestRefNo(const DatabaseFiles& files);
 
+// A RefNo that no client has, for a new client: one above the highest in
+// use, or, when 65535 is in use, the lowest free one; 0 when every RefNo
+// 1..65535 is taken.
+uint32_t FreeRefNo(const DatabaseFiles& files);
+
 }  // namespace folix
 
 #endif  // FOLIX_STORE_CLIENT_STORE_H_

@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "store/client_record.h"
 #include "store/database_files.h"
+#include "store/database_survey.h"
 #include "store/sort_order.h"
 #include "store/store_status.h"
 
@@ -29,6 +31,13 @@ using StrayEntry = std::function<void(int32_t rec_no)>;
 // a file ends the walk with its status (the files closed then).
 StoreStatus WalkClients(const DatabaseFiles& files, SortOrder order, const ClientVisit& visit,
                         const StrayEntry& stray = nullptr);
+
+// Visits the clients of `entries` (a survey's, database_survey.h) in their
+// order, reading ahead as an index walk does; an entry whose record is no
+// longer a client in use (a writer beside the reader deleted it since) is
+// passed over.
+StoreStatus WalkSurveyEntries(const DatabaseFiles& files, const std::vector<SurveyEntry>& entries,
+                              const ClientVisit& visit);
 
 // Visits every client in use by record number.
 StoreStatus WalkClientsByRecord(const DatabaseFiles& files, const ClientVisit& visit);

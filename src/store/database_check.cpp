@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
+#include "store/close_mark.h"
 #include "store/store_guard.h"
 
 namespace folix {
@@ -110,10 +111,31 @@ void CheckClient(int32_t n, const ClientRecord& r, Findings& findings,
   expected.keys[2].emplace_back(keys.name, n);
 }
 
+// The clients in use, beside a writer: the header and the chain of freed
+// records are as it last wrote them, so only the clients' fields count.
+void CheckRecordsOnly(RecordFile& data, Findings& findings, Expected& expected,
+                      DatabaseCheck& result) {
+  ClientRecord r;
+  for (int32_t n = 1; n < RecordCount(data); ++n) {
+    ReadRecord(data, n, &r);
+    if (IsNeverWritten(r)) continue;
+    if (r.Link() != 0) {
+      ++result.freed;
+      continue;
+    }
+    ++result.clients;
+    CheckClient(n, r, findings, expected);
+  }
+}
+
 // Reads every record; a record is in use when its Link is 0, and every other
 // one must be on the chain of freed records.
 void CheckData(RecordFile& data, const std::string& name, Findings& findings,
                Expected& expected, DatabaseCheck& result) {
+  if (result.writer_open) {
+    CheckRecordsOnly(data, findings, expected, result);
+    return;
+  }
   std::vector<std::string> chain_findings;
   std::vector<int32_t> freed;
   CheckFreeChain(data, chain_findings, &freed);
@@ -225,7 +247,7 @@ StoreStatus CheckFiles(const DatabaseFiles& files, std::string_view base, Findin
     data_ok = EngineOk;
     if (!data_ok) findings.Add("missing file", data_name + ": cannot be opened");
   }
-  if (data_ok && data.RootPage != 0) {
+  if (data_ok && data.RootPage != 0 && !result.writer_open) {
     findings.Add("root page", data_name + ": the header names root page " +
                                   std::to_string(data.RootPage) +
                                   ", which a data file never has (the repair clears it)");
@@ -239,7 +261,7 @@ StoreStatus CheckFiles(const DatabaseFiles& files, std::string_view base, Findin
       {&files.date_index, DateIndexFileName(base), kDateKeyLength, true},
       {&files.name_index, NameIndexFileName(base), kNameKeyLength, true},
   };
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3 && !result.writer_open; ++i) {
     CheckOneIndex(*indexes[i].index, indexes[i].name, indexes[i].key_length,
                   indexes[i].duplicates, data_ok ? &expected.keys[i] : nullptr,
                   findings, &result.index_keys[i]);
@@ -256,10 +278,9 @@ DatabaseCheck CheckDatabase(std::string_view base) {
   // The shared lock for the whole check, taken before any byte is read.
   DosFile guard;
   AssignFile(guard, DataFileName(base));
-  if (ResetFile(guard, 1, OpenMode{FileLock::kShared, true}) == kIoSharingViolation) {
-    result.in_use = true;
-    return result;
-  }
+  result.writer_open =
+      ResetFile(guard, 1, OpenMode{FileLock::kShared, true}) == kIoSharingViolation;
+  result.closed_in_order = !result.writer_open && ClosedInOrder(base);
   RecordFile data;
   IndexTree ref_index, date_index, name_index;
   const DatabaseFiles files{data, ref_index, date_index, name_index};

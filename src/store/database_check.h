@@ -22,7 +22,11 @@
 namespace folix {
 
 struct DatabaseCheck {
-  bool in_use = false;  // another program writes the database: not checked
+  // Another program has the database open for writing: only the clients'
+  // records were checked (its header, chain of freed records and indexes
+  // are the writer's to bring up to date until it closes).
+  bool writer_open = false;
+  bool closed_in_order = false;  // the mark of a close in order holds
   std::vector<std::string> findings;  // empty when everything holds
   int32_t clients = 0;                // records in use
   int32_t freed = 0;                  // records on the chain of freed records
@@ -31,11 +35,12 @@ struct DatabaseCheck {
 };
 
 // Verifies database `base` of the working directory. Opens the files itself,
-// for reading only and holding a shared lock on the data file (refused with
-// `in_use` while another program has the database open for work), and
-// closes them again without writing anything; the database must not be
-// open in the program-wide handles. An I/O failure while reading stops the
-// check and comes back in `status`.
+// for reading only and holding a shared lock on the data file, and closes
+// them again without writing anything; the database must not be open in
+// the program-wide handles. While another program has the database open
+// for work, no lock is taken and only the records are checked
+// (`writer_open`). An I/O failure while reading stops the check and comes
+// back in `status`.
 DatabaseCheck CheckDatabase(std::string_view base);
 
 }  // namespace folix

@@ -3,6 +3,7 @@
 
 
 #include <cstring>
+#include <vector>
 
 #include "base/state_reset.h"
 #include "engine/engine_error.h"
@@ -12,6 +13,7 @@
 #include "platform/safe_files.h"
 #include "platform/small_files.h"
 #include "store/client_record.h"
+#include "store/close_mark.h"
 #include "store/store_guard.h"
 
 namespace folix {
@@ -24,6 +26,41 @@ IndexTree NameIndex;
 namespace {
 
 const bool registered = RegisterStateReset(ResetDatabaseFilesState);
+
+// A sound writer's session: the handles, the database's name and the data
+// file it was begun on.
+struct SoundSession {
+  const RecordFile* data;
+  std::string base;
+  uint64_t device;
+  uint64_t inode;
+};
+std::vector<SoundSession> SoundSessions;
+
+// Takes the session of `files` out of the list; false when there is none
+// (or the data file is no longer the one it was begun on).
+bool TakeSoundSession(const DatabaseFiles& files, std::string* base) {
+  for (size_t i = 0; i < SoundSessions.size(); ++i) {
+    const SoundSession s = SoundSessions[i];
+    if (s.data != &files.data) continue;
+    SoundSessions.erase(SoundSessions.begin() + static_cast<std::ptrdiff_t>(i));
+    *base = s.base;
+    return files.data.IsOpen && files.data.file.device == s.device &&
+           files.data.file.inode == s.inode;
+  }
+  return false;
+}
+
+// Closes the four files; what CloseDatabaseFiles does without a session.
+StoreStatus CloseFiles(const DatabaseFiles& files) {
+  return Guarded(files, [&] {
+    CloseIndexFile(files.ref_index);
+    CloseIndexFile(files.date_index);
+    CloseIndexFile(files.name_index);
+    CloseDataFile(files.data);
+    return StoreOutcome::kDone;
+  });
+}
 
 // True when `name` is a regular file shorter than `size` bytes: no file of
 // records of that size (opening it would end the program on a short read).
@@ -124,12 +161,25 @@ std::string NameIndexFileName(std::string_view base) { return std::string(base) 
 
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base) {
-  return OpenFiles(files, base, FileLock::kExclusive, false);
+  OpenOutcome outcome = OpenFiles(files, base, FileLock::kExclusive, false);
+  if (!outcome.data_opened) return outcome;
+  outcome.closed_in_order = outcome.AllOpened() && ClosedInOrder(base);
+  const StoreStatus dropped = DropCloseMark(base);
+  if (!dropped.Done()) {
+    ForgetDatabaseFiles(files);  // nothing written
+    outcome = OpenOutcome{.status = dropped};
+    EngineOk = false;
+  }
+  return outcome;
 }
 
 OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
                                         std::string_view base) {
   return OpenFiles(files, base, FileLock::kShared, true);
+}
+
+OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::string_view base) {
+  return OpenFiles(files, base, FileLock::kNone, true);
 }
 
 bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }
@@ -145,12 +195,18 @@ void DatabaseHold::Release() {
 }
 
 StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base) {
-  return Guarded(files, [&]() -> StoreStatus {
+  StoreStatus status = Guarded(files, [&]() -> StoreStatus {
     OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
                  OpenMode{FileLock::kExclusive, false});
     if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
     return StoreOutcome::kDone;
   });
+  if (status.Done()) status = DropCloseMark(base);
+  if (!status.Done() && files.data.IsOpen) {
+    ForgetDatabaseFiles(files);  // nothing written
+    EngineOk = false;
+  }
+  return status;
 }
 
 StoreStatus CreateIndexFiles(const DatabaseFiles& files, std::string_view base, bool temporary) {
@@ -195,7 +251,15 @@ StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view b
 StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base, CreateMode mode) {
   const bool temporary = mode == CreateMode::kTemporary;
   const std::string data_name = temporary ? TemporaryNameFor(DataFileName(base)) : DataFileName(base);
-  StoreStatus status = Guarded(files, [&]() -> StoreStatus {
+  // The mark goes before a byte is cut: one that cannot would be believed.
+  // A copy under the temporary names cuts nothing of `base`; its mark goes
+  // when the copy is put in place.
+  StoreStatus status = temporary ? StoreStatus(StoreOutcome::kDone) : DropCloseMark(base);
+  if (!status.Done()) {
+    EngineOk = false;
+    return status;
+  }
+  status = Guarded(files, [&]() -> StoreStatus {
     CreateDataFile(files.data, data_name, kClientRecordSize, FileLock::kExclusive, mode == CreateMode::kNew);
     if (!EngineOk) {
       const uint16_t code = files.data.file.io_result;
@@ -210,12 +274,15 @@ StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view bas
   status = CreateIndexFiles(files, base, temporary);
   // The four new names survive a crash once the files are flushed.
   if (status.Done()) SyncDirectoryOf(DataFileName(base));
+  if (status.Done()) BeginSoundSession(files, base);
   return status;
 }
 
 StoreStatus InstallDatabaseCopy(const DatabaseFiles& files, std::string_view base) {
   const StoreStatus flushed = FlushDatabaseFiles(files);
   if (!flushed.Done()) return flushed;
+  const StoreStatus unmarked = DropCloseMark(base);  // the old files' mark
+  if (!unmarked.Done()) return unmarked;
   const StoreStatus data_in_place = Guarded(files, [&] {
     const std::string data_name = DataFileName(base);
     // All four places are looked at before the first is replaced.
@@ -249,16 +316,41 @@ StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {
 }
 
 StoreStatus CloseDatabaseFiles(const DatabaseFiles& files) {
-  return Guarded(files, [&] {
-    CloseIndexFile(files.ref_index);
-    CloseIndexFile(files.date_index);
-    CloseIndexFile(files.name_index);
-    CloseDataFile(files.data);
-    return StoreOutcome::kDone;
-  });
+  std::string base;
+  if (!TakeSoundSession(files, &base) || FatalInProgress) return CloseFiles(files);
+  // The lock outlives the close, so that no other writer comes between the
+  // last write and the mark.
+  const KeptLock kept(files.data.file);
+  StoreStatus status = FlushDatabaseFiles(files);
+  if (status.Done()) {
+    // Everything is written and committed: the close writes nothing more,
+    // so the files' last change is the flush's.
+    for (RecordFile* f : {&files.data, static_cast<RecordFile*>(&files.ref_index),
+                          static_cast<RecordFile*>(&files.date_index),
+                          static_cast<RecordFile*>(&files.name_index)}) {
+      f->ReadOnly = true;
+    }
+    status = CloseFiles(files);
+  }
+  // A mark that cannot be written costs the next open a survey, no more.
+  if (status.Done() && kept.Held()) LeaveCloseMark(base);
+  return status;
+}
+
+void BeginSoundSession(const DatabaseFiles& files, std::string_view base) {
+  EndSoundSession(files);
+  if (!files.data.IsOpen || files.data.ReadOnly) return;
+  SoundSessions.push_back(
+      {&files.data, std::string(base), files.data.file.device, files.data.file.inode});
+}
+
+void EndSoundSession(const DatabaseFiles& files) {
+  std::string base;
+  TakeSoundSession(files, &base);
 }
 
 void ResetDatabaseFilesState() {
+  SoundSessions.clear();
   ForgetIndex(RefIndex);
   ForgetIndex(DateIndex);
   ForgetIndex(NameIndex);

@@ -65,6 +65,9 @@ struct OpenOutcome {
   bool ref_opened = false;   // each index: false when it could not be opened
   bool date_opened = false;
   bool name_opened = false;
+  // Opened for work: the mark of a close in order named the four files as
+  // they stood (close_mark.h); it is dropped all the same.
+  bool closed_in_order = false;
   // kDone when the data file opened; kIoError with its code when it could
   // not be opened (2: there is no such file); kIoError or kDamaged from a
   // file that failed after opening (1003: a data file of another record
@@ -84,7 +87,10 @@ struct OpenOutcome {
 // database, and opening it would end the program). The data file holds the
 // exclusive lock while open; a database another program has open is not
 // opened (in_use, code 32), nor is a data file shorter than one record
-// (too_short, code 100), which holds no database.
+// (too_short, code 100), which holds no database. The writer may change
+// the files from here on, so the mark of a close in order is looked at
+// (closed_in_order) and dropped before this returns; a mark that cannot be
+// dropped fails the open (kIoError, nothing open).
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 
@@ -94,6 +100,13 @@ OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
 // written to the files through these handles; they must not be changed.
 OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
                                         std::string_view base);
+
+// As OpenDatabaseFilesForReading, but holding no lock: for a reader beside
+// a writer that has the database open. The files are as the writer last
+// wrote them: the data file's records are (each client reaches it at
+// once), while its header and the indexes may lag behind what the writer
+// holds in memory, so only the records are to be trusted.
+OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::string_view base);
 
 // True when another program holds database `base` open (a lock on its data
 // file); false for a missing database and for one this program holds. What
@@ -129,13 +142,16 @@ class DatabaseHold {
 };
 
 // Opens only the data file of database `base` (for a rebuild of its
-// indexes), holding the exclusive lock. kIoError with the system's code
-// when it cannot be opened (32: another program has it open).
+// indexes), holding the exclusive lock, and drops the mark of an earlier
+// close in order (close_mark.h). kIoError with the system's code when it
+// cannot be opened (32: another program has it open) or the mark cannot
+// be dropped (nothing open then).
 StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base);
 
 // Creates the four files of database `base`, replacing any of those names,
 // writes their headers and commits the directory; the data file holds the
-// exclusive lock while open. A data file that cannot be created leaves
+// exclusive lock while open, and a sound session begins (the mark of an
+// earlier close dropped first). A data file that cannot be created leaves
 // EngineOk false, nothing open, and kIoError with the system's code (32,
 // with no file touched, when another program has the database open); an
 // index that cannot be created is a failure (fatal on the current database
@@ -187,7 +203,21 @@ StoreStatus FlushDatabaseFiles(const DatabaseFiles& files);
 
 // Closes the RefNo, date and name indexes and then the data file, writing
 // back what the engine still holds. Files that are not open are skipped.
+// Ending a sound writer's session (below), it first commits the four files
+// to disk and, once they are closed and before the lock goes, leaves the
+// mark of a close in order (close_mark.h).
 StoreStatus CloseDatabaseFiles(const DatabaseFiles& files);
+
+// Begins the session of a writer on `files` (database `base`, open for
+// work) whose four files are sound: they hold exactly what the data file
+// says, as after OpenAndRepair or CreateDatabaseFiles. Every store
+// operation keeps them so; a session whose files failed (closed by the
+// store's guard) or that ends on the engine's fatal way leaves no mark.
+void BeginSoundSession(const DatabaseFiles& files, std::string_view base);
+
+// Ends the session of `files` without a mark (its files were closed after a
+// failure).
+void EndSoundSession(const DatabaseFiles& files);
 
 // Forgets the program-wide handles without writing anything (for tests).
 void ResetDatabaseFilesState();

@@ -119,7 +119,16 @@ SurveyEntry MakeSurveyEntry(std::string_view key, int32_t rec_no) {
   return e;
 }
 
+namespace {
+
+int64_t surveys_taken = 0;
+
+}  // namespace
+
+int64_t SurveysTaken() { return surveys_taken; }
+
 DataSurvey SurveyDataFile(RecordFile& data) {
+  ++surveys_taken;
   DataSurvey survey;
   const int32_t total = std::max<int32_t>(data.TotalRecords, 1);
   survey.links.assign(static_cast<size_t>(total), 0);

@@ -69,6 +69,10 @@ struct DataSurvey {
 // fatal, as every engine read after an open.
 DataSurvey SurveyDataFile(RecordFile& data);
 
+// The surveys this process has taken so far: what the tests and the
+// benchmarks that show whether an open surveyed count.
+int64_t SurveysTaken();
+
 // True when the data file ends with what was never written: a partial
 // record, or records of all zero bytes after the last one written.
 bool HasUnwrittenTail(RecordFile& data, const DataSurvey& survey);

@@ -1,6 +1,7 @@
 // Opening a database and repairing what was left stale.
 #include "store/open_and_repair.h"
 
+#include "store/close_mark.h"
 #include "store/database_survey.h"
 #include "store/index_rebuild.h"
 #include "store/store_guard.h"
@@ -39,6 +40,22 @@ StoreStatus Repair(const DatabaseFiles& files, std::string_view base, bool missi
 
 }  // namespace
 
+ReadingCheck CheckForReading(const DatabaseFiles& files, std::string_view base,
+                             const OpenOutcome& opened, bool writer_open) {
+  ReadingCheck check;
+  if (!writer_open && opened.AllOpened() && ClosedInOrder(base)) {
+    check.closed_in_order = true;
+    check.indexes_sound = true;
+    return check;
+  }
+  check.survey = SurveyDataFile(files.data);
+  check.indexes_sound = !writer_open && opened.AllOpened() &&
+                        DataFileSound(files.data, check.survey) &&
+                        IndexesMatch(files, check.survey);
+  if (check.indexes_sound) check.survey = DataSurvey{};
+  return check;
+}
+
 StoreStatus RepairListener::RebuildIndexes(const DatabaseFiles& files, std::string_view base,
                                            bool stale) {
   return RebuildIndexFiles(files, base).status;
@@ -53,16 +70,21 @@ RepairReport OpenAndRepair(const DatabaseFiles& files, std::string_view base,
     return report;
   }
   const OpenOutcome& o = report.opened;
-  if (!o.ref_opened) listener.IndexNotOpened(SortOrder::kRefNo);
-  if (!o.date_opened) listener.IndexNotOpened(SortOrder::kDate);
-  if (!o.name_opened) listener.IndexNotOpened(SortOrder::kName);
-  report.status = Guarded(files, [&] {
-    return Repair(files, base, !o.AllOpened(), listener, report);
-  });
+  report.closed_in_order = o.closed_in_order;
+  report.status = StoreOutcome::kDone;
+  if (!report.closed_in_order) {
+    if (!o.ref_opened) listener.IndexNotOpened(SortOrder::kRefNo);
+    if (!o.date_opened) listener.IndexNotOpened(SortOrder::kDate);
+    if (!o.name_opened) listener.IndexNotOpened(SortOrder::kName);
+    report.status = Guarded(files, [&] {
+      return Repair(files, base, !o.AllOpened(), listener, report);
+    });
+  }
   if (!report.status.Done()) {
     ForgetDatabaseFiles(files);
     EngineOk = false;
   } else {
+    BeginSoundSession(files, base);
     EngineOk = true;
   }
   return report;

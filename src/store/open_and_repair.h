@@ -2,7 +2,12 @@
 // not end in order left stale: the one policy that FOLIX and folixdb share.
 //
 //   1. The four files are opened. A data file that cannot be opened ends it
-//      (status kIoError with the system's code, nothing open).
+//      (status kIoError with the system's code, nothing open). When the
+//      mark of a close in order names the four files as they stand
+//      (close_mark.h), they are sound and steps 2 to 5 are left out. Either
+//      way the open drops the mark before anything is written, and the
+//      writer's sound session begins (database_files.h), so that its close
+//      in order leaves the mark again.
 //   2. Each index file that cannot be opened (or is no index of this
 //      database) is told to the listener, in the order RefNo, date, name.
 //   3. The data file is surveyed in large blocks and repaired where it must
@@ -49,6 +54,7 @@ class RepairListener {
 
 struct RepairReport {
   OpenOutcome opened;               // what step 1 found
+  bool closed_in_order = false;     // the mark held: nothing surveyed
   DataRepairs data_repairs;         // what step 3 did
   bool free_chain_repaired = false; // the chain among them
   bool indexes_stale = false;       // rebuilt because they did not match
@@ -64,6 +70,25 @@ struct RepairReport {
 // kDone the four files are closed.
 RepairReport OpenAndRepair(const DatabaseFiles& files, std::string_view base,
                            RepairListener& listener);
+
+// What a reader may trust of a database it opened for reading (it never
+// repairs, so it never writes and never needs room on the disk).
+struct ReadingCheck {
+  bool closed_in_order = false;  // the mark held: nothing surveyed
+  bool indexes_sound = false;    // the index orders may be walked
+  // When they may not: the survey of the data file, whose entries give the
+  // clients in the order a rebuild would give their indexes.
+  DataSurvey survey;
+};
+
+// The same test as OpenAndRepair's, for the four files of `base` open for
+// reading in `files` (`opened` what the open found): the indexes are sound
+// when the mark holds, or else when the data file needs no repair and all
+// three indexes hold exactly its keys. With `writer_open` (a writer holds
+// the database, its changed pages still in its memory) they are not, and
+// the data file as it stands is surveyed.
+ReadingCheck CheckForReading(const DatabaseFiles& files, std::string_view base,
+                             const OpenOutcome& opened, bool writer_open);
 
 }  // namespace folix
 

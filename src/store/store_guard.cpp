@@ -15,6 +15,7 @@ const bool registered = RegisterStateReset(ResetStoreState);
 }  // namespace
 
 void ForgetDatabaseFiles(const DatabaseFiles& files) {
+  EndSoundSession(files);
   ForgetIndex(files.ref_index);
   ForgetIndex(files.date_index);
   ForgetIndex(files.name_index);

@@ -33,6 +33,7 @@
 #include "store/client_record.h"
 #include "store/client_store.h"
 #include "store/database_files.h"
+#include "store/database_survey.h"
 #include "support/folixdb_runner.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
@@ -241,9 +242,6 @@ class CrashTest : public ::testing::Test {
     EXPECT_TRUE(h_.Exited());
   }
 
-  // True when `folixdb check` passes, without reporting its findings.
-  static bool CheckQuietly() { return RunFolixdb({"check", kBase}).exit_code == 0; }
-
   Headless h_;
 };
 
@@ -255,6 +253,8 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
   int64_t per_key_us = 0;
   int killed_mid_run = 0;
   int left_stale = 0;
+  int opened_clean = 0;
+  int opened_surveyed = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     RoundScript script(clients, rng, round);
@@ -278,10 +278,24 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
     // A run that ended before its kill came ran faster than the estimate.
     if (ended && round > 0) per_key_us = per_key_us * 3 / 4 + 1;
     // A check before the program has seen the files again tells whether the
-    // kill left something stale for it to repair.
-    if (!ended && !CheckQuietly()) ++left_stale;
-
+    // kill left something stale for it to repair, and whether the mark of a
+    // close in order stands: a run that ended in order leaves one, and one
+    // never stands over files that are not sound.
+    const ToolResult check = RunFolixdb({"check", kBase});
+    const bool marked = check.err.find("was closed in order") != std::string::npos;
+    const bool sound = check.exit_code == 0;
+    if (ended) {
+      EXPECT_TRUE(marked) << check.err;
+    }
+    if (marked) {
+      EXPECT_TRUE(sound) << "a mark over stale files:\n" << check.out;
+    }
+    if (!sound) ++left_stale;
+    // The next open surveys exactly when there is no mark.
+    const int64_t surveys = SurveysTaken();
     Reopen();
+    EXPECT_EQ(SurveysTaken() != surveys, !marked);
+    ++(marked ? opened_clean : opened_surveyed);
     EXPECT_TRUE(CheckPasses(kBase));
 
     size_t done = 0;  // operations finished: the key after them was read
@@ -299,8 +313,11 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
   // Most runs were cut short, and some of them left work for the repair.
   EXPECT_GT(killed_mid_run, kRounds / 4);
   EXPECT_GT(left_stale, 0);
-  std::printf("crash test: %d rounds, %d killed in the middle, %d left stale\n", kRounds,
-              killed_mid_run, left_stale);
+  EXPECT_GT(opened_clean, 0);
+  std::printf(
+      "crash test: %d rounds, %d killed in the middle, %d left stale (all repaired); "
+      "%d opened on the mark of a close in order without a survey, %d surveyed\n",
+      kRounds, killed_mid_run, left_stale, opened_clean, opened_surveyed);
 }
 
 // folixdb import killed at random moments: after the next writer's repair
@@ -339,9 +356,12 @@ TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) ++killed;
-    // The next writer repairs; then the files must hold.
+    // The next writer repairs (a reader never does); then the files must hold.
+    const bool made = access((std::string(kBase) + ".DBC").c_str(), F_OK) == 0;
+    const int repaired = made ? RunFolixdb({"import", kBase, "-"}, "Name,RefNo\n").exit_code : 3;
+    if (repaired == 3 && before.empty()) continue;  // killed before the files were made
+    ASSERT_EQ(repaired, 0);
     ToolResult out = RunFolixdb({"export", kBase, "--order", "refno"});
-    if (out.exit_code == 3 && before.empty()) continue;  // killed before the files were made
     ASSERT_EQ(out.exit_code, 0) << out.err;
     ASSERT_TRUE(CheckPasses(kBase));
     std::set<uint32_t> now;

@@ -38,8 +38,9 @@ TEST_F(DamagedData, APartialRecordAtTheEndIsCutOff) {
   EXPECT_EQ(RunFolixdb({"check", "DB"}).code, 0);
 }
 
-// Records of all zero bytes were never written: no clients. Inside the file
-// they are freed, at its end cut off; check reports them, export skips them.
+// Records of all zero bytes were never written: no clients. Check reports
+// them, export skips them (and, a reader, leaves the file as it is); the next
+// writer frees those inside the file and cuts those at its end off.
 TEST_F(DamagedData, RecordsNeverWrittenAreNoClients) {
   std::string dbc = ReadWholeFile("DB.DBC");
   std::memset(dbc.data() + kRecord, 0, kRecord);  // record 1 (Able) never written
@@ -55,6 +56,9 @@ TEST_F(DamagedData, RecordsNeverWrittenAreNoClients) {
   EXPECT_EQ(out.code, 0) << out.err;
   EXPECT_EQ(out.out.find("Able"), std::string::npos);
   EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 2) << out.out;
+  EXPECT_EQ(ReadWholeFile("DB.DBC").size(), 8 * kRecord);
+  out = RunFolixdb({"import", "DB", "-"}, "Name,RefNo\r\n");
+  EXPECT_EQ(out.code, 0) << out.err;
   EXPECT_NE(out.err.find("1 records of DB.DBC were never written"), std::string::npos) << out.err;
   EXPECT_EQ(ReadWholeFile("DB.DBC").size(), 3 * kRecord);  // header, freed 1, Baker
   EXPECT_EQ(RunFolixdb({"check", "DB"}).code, 0);
@@ -69,6 +73,7 @@ TEST_F(DamagedData, AHugeSparseTailIsCutWithoutAClientForEachRecord) {
   ToolRun out = RunFolixdb({"export", "DB"});
   EXPECT_EQ(out.code, 0) << out.err;
   EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 3) << out.out.substr(0, 500);
+  ASSERT_EQ(RunFolixdb({"import", "DB", "-"}, "Name,RefNo\r\n").code, 0);  // the writer cuts it
   EXPECT_EQ(ReadWholeFile("DB.DBC").size(), 3 * kRecord);
 }
 

@@ -40,7 +40,7 @@ TEST(DatabaseInUse, WritingCommandsAreRefusedWhileAnotherProgramHasIt) {
   const std::string before = Files();
   const std::vector<std::vector<std::string>> commands = {
       {"import", "CLIENTS", "-"}, {"delete", "CLIENTS", "1"}, {"rebuild", "CLIENTS"},
-      {"create", "CLIENTS", "--force"}, {"export", "CLIENTS"}, {"check", "CLIENTS"},
+      {"create", "CLIENTS", "--force"},
   };
   ForeignLock writer("CLIENTS.DBC", LOCK_EX);
   for (const auto& args : commands) {
@@ -50,6 +50,24 @@ TEST(DatabaseInUse, WritingCommandsAreRefusedWhileAnotherProgramHasIt) {
     EXPECT_NE(run.err.find("in use by another program"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << args[0];
   }
+  EXPECT_EQ(Files(), before);
+}
+
+// The readers read beside the writer instead, and say so.
+TEST(DatabaseInUse, ReadersReadBesideAWriterAndSaySo) {
+  ScopedTempDir dir;
+  ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"}, kCsv).code, 0);
+  const std::string before = Files();
+  ForeignLock writer("CLIENTS.DBC", LOCK_EX);
+  ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", "name"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), 3) << run.out;
+  EXPECT_LT(run.out.find("\nAble,1,"), run.out.find("\nBaker,2,")) << run.out;
+  EXPECT_EQ(Lines(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find("open for writing by another program"), std::string::npos) << run.err;
+  run = RunFolixdb({"check", "CLIENTS"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "CLIENTS: the records hold: 2 clients in use, 0 freed records\n");
   EXPECT_EQ(Files(), before);
 }
 
@@ -68,7 +86,8 @@ TEST(DatabaseInUse, ReadersShareAndKeepWritersOut) {
 }
 
 // A stale database beside another reader is exported from its data file as
-// it stands, in the order a rebuilt index would give, and left unrepaired.
+// it stands, in the order a rebuilt index would give, and left unrepaired
+// (a reader never repairs).
 TEST(DatabaseInUse, AStaleDatabaseBesideAReaderIsReadAsItStands) {
   ScopedTempDir dir;
   ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"}, "Name,RefNo\r\nZed,1\r\nAble,2\r\n").code, 0);
@@ -76,8 +95,7 @@ TEST(DatabaseInUse, AStaleDatabaseBesideAReaderIsReadAsItStands) {
   ForeignLock reader("CLIENTS.DBC", LOCK_SH);
   ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", "name"});
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("cannot be repaired now (another program reads it)"),
-            std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("CLIENTS.DBC was not closed properly"), std::string::npos) << run.err;
   EXPECT_LT(run.out.find("Able,2"), run.out.find("Zed,1")) << run.out;
   EXPECT_EQ(ReadWholeFile("CLIENTS.IXN"), "");
 }

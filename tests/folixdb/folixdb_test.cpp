@@ -159,14 +159,18 @@ TEST_F(FolixdbTest, ARowSpanningLinesIsNumberedByItsFirstLine) {
 }
 
 TEST_F(FolixdbTest, AHeaderThatCannotBeReadStoresNothing) {
-  struct Case { std::string csv, message; } cases[] = {
-      {"Name,RefNo,Adress1\r\nA,1,x\r\n", "unknown column 'Adress1'"},
-      {"Name,Contact\r\nA,B\r\n", "no RefNo column"},
-      {"RefNo,Name,refno\r\n1,A,2\r\n", "appears twice"},
-      {"", "is empty"},
+  struct Case { std::string csv, message; std::vector<std::string> options; } cases[] = {
+      {"Name,RefNo,Adress1\r\nA,1,x\r\n", "unknown column 'Adress1'", {"--strict"}},
+      {"RefNo,Name,refno\r\n1,A,2\r\n", "appears twice", {}},
+      {"Contact,Address1\r\nB,C\r\n", "no column of the header names the client", {}},
+      {"Name\r\nA\r\n", "--map: the header has no column 'Kunde'", {"--map", "Kunde=Name"}},
+      {"Kunde\r\nA\r\n", "--map: 'Firma' is no field", {"--map", "Kunde=Firma"}},
+      {"", "is empty", {}},
   };
   for (const Case& c : cases) {
-    ToolRun run = RunFolixdb({"import", "NEWDB", "-"}, c.csv);
+    std::vector<std::string> args = {"import", "NEWDB", "-"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ToolRun run = RunFolixdb(args, c.csv);
     EXPECT_EQ(run.code, 1) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ReadWholeFile("NEWDB.DBC"), "") << c.message;  // not created
@@ -267,10 +271,15 @@ TEST_F(FolixdbTest, AMissingIndexIsRebuiltOnOpening) {
   ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"}, Csv({"Able,3,,,,,,,,,,,"})).code, 0);
   std::remove("CLIENTS.IXD");
   EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 1);
+  // A reader takes the order from the data file; the next writer rebuilds.
   ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", "date"});
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.err.find("cannot open CLIENTS.IXD"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ordered in memory"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Able,3"), std::string::npos);
+  EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 1);
+  run = RunFolixdb({"import", "CLIENTS", "-"}, "Name,RefNo\r\n");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("cannot open CLIENTS.IXD"), std::string::npos) << run.err;
   EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 0);
 }
 
@@ -327,8 +336,11 @@ TEST_F(FolixdbTest, DamageIsMetThroughTheStatusOfEachCommand) {
   WriteWholeFile("CLIENTS.IXN", ixn);
   ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", "name"});
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("index files do not match"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ordered in memory"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Able,1"), std::string::npos) << run.out;
+  run = RunFolixdb({"import", "CLIENTS", "-"}, "Name,RefNo\r\n");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("index files do not match"), std::string::npos) << run.err;
 
   std::string dbc = ReadWholeFile("CLIENTS.DBC");
   dbc[12] = 0x10;  // the header claims record size 528

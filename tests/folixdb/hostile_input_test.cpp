@@ -143,7 +143,13 @@ TEST(HostileInput, FifosAndDirectoriesInPlaceOfDatabaseFiles) {
         std::vector<std::string> args = {command, "SHOP"};
         if (std::string(command) == "import") args.push_back("-");
         ToolResult r = RunFolixdb(args, "RefNo\r\n3\r\n");
-        EXPECT_GT(r.exit_code, 0) << r.out << r.err;
+        if (std::string(command) == "export" && std::string(file) != "SHOP.DBC") {
+          // Export in record order reads the data file alone.
+          EXPECT_EQ(r.exit_code, 0) << r.err;
+          EXPECT_NE(r.out.find("\nB,2,"), std::string::npos) << r.out;
+        } else {
+          EXPECT_GT(r.exit_code, 0) << r.out << r.err;
+        }
       }
       struct stat st;
       ASSERT_EQ(stat(file, &st), 0);

@@ -40,7 +40,13 @@ TEST_F(OutsiderFiles, AnIndexLinkIsNeverWrittenThrough) {
     if (std::string(command) == "import") args.push_back("-");
     if (std::string(command) == "delete") args.push_back("2");
     ToolRun run = RunFolixdb(args, "Name,RefNo\r\nCole,3\r\n");
-    EXPECT_NE(run.code, 0);
+    if (std::string(command) == "export") {
+      // A reader in record order needs no index: it reads the data file.
+      EXPECT_EQ(run.code, 0) << run.err;
+      EXPECT_NE(run.out.find("Baker,2"), std::string::npos) << run.out;
+    } else {
+      EXPECT_NE(run.code, 0);
+    }
     EXPECT_EQ(ReadWholeFile("../outside"), "precious");
     struct stat st;
     ASSERT_EQ(lstat("DB.IXR", &st), 0);
@@ -84,7 +90,7 @@ TEST_F(OutsiderFiles, ARebuildReplacesTheIndexesWhole) {
 
 // A database whose files are read-only (as on a read-only mount) can be
 // checked and exported; one that needs a repair is exported from what is
-// there, with a note that the repair cannot be written.
+// there, with a note that its indexes are not used.
 TEST_F(OutsiderFiles, AReadOnlyDatabaseIsCheckedAndExported) {
   ASSERT_EQ(chmod(".", 0755), 0);
   ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
@@ -106,8 +112,7 @@ TEST_F(OutsiderFiles, AReadOnlyDatabaseIsCheckedAndExported) {
   out = RunFolixdbUnprivileged({"export", "DB", "--order", "name"}, &possible);
   EXPECT_EQ(out.code, 0) << out.err;
   EXPECT_LT(out.out.find("Able,1"), out.out.find("Baker,2")) << out.out;
-  EXPECT_NE(out.err.find("cannot be repaired now (its files cannot be written"), std::string::npos)
-      << out.err;
+  EXPECT_NE(out.err.find("DB.DBC was not closed properly"), std::string::npos) << out.err;
   EXPECT_EQ(ReadWholeFile("DB.IXN"), ixn.substr(0, 100));
 }
 

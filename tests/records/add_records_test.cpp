@@ -79,7 +79,7 @@ TEST(AddRecords, TheNextClientTypedAheadDuringRecordInsertedIsStoredToo) {
   EXPECT_EQ(clients[1].at("RefNo"), "2");
 }
 
-TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
+TEST(AddRecords, AfterRefNo65535TheLowestFreeIsProposedAndADuplicateKeepsTheTypedRecord) {
   Headless h;
   PresentLog log;
   ImportClients("CLIENTS", std::string(kCsvHeader) +
@@ -87,19 +87,20 @@ TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
                                "Two,2,,,,,,,,2024-01-01,,,\n"
                                "Top,65535,,,,,,,,2024-01-01,,,\n");
   log.AddKeys("1<snap proposal>");
-  log.AddKeys("Wrap Test<Enter><Enter><Down>Main Road<F1><snap duplicate>");
-  log.AddKeys("<Ctrl-U>3<Enter><F1><snap next>");
+  // RefNo 2 typed over the proposal is in use.
+  log.AddKeys("Wrap Test<Enter>2<Down>Main Road<F1><snap duplicate>");
+  log.AddKeys("<F1><snap next>");
   log.AddKeys("<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
 
-  EXPECT_EQ(RefNoShown(log.Snap("proposal")), "    1");
+  EXPECT_EQ(RefNoShown(log.Snap("proposal")), "    3");
   EXPECT_EQ(RecordNumberShown(log.Snap("proposal")), "Record Number : 4");
   EXPECT_TRUE(log.RowShowed(25, "*** Error *** Duplicate reference number!"));
   // The typed record stays, its RefNo set back to the proposal, and the
   // cursor waits in the RefNo field.
   const ScreenImage& dup = log.Snap("duplicate");
   EXPECT_EQ(NameShown(dup), "Wrap Test");
-  EXPECT_EQ(RefNoShown(dup), "    1");
+  EXPECT_EQ(RefNoShown(dup), "    3");
   EXPECT_EQ(dup.CursorRow(), 6);
   EXPECT_GE(dup.CursorColumn(), 21);
   EXPECT_LE(dup.CursorColumn(), 25);
@@ -112,6 +113,69 @@ TEST(AddRecords, ProposalWrapsAfter65535AndADuplicateKeepsTheTypedRecord) {
   EXPECT_EQ(clients[2].at("RefNo"), "3");
   EXPECT_EQ(clients[2].at("Address1"), "Main Road");
   EXPECT_TRUE(CheckPasses("CLIENTS"));
+}
+
+// The proposal is a RefNo no client has, whatever RefNo was stored last and
+// however often the form is opened: F1 on it always stores.
+TEST(AddRecords, TheProposalIsAlwaysFree) {
+  struct Case {
+    const char* in_use;
+    const char* keys;  // from the main menu on
+    std::vector<const char*> proposals;
+    std::vector<const char*> stored;  // RefNos afterwards
+  };
+  const Case cases[] = {
+      // A client stored below the highest: the next is still above it.
+      {"5,6,100", "1<snap p0>Low<Enter><Ctrl-U>4<F1><snap p1>Next<F1><snap p2><Esc>",
+       {"  101", "  101", "  102"}, {"4", "5", "6", "100", "101"}},
+      // 65535 in use: the lowest free, on every visit of the form.
+      {"7,65535", "1<snap p0>A<F1><snap p1><Esc>1<snap p2>B<F1><Esc>",
+       {"    1", "    2", "    2"}, {"1", "2", "7", "65535"}},
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    PresentLog log;
+    std::string csv = kCsvHeader;
+    const std::vector<std::vector<std::string>> refs = SplitCsv(c.in_use);
+    for (const std::string& ref : refs[0]) csv += "Old," + ref + ",,,,,,,,,,,\n";
+    ImportClients("CLIENTS", csv);
+    log.AddKeys(c.keys);
+    log.AddKeys("0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0) << c.in_use;
+    for (size_t i = 0; i < c.proposals.size(); ++i) {
+      EXPECT_EQ(RefNoShown(log.Snap("p" + std::to_string(i))), c.proposals[i])
+          << c.in_use << " proposal " << i;
+    }
+    EXPECT_FALSE(log.RowShowed(25, "Duplicate reference number!")) << c.in_use;
+    std::vector<std::string> stored;
+    for (const ClientRow& row : ExportedClients("CLIENTS")) stored.push_back(row.at("RefNo"));
+    EXPECT_EQ(stored, std::vector<std::string>(c.stored.begin(), c.stored.end())) << c.in_use;
+  }
+}
+
+// Each telephone field typed with its separators, a dash or " ex:" before
+// the extension and a dash in the last part of a fax number: every digit
+// lands in its own place.
+TEST(AddRecords, PhonesTypedWithTheirSeparatorsAreStoredDigitForDigit) {
+  Headless h;
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1Dash<Enter><Enter>212-555-0123-45<Enter>212-555-0199212-555-0100<F1>");
+  log.AddKeys("Printed<Enter><Enter>212-555-0123 ex:45<Enter>212-555-01-99"
+              "(212)555-0100<F1><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain), 0);
+
+  EXPECT_EQ(TimesShown(log, "Record inserted!"), 2);
+  std::vector<ClientRow> clients = ExportedClients("CLIENTS");
+  ASSERT_EQ(clients.size(), 2u);
+  for (const ClientRow& c : clients) {
+    EXPECT_EQ(c.at("BusinessPhone"), "212555012345") << c.at("Name");
+    EXPECT_EQ(c.at("FaxPhone"), "2125550199") << c.at("Name");
+  }
+  EXPECT_EQ(clients[0].at("HomePhone"), "2125550100");
+  // "(" and ")" are no part of the mask: refused, and the digits go on.
+  EXPECT_EQ(clients[1].at("HomePhone"), "2125550100");
+  EXPECT_TRUE(log.RowShowed(25, "Must be a numeric field!"));
 }
 
 TEST(AddRecords, DownInTheBusinessPhoneSkipsFaxAndHome) {

@@ -147,6 +147,33 @@ TEST(ScanScreen, FindsByANamePrefixAndReportsANameBeyondTheLast) {
   EXPECT_TRUE(log.Snap("nearest").Contains("(A)dd, (M)odify"));
 }
 
+// In the find form Ctrl-Home and Ctrl-End go by the field they are pressed
+// in (the name field by name, the RefNo field by RefNo), also in entry-date
+// order; Home and End of the browse then follow the order chosen.
+TEST(ScanScreen, FindFormFirstAndLastGoByTheFieldAndBrowseByTheOrder) {
+  struct Case {
+    const char* keys;  // from the main menu, ending on the browse
+    const char* name;
+  };
+  const Case cases[] = {
+      {"4E<Ctrl-Home>", "Adams"},             // first by name
+      {"4E<Ctrl-End>", "Young"},              // last by name
+      {"4E<Enter><Ctrl-Home>", "Young"},      // RefNo field: RefNo 1
+      {"4E<Enter><Ctrl-End>", "Adams"},       // RefNo 20
+      {"4E<Ctrl-Home><Home>", "smithson bros"},  // the earliest date
+      {"4E<Ctrl-Home><End>", "Smithson Ltd"},    // the latest date
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    PresentLog log;
+    ImportClients("CLIENTS", kFourClients);
+    log.AddKeys(std::string(c.keys) + "<snap shown><Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0) << c.keys;
+    EXPECT_EQ(NameShown(log.Snap("shown")), c.name) << c.keys;
+    EXPECT_TRUE(log.Snap("shown").Contains("Sort=EntryDate")) << c.keys;
+  }
+}
+
 TEST(ScanScreen, KeysTypedOnBehindAFailedSearchAreDroppedAndChangeNothing) {
   Headless h;
   PresentLog log;
@@ -272,6 +299,10 @@ TEST(ScanScreen, AddFromACopyNeedsANewRefNo) {
 
   EXPECT_EQ(NameShown(log.Snap("copy")), "Adams");
   EXPECT_TRUE(log.Snap("copy").Contains("2024/01/15"));  // today's date
+  // The record the copy will take, not Adams's record 3.
+  EXPECT_EQ(RecordNumberShown(log.Snap("copy")), "Record Number : 5");
+  EXPECT_EQ(RecordNumberShown(log.Snap("dup")), "Record Number : 5");
+  EXPECT_EQ(RecordNumberShown(log.Snap("added")), "Record Number : 5");
   EXPECT_TRUE(log.RowShowed(25, "*** Error *** Duplicate reference number!"));
   EXPECT_EQ(log.Snap("dup").CursorRow(), 6);
   EXPECT_TRUE(log.RowShowed(25, "Record inserted!"));
@@ -282,6 +313,26 @@ TEST(ScanScreen, AddFromACopyNeedsANewRefNo) {
   EXPECT_EQ(clients[4].at("RefNo"), "30");
   EXPECT_EQ(clients[4].at("Address1"), "3 Mid St");
   EXPECT_EQ(clients[4].at("EntryDate"), "20240115");
+  EXPECT_TRUE(CheckPasses("CLIENTS"));
+}
+
+TEST(ScanScreen, TheCopyFormShowsTheDeletedRecordItWillTake) {
+  Headless h;
+  PresentLog log;
+  ImportClients("CLIENTS", kFourClients);
+  // Young (record 4) deleted, then a copy of Adams (record 3) begun and left.
+  log.AddKeys("4Nyoung<Enter>DYNadams<Enter>A<snap copy><Esc><snap back>");
+  log.AddKeys("A<Down><Ctrl-U>40<F1><snap added><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+
+  EXPECT_EQ(RecordNumberShown(log.Snap("copy")), "Record Number : 4");
+  EXPECT_EQ(NameShown(log.Snap("back")), "Adams");
+  EXPECT_EQ(RecordNumberShown(log.Snap("back")), "Record Number : 3");
+  EXPECT_EQ(RecordNumberShown(log.Snap("added")), "Record Number : 4");
+  std::vector<ClientRow> clients = ExportedClients("CLIENTS", "record");
+  ASSERT_EQ(clients.size(), 4u);
+  EXPECT_EQ(clients[3].at("Name"), "Adams");
+  EXPECT_EQ(clients[3].at("RefNo"), "40");
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 

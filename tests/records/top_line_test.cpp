@@ -218,6 +218,12 @@ class StatusLineTest : public TopLineTest {
                                   &record, &rec_no));
     ASSERT_EQ(DeleteClient(CurrentDatabaseFiles(), rec_no, nullptr), StoreOutcome::kDone);
   }
+  // The status line drawn with the key range recomputed now.
+  static std::string StatusNow() {
+    RefreshKeyRange();
+    ShowStatusLine();
+    return ScreenRowText(1);
+  }
   // The status line as the four pieces stand at their columns.
   static std::string Line(const std::string& sort, const std::string& min_date,
                           const std::string& low, const std::string& high,
@@ -288,19 +294,13 @@ TEST_F(StatusLineTest, KeyRangeAndCountsFollowDeletes) {
     AddClient(12, "Jones", "19910105");
     AddClient(30000, "Brown", "19930303");
     AddClient(9, "Adams", "19920301");
-    RefreshKeyRange();
-    ShowStatusLine();
-    full = ScreenRowText(1);
+    full = StatusNow();
     DeleteByRefNo(7);
-    RefreshKeyRange();
-    ShowStatusLine();
-    after_lowest = ScreenRowText(1);
+    after_lowest = StatusNow();
     DeleteByRefNo(30000);
     DeleteByRefNo(12);
     RefNoZeros = true;
-    RefreshKeyRange();
-    ShowStatusLine();
-    after_highest = ScreenRowText(1);
+    after_highest = StatusNow();
   });
   EXPECT_EQ(full, Line("Sort=Name", "01-05-91", "    7", "30000", "    4", "    4"));
   EXPECT_EQ(after_lowest, Line("Sort=Name", "01-05-91", "    9", "30000", "    3", "    4"));
@@ -309,6 +309,23 @@ TEST_F(StatusLineTest, KeyRangeAndCountsFollowDeletes) {
   EXPECT_EQ(HighDateKey, "19920301");
   EXPECT_EQ(LowRefNoKey, "    9");
   EXPECT_EQ(HighRefNoKey, "    9");
+}
+
+TEST_F(StatusLineTest, MinDateIsTheEarliestDateSetAndBlankOnlyWhenNoneIs) {
+  std::string with_blanks, only_blanks;
+  h.Run([&] {
+    CreateDatabaseFiles(CurrentDatabaseFiles(), "CLIENTS");
+    AddClient(1, "No Date", "        ");
+    AddClient(2, "Later", "19910105");
+    AddClient(3, "Also None", "        ");
+    AddClient(4, "Earliest", "19800425");
+    with_blanks = StatusNow();
+    DeleteByRefNo(2);
+    DeleteByRefNo(4);
+    only_blanks = StatusNow();
+  });
+  EXPECT_EQ(with_blanks, Line("Sort=Name", "04-25-80", "    1", "    4", "    4", "    4"));
+  EXPECT_EQ(only_blanks, Line("Sort=Name", "  -  -  ", "    1", "    3", "    2", "    4"));
 }
 
 TEST_F(StatusLineTest, RefreshKeepsTheCurrentRecordAndTheResultFlag) {

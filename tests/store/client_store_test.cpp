@@ -57,6 +57,40 @@ TEST_F(StoreTest, InsertRefusesADuplicateRefNo) {
   EXPECT_EQ(Entries(NameIndex).size(), 1u);
 }
 
+TEST_F(StoreTest, FreeRefNoIsOneAboveTheHighestOrTheLowestGapAfter65535) {
+  struct Case {
+    std::vector<const char*> in_use;
+    uint32_t free;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{"5", "6", "100"}, 101},
+      {{"4", "5", "6", "100"}, 101},  // a number below the others stored
+      {{"7", "65535"}, 1},
+      {{"1", "7", "65535"}, 2},
+      {{"65535", "3", "1", "2"}, 4},
+      {{"1", "2", "65534", "65535"}, 3},
+  };
+  for (const Case& c : cases) {
+    CloseDatabaseFiles(Files());
+    CreateDatabaseFiles(Files(), "TEST");
+    for (const char* ref : c.in_use) ASSERT_GT(Add(ref, "Client"), 0) << ref;
+    EXPECT_EQ(FreeRefNo(Files()), c.free) << c.in_use.size() << " in use";
+    EXPECT_TRUE(EngineOk);
+  }
+}
+
+TEST_F(StoreTest, FreeRefNoIsZeroWhenEveryRefNoIsTaken) {
+  for (uint32_t n = 1; n <= kMaxRefNo; ++n) {
+    ClientRecord r = Client(std::to_string(n), "C");
+    int32_t rec_no = 0;
+    ASSERT_EQ(InsertClient(Files(), &r, &rec_no), StoreOutcome::kDone) << n;
+  }
+  EXPECT_EQ(FreeRefNo(Files()), 0u);
+  ASSERT_EQ(DeleteClient(Files(), 40000, nullptr), StoreOutcome::kDone);
+  EXPECT_EQ(FreeRefNo(Files()), 40000u);
+}
+
 TEST_F(StoreTest, ModifyingOnlyTheAddressLeavesTheIndexesUntouched) {
   int32_t n = Add("5", "Smithers");
   ClientRecord old_record = Read(n);

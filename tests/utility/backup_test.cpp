@@ -91,7 +91,9 @@ TEST_F(BackupTest, TheCurrentNameIsRefusedAndEscCreatesNothing) {
   EXPECT_TRUE(log_.Snap("again").Contains("Please enter backup database name: "));
   EXPECT_FALSE(log_.RowShowed(25, "Backup database and index files successfully created!"));
   EXPECT_TRUE(Sound("CLIENTS"));
-  EXPECT_EQ(FindFiles("*.*").size(), 4u);  // only the four files of CLIENTS
+  // Only the four files of CLIENTS and the mark of its close in order.
+  EXPECT_EQ(FindFiles("*.*").size(), 5u);
+  EXPECT_EQ(FindFiles("CLIENTS.*").size(), 5u);
 }
 
 TEST_F(BackupTest, AnExistingCopyIsReplacedOnlyAfterY) {

@@ -124,7 +124,7 @@ TEST_F(DeleteRenameTest, RenamingADatabaseNamedFolixLeavesTheProgramsFiles) {
   EXPECT_EQ(h_.FileBytes("Folix.def"), settings);
   EXPECT_EQ(h_.FileBytes("FOLIX.DOC"), "the manual");
   EXPECT_EQ(h_.FileBytes("FOLIX.TXT"), "the user's notes");
-  EXPECT_TRUE(FindFiles("SHOP.*").size() == 4u);
+  EXPECT_EQ(FindFiles("FOLIX.*").size(), 3u);  // Folix.def, FOLIX.DOC and FOLIX.TXT
   EXPECT_TRUE(Sound("SHOP"));
 }
 
@@ -176,7 +176,7 @@ TEST_F(DeleteRenameTest, NamesInAnotherCaseOnDiskAreFound) {
   EXPECT_EQ(Run("54R<Down><Enter>moved<Enter><Esc><Esc>0"), 0);
   EXPECT_TRUE(log_.RowShowed(25, "Database OTHER has been renamed to: MOVED"));
   EXPECT_EQ(FindFiles("other.*").size(), 1u);  // other.txt, no database file
-  EXPECT_EQ(FindFiles("MOVED.*").size(), 5u);
+  EXPECT_EQ(FindFiles("MOVED.*").size(), 6u);  // the five and the mark of OTHER's close
   EXPECT_TRUE(Sound("MOVED"));
 }
 
