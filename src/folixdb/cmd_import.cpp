@@ -8,6 +8,7 @@
 #include "base/strings.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
+#include "store/other_database.h"
 #include "exchange/client_csv.h"
 #include "exchange/contact_client.h"
 #include "exchange/csv.h"
@@ -127,6 +128,14 @@ std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record) {
     case StoreOutcome::kDuplicateRefNo: return "RefNo " + ref + " is already in use (duplicate reference number)";
     default: return "the record could not be stored";
   }
+}
+
+int ImportStopped(const std::string& base, int32_t before, const StoreStatus& failure) {
+  const int32_t on_disk = ClientsOnDisk(DataFileName(base));
+  if (on_disk < 0) return Fail(kExitFiles, FailureText(failure) + "; the import stopped");
+  const int32_t kept = on_disk > before ? on_disk - before : 0;
+  return Fail(kExitFiles, FailureText(failure) + "; the import stopped after " + std::to_string(kept) +
+                              " clients, which are on disk and kept");
 }
 
 bool OpenOrCreateForImport(const std::string& base) {
@@ -320,11 +329,9 @@ int Import(const std::string& base, std::istream& in, const std::string& source,
          (left_out.empty() ? "" : "; no field holds the columns " + left_out + ", left out"));
   }
   if (!OpenOrCreateForImport(base)) return kExitFiles;
+  const int32_t before = UsedCount(ClientData);
   ImportCounts counts = ImportRows(reader, taker);
-  if (counts.failure.Failed()) {
-    return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
-                                std::to_string(counts.stored) + " clients");
-  }
+  if (counts.failure.Failed()) return ImportStopped(base, before, counts.failure);
   if (in.bad()) Warn("reading " + source + " failed; the rows before were stored");
   const StoreStatus closed = FlushAndClose();
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));

@@ -82,6 +82,7 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
   VcardCounts counts;
   std::vector<PendingCard> pending = CheckCards(cards, &counts);
   if (!OpenOrCreateForImport(base)) return kExitFiles;
+  const int32_t before = UsedCount(ClientData);
   // The cards with a RefNo first, so that the RefNos given to the others
   // cannot take theirs.
   for (PendingCard& p : pending) {
@@ -98,10 +99,7 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
     p.client.record.RefNo.Set(RefNoText(next));
     if (StoreCard(p, &counts)) ++next;
   }
-  if (counts.failure.Failed()) {
-    return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
-                                std::to_string(counts.stored) + " clients");
-  }
+  if (counts.failure.Failed()) return ImportStopped(base, before, counts.failure);
   const StoreStatus closed = FlushAndClose();
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": " << counts.stored << " clients stored, " << counts.refused

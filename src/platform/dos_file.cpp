@@ -132,7 +132,7 @@ std::string WriteFailureReason() {
   switch (last_system_error) {
     case ENOSPC: return " (disk full)";
     case EDQUOT: return " (disk quota exceeded)";
-    case EFBIG: return " (file too large: the file size limit, ulimit -f, is reached)";
+    case EFBIG: return " (file too large, ulimit -f)";
     default: return "";
   }
 }

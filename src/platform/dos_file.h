@@ -62,7 +62,8 @@ inline constexpr int kIoOtherLast = 999;
 int LastSystemError();
 
 // What the last failed write met, in words, for a report of a short write
-// (101): " (disk full)", " (disk quota exceeded)", " (file too large: ...)",
+// (101): " (disk full)", " (disk quota exceeded)", " (file too large,
+// ulimit -f)",
 // or "" when LastSystemError says nothing more.
 std::string WriteFailureReason();
 

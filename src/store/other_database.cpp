@@ -104,4 +104,17 @@ void CloseOtherDatabase(OtherDatabase& db) {
   db.block_count = 0;
 }
 
+int32_t ClientsOnDisk(std::string_view name) {
+  OtherDatabase db;
+  if (!OpenOtherDatabase(db, name).Done()) return -1;
+  int32_t clients = 0;
+  ClientRecord record;
+  for (int32_t n = 1; n < OtherRecordCount(db); ++n) {
+    if (!ReadOtherClient(db, n, &record).Done()) break;  // a cut last record is none
+    if (IsClientInUse(record)) ++clients;
+  }
+  CloseOtherDatabase(db);
+  return clients;
+}
+
 }  // namespace folix

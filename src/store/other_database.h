@@ -61,6 +61,11 @@ bool SameFileAs(const OtherDatabase& db, const DosFile& file);
 // kIoError for the read that failed (a number outside the file: 100).
 StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record);
 
+// The clients in use that the data file `name` holds on disk now: what the
+// repair on the next opening keeps of it (after a write failed part way,
+// fewer than were stored in memory). -1 when it cannot be read.
+int32_t ClientsOnDisk(std::string_view name);
+
 // Closes the file without writing anything. Harmless when not open.
 void CloseOtherDatabase(OtherDatabase& db);
 

@@ -82,7 +82,8 @@ void BackupDatabase() {
   } else if (outcome.status.refused) {
     ShowCodedMessage("CRF");
   } else if (!outcome.status.Done()) {
-    ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.status.code),
+    ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.status.code) +
+                   outcome.status.detail,
                kAlignCentre, true, ErrorDelay);
   } else {
     ShowNotice("Backup database and index files successfully created!", kAlignCentre, false,
