@@ -200,12 +200,39 @@ std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string
   std::vector<VcardCard> cards;
   const std::vector<Line> lines = PhysicalLines(text);
   bool open = false;
+  int nested = 0;             // depth inside a card that belongs to a property
+  bool agent_before = false;  // the property before was an AGENT without value
   for (size_t i = 0; i < lines.size(); ++i) {
     const int number = lines[i].number;
     const std::string line = Unfold(lines, &i);
     VcardProperty prop;
     prop.line = number;
     const bool parsed = ParseProperty(line, &prop);
+    const bool agent_now = agent_before;
+    agent_before = false;
+    if (nested > 0) {
+      // The card of an AGENT is part of that property, never a client.
+      if (parsed && IsCardMark(prop, "BEGIN")) ++nested;
+      if (parsed && IsCardMark(prop, "END")) --nested;
+      continue;
+    }
+    if (open && parsed && prop.name == "AGENT") {
+      // 2.1 writes the agent's card after "AGENT:" or on its line.
+      std::string v = UpperText(prop.value);
+      while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+      if (v == "BEGIN:VCARD") {
+        nested = 1;
+        prop.value.clear();
+      } else {
+        agent_before = v.empty();
+      }
+      cards.back().properties.push_back(std::move(prop));
+      continue;
+    }
+    if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
+      nested = 1;
+      continue;
+    }
     if (parsed && IsCardMark(prop, "BEGIN")) {
       // A card that never ended is closed by the next one's start.
       cards.emplace_back();
