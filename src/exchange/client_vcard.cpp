@@ -424,22 +424,27 @@ class CardReader {
     fields_.Set(ClientField::kEntryDate, Trim(UnescapeText(date->value)), date->line);
   }
 
-  // Checks every field and builds the record.
+  // Checks every field and builds the record: the whole row at once, and
+  // only when that fails (or the card has problems) each field alone, so
+  // that each refusal names its field's line.
   void Build() {
     ColumnMap map;
     std::vector<std::string> row;
     for (int f = 0; f < kClientFieldCount; ++f) {
       if (!fields_.value[f]) continue;
-      const auto& [text, line] = *fields_.value[f];
-      const std::string error = FieldError(static_cast<ClientField>(f), text);
-      if (!error.empty()) Error(line, error);
       map.field_of_column.push_back(f);
-      row.push_back(text);
+      row.push_back(fields_.value[f]->first);
     }
     std::string error;
-    if (result_.errors.empty() && !RowToRecord(map, row, &result_.record, &error)) {
-      Error(card_.line, error);
+    if (result_.errors.empty() && RowToRecord(map, row, &result_.record, &error)) return;
+    const bool card_fine = result_.errors.empty();
+    for (int f = 0; f < kClientFieldCount; ++f) {
+      if (!fields_.value[f]) continue;
+      const auto& [text, line] = *fields_.value[f];
+      const std::string field_error = FieldError(static_cast<ClientField>(f), text);
+      if (!field_error.empty()) Error(line, field_error);
     }
+    if (card_fine && result_.errors.empty()) Error(card_.line, error);
   }
 
   const VcardCard& card_;

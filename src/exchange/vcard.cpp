@@ -1,33 +1,15 @@
 // vCard text (see vcard.h).
 #include "exchange/vcard.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include "base/cp437.h"
 #include "base/strings.h"
 #include "exchange/client_csv.h"
 
 namespace folix {
 namespace {
-
-struct Line {
-  int number;
-  std::string_view text;
-};
-
-// The physical lines of `text`, split at CR LF, LF or CR.
-std::vector<Line> PhysicalLines(std::string_view text) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  int number = 1;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-    if (i == text.size() && start == i) break;
-    lines.push_back({number++, text.substr(start, i - start)});
-    if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  return lines;
-}
-
 
 std::string UpperText(std::string_view s) {
   std::string out(s);
@@ -54,26 +36,6 @@ bool IsQuotedPrintable(std::string_view line) {
 // True for an END:VCARD line, which a stray '=' at the end of a
 // quoted-printable value must not swallow.
 bool IsCardEnd(std::string_view line) { return UpperText(line).rfind("END:VCARD", 0) == 0; }
-
-// The logical line that starts at physical line `*i`, unfolded; `*i` moves
-// past the lines it took.
-std::string Unfold(const std::vector<Line>& lines, size_t* i) {
-  std::string text(lines[*i].text);
-  const bool qp = IsQuotedPrintable(text);
-  while (*i + 1 < lines.size()) {
-    std::string_view next = lines[*i + 1].text;
-    if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) {
-      text.append(next.substr(1));
-    } else if (qp && !text.empty() && text.back() == '=' && !IsCardEnd(next)) {
-      text.pop_back();  // a soft line break
-      text.append(next);
-    } else {
-      break;
-    }
-    ++*i;
-  }
-  return text;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -196,18 +158,81 @@ bool IsCardMark(const VcardProperty& prop, const char* name) {
 
 }  // namespace
 
-std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string>* stray) {
-  std::vector<VcardCard> cards;
-  const std::vector<Line> lines = PhysicalLines(text);
+bool VcardReader::Physical(std::string* text, int* number, bool* cut) {
+  if (peeked_) {
+    peeked_ = false;
+    text->swap(peek_);
+    *number = peek_number_;
+    *cut = peek_cut_;
+    return true;
+  }
+  std::streambuf* buf = in_.rdbuf();
+  text->clear();
+  *cut = false;
+  int c = buf->sbumpc();
+  if (c == std::char_traits<char>::eof()) return false;
+  while (c != std::char_traits<char>::eof() && c != '\r' && c != '\n') {
+    if (text->size() < kMaxVcardLine) {
+      text->push_back(static_cast<char>(c));
+    } else {
+      *cut = true;
+    }
+    c = buf->sbumpc();
+  }
+  if (c == '\r' && buf->sgetc() == '\n') buf->sbumpc();
+  *number = next_number_++;
+  return true;
+}
+
+bool VcardReader::Logical(std::string* text, int* number, bool* cut) {
+  if (!Physical(text, number, cut)) return false;
+  const bool qp = IsQuotedPrintable(*text);
+  std::string next;
+  int next_number = 0;
+  bool next_cut = false;
+  while (Physical(&next, &next_number, &next_cut)) {
+    size_t from = 0;
+    if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) {
+      from = 1;
+    } else if (qp && !text->empty() && text->back() == '=' && !IsCardEnd(next)) {
+      text->pop_back();  // a soft line break
+    } else {
+      peeked_ = true;  // the start of the next logical line
+      peek_.swap(next);
+      peek_number_ = next_number;
+      peek_cut_ = next_cut;
+      break;
+    }
+    const size_t room = kMaxVcardLine > text->size() ? kMaxVcardLine - text->size() : 0;
+    if (next.size() - from > room) *cut = true;
+    text->append(next, from, std::min(room, next.size() - from));
+    *cut = *cut || next_cut;
+  }
+  return true;
+}
+
+bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
+  *card = VcardCard{};
   bool open = false;
   int nested = 0;             // depth inside a card that belongs to a property
   bool agent_before = false;  // the property before was an AGENT without value
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int number = lines[i].number;
-    const std::string line = Unfold(lines, &i);
+  if (begun_) {
+    begun_ = false;
+    card->line = begun_line_;
+    open = true;
+  }
+  std::string line;
+  int number = 0;
+  bool cut = false;
+  while (Logical(&line, &number, &cut)) {
     VcardProperty prop;
     prop.line = number;
     const bool parsed = ParseProperty(line, &prop);
+    if (parsed && cut) {
+      prop.value.clear();
+      prop.problem = "the line is longer than " + std::to_string(kMaxVcardLine >> 20) +
+                     " MiB; its value is left out";
+    }
     const bool agent_now = agent_before;
     agent_before = false;
     if (nested > 0) {
@@ -226,7 +251,7 @@ std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string
       } else {
         agent_before = v.empty();
       }
-      cards.back().properties.push_back(std::move(prop));
+      card->properties.push_back(std::move(prop));
       continue;
     }
     if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
@@ -234,23 +259,35 @@ std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string
       continue;
     }
     if (parsed && IsCardMark(prop, "BEGIN")) {
-      // A card that never ended is closed by the next one's start.
-      cards.emplace_back();
-      cards.back().line = number;
+      if (open) {  // a card that never ended is closed by the next one's start
+        begun_ = true;
+        begun_line_ = number;
+        return true;
+      }
+      card->line = number;
       open = true;
     } else if (parsed && IsCardMark(prop, "END") && open) {
-      cards.back().ended = true;
-      open = false;
+      card->ended = true;
+      return true;
     } else if (open) {
-      if (parsed) cards.back().properties.push_back(std::move(prop));
+      if (parsed) card->properties.push_back(std::move(prop));
       else if (line.find_first_not_of(" \t") != std::string::npos)
-        cards.back().problems.push_back("line " + std::to_string(number) +
-                                        ": not a vCard property: '" + ShownText(line) + "'");
+        card->problems.push_back("line " + std::to_string(number) +
+                                 ": not a vCard property: '" + ShownText(line) + "'");
     } else if (line.find_first_not_of(" \t") != std::string::npos) {
       stray->push_back("line " + std::to_string(number) + ": outside a card: '" +
                        ShownText(line) + "'");
     }
   }
+  return open;
+}
+
+std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string>* stray) {
+  std::istringstream in{std::string(text)};
+  VcardReader reader(in);
+  std::vector<VcardCard> cards;
+  VcardCard card;
+  while (reader.Next(&card, stray)) cards.push_back(std::move(card));
   return cards;
 }
 

@@ -15,6 +15,7 @@
 #ifndef FOLIX_EXCHANGE_VCARD_H_
 #define FOLIX_EXCHANGE_VCARD_H_
 
+#include <istream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,8 +49,42 @@ struct VcardCard {
   std::vector<std::string> problems;  // "line N: ..." for lines that are no property
 };
 
-// The cards of `text`. Lines outside a card that are not blank are noted in
-// `stray` ("line N: ...") and otherwise ignored.
+// Reads the cards of a stream one after the other, each as soon as its
+// END:VCARD (or the next card's BEGIN, or the end of the stream) is read, so
+// that a file of any size costs the memory of one card. A logical line
+// longer than kMaxVcardLine bytes keeps its name and parameters, its value
+// is left out (its property's `problem` says so).
+class VcardReader {
+ public:
+  static constexpr size_t kMaxVcardLine = size_t{4} << 20;
+
+  explicit VcardReader(std::istream& in) : in_(in) {}
+  VcardReader(const VcardReader&) = delete;
+  VcardReader& operator=(const VcardReader&) = delete;
+
+  // The next card into `card`; false at the end of the stream. Lines
+  // outside a card that are not blank are appended to `stray` ("line N:
+  // ...") and otherwise ignored.
+  bool Next(VcardCard* card, std::vector<std::string>* stray);
+
+ private:
+  // The next physical line (split at CR LF, LF or CR), cut at
+  // kMaxVcardLine; false at the end.
+  bool Physical(std::string* text, int* number, bool* cut);
+  // The next logical line, unfolded.
+  bool Logical(std::string* text, int* number, bool* cut);
+
+  std::istream& in_;
+  int next_number_ = 1;
+  bool peeked_ = false;  // a physical line read ahead for unfolding
+  std::string peek_;
+  int peek_number_ = 0;
+  bool peek_cut_ = false;
+  bool begun_ = false;  // a BEGIN:VCARD read that starts the next card
+  int begun_line_ = 0;
+};
+
+// The cards of `text` (VcardReader over the whole text).
 std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string>* stray);
 
 // True when `prop` has TYPE `type` (any case; TYPE=work,voice holds both).

@@ -1,12 +1,15 @@
-// folixdb import --format vcard: clients from vCards.
+// folixdb import --format vcard: clients from vCards, read and stored as
+// they come.
 #include <iostream>
-#include <iterator>
+#include <string>
+#include <vector>
 
-#include "folixdb/commands.h"
 #include "exchange/client_csv.h"
-#include "store/client_store.h"
 #include "exchange/client_vcard.h"
 #include "exchange/vcard.h"
+#include "folixdb/commands.h"
+#include "store/bulk_store.h"
+#include "store/client_store.h"
 
 namespace folix {
 namespace {
@@ -15,105 +18,150 @@ namespace {
 struct PendingCard {
   int number;  // from 1, in the order of the file
   int line;
-  CardClient client;
+  std::string name;  // the card's name in UTF-8, for reports
+  ClientRecord record;
 };
 
 // How a card is named in a report: "card 3 (line 20, Smith & Co)".
-std::string CardLabel(const PendingCard& card) {
-  std::string label = "card " + std::to_string(card.number) + " (line " + std::to_string(card.line);
-  if (!card.client.name.empty()) label += ", " + ShownText(card.client.name);
+std::string CardLabel(int number, int line, const std::string& name) {
+  std::string label = "card " + std::to_string(number) + " (line " + std::to_string(line);
+  if (!name.empty()) label += ", " + ShownText(name);
   return label + ")";
 }
 
-struct VcardCounts {
-  int stored = 0;
-  int refused = 0;
-  StoreStatus failure;  // a file that failed ended the import (files closed)
-};
-
-// Stores one checked card, with the RefNo it has; reports a refusal.
-bool StoreCard(PendingCard& card, VcardCounts* counts, CappedWarnings& warnings) {
-  int32_t rec_no = 0;
-  const StoreStatus status = InsertClient(CurrentDatabaseFiles(), &card.client.record, &rec_no);
-  if (status.Done()) {
-    ++counts->stored;
-    return true;
-  }
-  if (status.Failed()) {
-    counts->failure = status;
-    return false;
-  }
-  ++counts->refused;
-  warnings.Warn(CardLabel(card) + ": " + StoreOutcomeText(status, card.client.record) + "; not stored");
-  return false;
+std::string CardLabel(const PendingCard& card) {
+  return CardLabel(card.number, card.line, card.name);
 }
 
-// The cards of the text, each checked; the refused ones reported.
-std::vector<PendingCard> CheckCards(const std::vector<VcardCard>& cards, VcardCounts* counts,
-                                    CappedWarnings& warnings) {
-  std::vector<PendingCard> pending;
-  int number = 0;
-  for (const VcardCard& card : cards) {
-    PendingCard p{++number, card.line, CardToClient(card)};
-    if (!p.client.not_kept.empty()) {
+// The cards of a stream, stored as they come through one batch (records
+// appended in runs, keys added to the indexes in key order at the end).
+// Cards without a RefNo wait, as records, until the others are stored:
+// they take the RefNos after the highest in use then.
+class VcardImport {
+ public:
+  VcardImport(const DatabaseFiles& files, CappedWarnings& warnings)
+      : files_(files), batch_(files), warnings_(warnings) {}
+
+  // Checks the card and stores it, or keeps it for later without a RefNo;
+  // a refusal is reported.
+  void Take(int number, const VcardCard& card) {
+    CardClient client = CardToClient(card);
+    const std::string label = CardLabel(number, card.line, client.name);
+    if (!client.not_kept.empty()) {
       std::string names;
-      for (const std::string& n : p.client.not_kept) names += (names.empty() ? "" : ", ") + ShownText(n);
-      warnings.Warn(CardLabel(p) + ": no field holds " + names + "; left out");
+      for (const std::string& n : client.not_kept) names += (names.empty() ? "" : ", ") + ShownText(n);
+      warnings_.Warn(label + ": no field holds " + names + "; left out");
     }
-    if (p.client.errors.empty()) {
-      pending.push_back(std::move(p));
-      continue;
+    if (!client.errors.empty()) {
+      for (const std::string& e : client.errors) warnings_.Warn(label + ": " + e);
+      warnings_.Warn(label + ": not stored");
+      ++refused_;
+      return;
     }
-    for (const std::string& e : p.client.errors) warnings.Warn(CardLabel(p) + ": " + e);
-    warnings.Warn(CardLabel(p) + ": not stored");
-    ++counts->refused;
+    PendingCard pending{number, card.line, std::move(client.name), client.record};
+    if (client.has_ref_no) {
+      Store(pending);
+    } else {
+      later_.push_back(std::move(pending));
+    }
   }
-  return pending;
+
+  // Stores the cards without a RefNo and ends the batch.
+  void Finish() {
+    if (!failure_.Done()) return;
+    const StoreStatus flushed = batch_.Flush();  // the RefNo index complete
+    if (flushed.Failed()) {
+      failure_ = flushed;
+      return;
+    }
+    uint32_t next = HighestRefNo(files_) + 1;
+    for (PendingCard& p : later_) {
+      if (!failure_.Done()) return;
+      if (next > kMaxRefNo) {
+        ++refused_;
+        warnings_.Warn(CardLabel(p) + ": no RefNo is left after 65535; not stored");
+        continue;
+      }
+      p.record.RefNo.Set(RefNoText(next));
+      if (Store(p)) ++next;
+    }
+    const StoreStatus built = batch_.Finish();
+    if (built.Failed()) failure_ = built;
+  }
+
+  bool Failed() const { return !failure_.Done(); }
+  const StoreStatus& Failure() const { return failure_; }
+  int Stored() const { return stored_; }
+  int Refused() const { return refused_; }
+
+ private:
+  // Stores one checked card with the RefNo it has; reports a refusal.
+  bool Store(PendingCard& card) {
+    if (!failure_.Done()) return false;
+    int32_t rec_no = 0;
+    const StoreStatus status = batch_.Insert(&card.record, &rec_no);
+    if (status.Done()) {
+      ++stored_;
+      return true;
+    }
+    if (status.Failed()) {
+      failure_ = status;
+      return false;
+    }
+    ++refused_;
+    warnings_.Warn(CardLabel(card) + ": " + StoreOutcomeText(status, card.record) + "; not stored");
+    return false;
+  }
+
+  DatabaseFiles files_;
+  BulkStore batch_;
+  std::vector<PendingCard> later_;
+  int stored_ = 0;
+  int refused_ = 0;
+  StoreStatus failure_;  // a file that failed ended the import (files closed)
+  CappedWarnings& warnings_;
+};
+
+// Reports the lines outside cards read so far.
+void ReportStray(const std::string& source, std::vector<std::string>* stray, CappedWarnings& warnings) {
+  for (const std::string& s : *stray) warnings.Warn(source + " " + s + "; ignored");
+  stray->clear();
 }
 
 }  // namespace
 
 int ImportVcards(const std::string& base, std::istream& in, const std::string& source) {
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(kExitFiles, "reading " + source + " failed; nothing stored");
+  VcardReader reader(in);
   CappedWarnings warnings;  // what the import has to say about cards
   std::vector<std::string> stray;
-  const std::vector<VcardCard> cards = ReadVcards(text, &stray);
-  for (const std::string& s : stray) warnings.Warn(source + " " + s + "; ignored");
-  if (cards.empty()) {
-    warnings.Finish();
-    return Fail(kExitData, source + " holds no vCard (BEGIN:VCARD); nothing stored");
-  }
-  VcardCounts counts;
-  std::vector<PendingCard> pending = CheckCards(cards, &counts, warnings);
+  VcardCard card;
+  const bool any = reader.Next(&card, &stray);
+  ReportStray(source, &stray, warnings);
+  if (!any) warnings.Finish();
+  if (!any && in.bad()) return Fail(kExitFiles, "reading " + source + " failed; nothing stored");
+  if (!any) return Fail(kExitData, source + " holds no vCard (BEGIN:VCARD); nothing stored");
   if (!OpenOrCreateForImport(base)) {
     warnings.Finish();
     return kExitFiles;
   }
   const int32_t before = UsedCount(ClientData);
-  // The cards with a RefNo first, so that the RefNos given to the others
-  // cannot take theirs.
-  for (PendingCard& p : pending) {
-    if (p.client.has_ref_no && counts.failure.Done()) StoreCard(p, &counts, warnings);
+  VcardImport import(CurrentDatabaseFiles(), warnings);
+  int number = 0;
+  bool more = true;
+  while (more && !import.Failed()) {
+    import.Take(++number, card);
+    more = reader.Next(&card, &stray);
+    ReportStray(source, &stray, warnings);
   }
-  uint32_t next = counts.failure.Done() ? HighestRefNo(CurrentDatabaseFiles()) + 1 : 0;
-  for (PendingCard& p : pending) {
-    if (p.client.has_ref_no || !counts.failure.Done()) continue;
-    if (next > kMaxRefNo) {
-      ++counts.refused;
-      warnings.Warn(CardLabel(p) + ": no RefNo is left after 65535; not stored");
-      continue;
-    }
-    p.client.record.RefNo.Set(RefNoText(next));
-    if (StoreCard(p, &counts, warnings)) ++next;
-  }
+  import.Finish();
   warnings.Finish();
-  if (counts.failure.Failed()) return ImportStopped(base, before, counts.failure);
+  if (import.Failed()) return ImportStopped(base, before, import.Failure());
+  if (in.bad()) Warn("reading " + source + " failed; the cards before were stored");
   const StoreStatus closed = FlushAndClose();
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
-  std::cout << base << ": " << counts.stored << " clients stored, " << counts.refused
+  std::cout << base << ": " << import.Stored() << " clients stored, " << import.Refused()
             << " cards refused\n";
-  return counts.refused > 0 ? kExitData : kExitDone;
+  return import.Refused() > 0 || in.bad() ? kExitData : kExitDone;
 }
 
 }  // namespace folix

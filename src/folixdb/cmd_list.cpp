@@ -10,6 +10,7 @@
 #include "lists/list_lines.h"
 #include "lists/list_settings.h"
 #include "lists/list_walk.h"
+#include "lists/pdf_list.h"
 #include "store/output_file.h"
 #include "store/sort_order.h"
 
@@ -18,7 +19,8 @@ namespace folix {
 const CommandHelp kListHelp = {
     "list",
     "folixdb list NAME [--format line|label1|label2|user[0-9]] [--sort name|refno|date|deleted]\n"
-    "       [--name A..B] [--refno N..M] [--date YYYY-MM-DD..YYYY-MM-DD] [-o FILE [--append]]",
+    "       [--name A..B] [--refno N..M] [--date YYYY-MM-DD..YYYY-MM-DD] [--pdf]\n"
+    "       [-o FILE [--append]]",
     "Writes a list of the database NAME as FOLIX lists to a file: the same\n"
     "lines, byte for byte, for the same settings (menu entry 2).\n"
     "\n"
@@ -42,6 +44,10 @@ const CommandHelp kListHelp = {
     "                   end) instead of standard output; never a database\n"
     "                   or settings file, nor a link, pipe, device or folder\n"
     "                   (exit code 2, the file untouched)\n"
+    "  --pdf            write a PDF, as FOLIX prints (also for -o FILE.pdf):\n"
+    "                   A4 or Letter (FOLIX_PAPER, else /etc/papersize), labels\n"
+    "                   on a label sheet (FOLIX_LABEL_SHEET: L7160, L7163, 5160,\n"
+    "                   5163 or continuous); a PDF is never appended to\n"
     "\n"
     "Format and sort default to the program defaults of Folix.def in the\n"
     "working directory, as do the date format and the RefNo leading zeros\n"
@@ -138,6 +144,7 @@ struct ListRequest {
   std::string base;
   std::string output;  // "" for standard output
   bool append = false;
+  bool pdf = false;
   char format_digit = '0';
 };
 
@@ -167,6 +174,8 @@ int ParseListArgs(const Args& args, ListRequest* request) {
       request->output = value;
     } else if (args[i] == "--append") {
       request->append = true;
+    } else if (args[i] == "--pdf") {
+      request->pdf = true;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageError(kListHelp, "unknown option '" + args[i] + "'");
     } else {
@@ -175,6 +184,8 @@ int ParseListArgs(const Args& args, ListRequest* request) {
   }
   if (names.size() != 1) return UsageError(kListHelp, "give one database name");
   if (request->append && request->output.empty()) return UsageError(kListHelp, "--append needs -o FILE");
+  if (IsPdfListName(request->output)) request->pdf = true;
+  if (request->append && request->pdf) return UsageError(kListHelp, "a PDF cannot be appended to");
   std::string error;
   if (!ParseDatabaseName(names[0], &request->base, &error)) return UsageError(kListHelp, error);
   NameRangeAll = MinName.empty() && MaxName.empty();
@@ -190,25 +201,41 @@ bool FormatPlacesSomething() {
   return !BuildRecordBlock(blank).nothing_placed;
 }
 
-// Writes the lines of the walk through `put` (false when a write failed,
-// which ends the walk); the count of clients listed.
+// Writes the walk through `put` (false when a write failed, which ends
+// it): the lines of each client as they come, or, with `pdf`, one PDF of
+// them all at the end. The count of clients listed in `*count`; false when
+// a write failed or the PDF could not be made (`*error` then says why
+// when it was not a write).
 template <typename Put>
-unsigned WriteList(Put put) {
+bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
   const ListEncoding encoding = ListFileEncoding();
-  unsigned count = 0;
+  PdfList document(ListPdfLook(OutputFormat));
+  *count = 0;
   while (EngineOk) {
     if (InRange(CurrentRecord, kSortByName) && InRange(CurrentRecord, kSortByRefNo) &&
         InRange(CurrentRecord, kSortByDate)) {
-      std::string bytes;
-      for (const std::string& line : RecordLines(CurrentRecord, CurrentRecNo, OutputFormat)) {
-        bytes += EncodeListLine(line, encoding);
+      std::vector<std::string> lines = RecordLines(CurrentRecord, CurrentRecNo, OutputFormat);
+      if (pdf) {
+        document.AddRecord(std::move(lines));
+      } else {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += EncodeListLine(line, encoding);
+        if (!put(bytes)) return false;
       }
-      if (!put(bytes)) break;
-      ++count;
+      ++*count;
     }
     SeekInRange(SortField, kSeekNext);
   }
-  return count;
+  if (!pdf) return true;
+  bool refused = false;
+  const bool made = document.Write(
+      [&](std::string_view bytes) {
+        refused = !put(bytes);
+        return !refused;
+      },
+      error);
+  if (refused) error->clear();
+  return made;
 }
 
 // Opens the output file of `request` through the output guard; the exit
@@ -259,8 +286,14 @@ int RunList(const Args& args) {
     return Fail(kExitData, "No Records in SearchRange found!");
   }
   unsigned count = 0;
+  std::string error;
+  bool made = true;
   if (request.output.empty()) {
-    count = WriteList([](const std::string& bytes) { return static_cast<bool>(std::cout << bytes); });
+    made = WriteList(
+        [](std::string_view bytes) {
+          return static_cast<bool>(std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+        },
+        request.pdf, &count, &error);
     std::cout.flush();
   } else {
     TextFile file;
@@ -270,16 +303,18 @@ int RunList(const Args& args) {
       return refused;
     }
     bool written = true;
-    count = WriteList([&](const std::string& bytes) { return written = WriteTextOut(file, bytes) == kIoOk; });
+    made = WriteList([&](std::string_view bytes) { return written = WriteTextOut(file, bytes) == kIoOk; },
+                     request.pdf, &count, &error);
     if (CloseText(file) != kIoOk) written = false;
-    if (!written) {
+    if (!written || !made) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, "writing " + request.output + " failed, the disk may be full");
+      return Fail(kExitFiles, error.empty() ? "writing " + request.output + " failed, the disk may be full"
+                                            : "writing " + request.output + " failed: " + error);
     }
   }
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
-  if (!std::cout) return Fail(kExitFiles, "writing the output failed");
+  if (!std::cout || !made) return Fail(kExitFiles, error.empty() ? "writing the output failed" : error);
   if (!request.output.empty()) std::cout << count << " Records listed to " << request.output << "\n";
   return kExitDone;
 }

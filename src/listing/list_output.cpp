@@ -2,6 +2,8 @@
 // paging, closing with a status.
 #include "listing/list_output.h"
 
+#include <memory>
+
 #include "base/cp437.h"
 #include "base/state_reset.h"
 #include "base/strings.h"
@@ -9,6 +11,7 @@
 #include "input/messages.h"
 #include "input/printer_state.h"
 #include "lists/list_settings.h"
+#include "lists/pdf_list.h"
 #include "store/output_file.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
@@ -37,6 +40,7 @@ struct OutputState {
   bool failed = false;    // a write or the close failed
   bool aborted = false;   // the user broke off the print job
   ListEncoding encoding = ListEncoding::kCp437CrLf;
+  std::unique_ptr<PdfList> pdf;  // the records of a PDF output, written at the close
   std::string pending;    // bytes not yet written
 };
 OutputState Output;
@@ -61,11 +65,28 @@ void WritePending() {
   Output.pending.clear();
 }
 
+// Adds bytes to those collected, writing them once there are enough.
+void CollectBytes(std::string_view bytes) {
+  Output.pending += bytes;
+  if (Output.pending.size() >= kWriteChunk) WritePending();
+}
+
 // Appends one line in the output's encoding: code page 437 with CR LF, or
 // UTF-8 with LF (the form feed stays character 12).
-void CollectLine(std::string_view text) {
-  Output.pending += EncodeListLine(text, Output.encoding);
-  if (Output.pending.size() >= kWriteChunk) WritePending();
+void CollectLine(std::string_view text) { CollectBytes(EncodeListLine(text, Output.encoding)); }
+
+// Writes the PDF of the records collected; a failure marks the output
+// failed.
+void WritePdf() {
+  std::string error;
+  const bool written = Output.pdf->Write(
+      [](std::string_view bytes) {
+        CollectBytes(bytes);
+        return !Output.failed;
+      },
+      &error);
+  WritePending();
+  if (!written) Output.failed = true;
 }
 
 // Reads a key; an extended key's scan code is read too and the key counts
@@ -77,19 +98,22 @@ uint8_t ReadAnswerKey() {
 }
 
 // The existing-file question, read with AskChar (LastFileChoice is what
-// Enter takes) until O, A or Esc. The answer is echoed and remembered.
-uint8_t AskOverwriteOrAppend() {
-  ShowHelpLine("Output file exists; (O)verwrite, (A)ppend or ESC to cancel: ");
+// Enter takes) until O, A or Esc. The answer is echoed and remembered. A
+// PDF cannot be extended: for one the question offers O alone, which Enter
+// takes, and the answer is not remembered.
+uint8_t AskOverwriteOrAppend(bool pdf) {
+  ShowHelpLine(pdf ? "Output file exists; (O)verwrite or ESC to cancel: "
+                   : "Output file exists; (O)verwrite, (A)ppend or ESC to cancel: ");
   for (;;) {
-    const uint8_t key = AskChar(static_cast<uint8_t>(LastFileChoice));
+    const uint8_t key = AskChar(static_cast<uint8_t>(pdf ? 'O' : LastFileChoice));
     if (key == keys::kExtended) {
       ReadKey();  // an extended key is no answer
       continue;
     }
     if (key == keys::kEsc) return keys::kEsc;
     const uint8_t answer = UpperCaseChar(key);
-    if (answer == 'O' || answer == 'A') {
-      LastFileChoice = static_cast<char>(answer);
+    if (answer == 'O' || (answer == 'A' && !pdf)) {
+      if (!pdf) LastFileChoice = static_cast<char>(answer);
       WriteChar(answer);
       return answer;
     }
@@ -106,21 +130,25 @@ void OpenPrinter() {
     return;
   }
   Output.open = true;
-  Output.encoding = ListEncoding::kCp437CrLf;
+  const PrintFormat format = PrinterFormat();
+  Output.encoding = format == PrintFormat::kText ? ListEncoding::kUtf8Lf : ListEncoding::kCp437CrLf;
+  if (format == PrintFormat::kPdf) Output.pdf = std::make_unique<PdfList>(ListPdfLook(OutputFormat));
 }
 
-// Opens file `name`, asking first when it exists. One of the program's
-// own files (store/output_file.h) is refused with "LDB", a link, pipe,
-// device or directory with "OPL", each untouched.
+// Opens file `name`, asking first when it exists; a name ending in ".PDF"
+// gets a PDF. One of the program's own files (store/output_file.h) is
+// refused with "LDB", a link, pipe, device or directory with "OPL", each
+// untouched.
 void OpenFile(std::string_view name) {
   if (IsKeptFile(name)) {
     ShowCodedMessage("LDB");
     EngineOk = false;
     return;
   }
+  const bool pdf = IsPdfListName(name);
   uint8_t answer = 'O';
   if (FileExists(name)) {
-    answer = AskOverwriteOrAppend();
+    answer = AskOverwriteOrAppend(pdf);
     if (answer == keys::kEsc) {
       ShowHelpLine("");
       EngineOk = false;
@@ -139,6 +167,7 @@ void OpenFile(std::string_view name) {
   }
   Output.open = true;
   Output.encoding = ListFileEncoding();
+  if (pdf) Output.pdf = std::make_unique<PdfList>(ListPdfLook(OutputFormat));
 }
 
 // The paging pause before a line of `rows` screen rows; false after Esc.
@@ -221,8 +250,20 @@ void EmitLine(std::string_view text) {
   if (ScreenOutput) {
     EmitScreenLine(text);
   } else if (Output.open && !Output.failed) {
-    CollectLine(text);
+    if (Output.pdf) {
+      Output.pdf->AddRecord({std::string(text)});
+    } else {
+      CollectLine(text);
+    }
   }
+}
+
+void EmitLines(const std::vector<std::string>& lines) {
+  if (Output.pdf && Output.open && !Output.failed && !ListAborted) {
+    Output.pdf->AddRecord(lines);
+    return;
+  }
+  for (const std::string& line : lines) EmitLine(line);
 }
 
 bool ListOutputFailed() { return Output.failed; }
@@ -240,6 +281,8 @@ void ShowListOutputFault() {
 
 bool CloseListOutput() {
   if (Output.open) {
+    if (Output.pdf && !Output.failed) WritePdf();
+    Output.pdf.reset();
     WritePending();
     Output.pending.clear();
     const int result = CloseText(ListFile);

@@ -5,14 +5,17 @@
 //          at the cursor; when the screen is full the pause
 //          "-- More -- Press any key to continue, ESC to exit... " waits on
 //          the message line (Esc sets ListAborted and drops the rest);
-//   "PRN"  the printer: the pipe to the print command (screen/dos_printer.h),
-//          opened only after the user has confirmed that it is ready; it
-//          gets code page 437 bytes with CR LF, as a DOS printer did;
+//   "PRN"  the printer: the pipe to the print command
+//          (platform/dos_printer.h), opened only after the user has
+//          confirmed that it is ready; it gets what FOLIX_PRINT_FORMAT
+//          chooses: a PDF (lists/pdf_list.h, the default), UTF-8 text with
+//          LF, or code page 437 bytes with CR LF, as a DOS printer did;
 //   any other text: a file of the working directory, overwritten or
 //          extended as the user answers when it exists. A list file is for
 //          Linux tools: UTF-8 with LF line ends, or code page 437 with CR LF
 //          when FOLIX_LIST_ENCODING is "cp437". A form feed (character 12)
-//          stays character 12 in either.
+//          stays character 12 in either. A file whose name ends in ".PDF"
+//          gets a PDF, which is replaced, never extended.
 //
 // A caller lists through it like this:
 //
@@ -27,7 +30,7 @@
 //   else ShowListedCount(count);
 //
 // Printer and file lines are collected and reach the device in large
-// writes; a write that fails (a full disk, a printer command that stopped)
+// writes (a PDF's records all at the close, when its pages are known); a write that fails (a full disk, a printer command that stopped)
 // marks the output failed, and nothing more is written to it. Closing
 // always closes the device, also after a failure or an abort, and tells
 // whether everything reached it (a print command that exits with a failure
@@ -38,6 +41,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_text.h"
 #include "lists/list_lines.h"
@@ -66,7 +70,8 @@ std::string DestinationOf(uint8_t device);
 // A file that exists: asks "Output file exists; (O)verwrite, (A)ppend or
 // ESC to cancel: " with LastFileChoice as the answer Enter takes (Esc:
 // EngineOk false, the file untouched); a file that cannot be opened shows
-// "OPL".
+// "OPL". A PDF file that exists is asked about with "Output file exists;
+// (O)verwrite or ESC to cancel: ".
 void OpenListOutput(std::string_view destination);
 
 // The printer question, unless PrinterReady: the check text for the
@@ -80,6 +85,10 @@ void CheckPrinterReady();
 // takes (length div 80) + 1 rows; the pause comes when the rows used reach
 // the message row (23 one-row lines fit).
 void EmitLine(std::string_view text);
+
+// Writes the lines of one record: on paper (a PDF) they stay together, on
+// a label sheet they fill one label; elsewhere EmitLine of each.
+void EmitLines(const std::vector<std::string>& lines);
 
 // True when a write to the output open now (or closed last) has failed.
 bool ListOutputFailed();

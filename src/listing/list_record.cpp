@@ -13,7 +13,7 @@ void EmitClient(const ClientRecord& record, int32_t rec_no, uint8_t format) {
     ShowCodedMessage("DEF");
     return;
   }
-  for (const std::string& line : lines) EmitLine(line);
+  EmitLines(lines);
 }
 
 void EmitRecord(uint8_t format) { EmitClient(CurrentRecord, CurrentRecNo, format); }

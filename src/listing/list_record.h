@@ -1,5 +1,5 @@
 // A client record written to the list output, in each output format (the
-// lines themselves: store/list_lines.h).
+// lines themselves: lists/list_lines.h).
 #ifndef FOLIX_LISTING_LIST_RECORD_H_
 #define FOLIX_LISTING_LIST_RECORD_H_
 

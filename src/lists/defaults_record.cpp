@@ -54,6 +54,7 @@ bool ReadDefaultsRecord(const std::string& path, DefaultsRecord* out) {
 }
 
 void ApplyListDefaults(const DefaultsRecord& record) {
+  CompanyName = record.Company.Text();
   DateFormat = Choice(record.DateFormatCode, 3);
   SortField = Choice(record.SortFieldCode, 3);
   RefNoZeros = record.RefNoFill == 1;

@@ -55,7 +55,8 @@ void SetBuiltInDefaults(DefaultsRecord* record);
 // on).
 bool ReadDefaultsRecord(const std::string& path, DefaultsRecord* record);
 
-// Copies the list settings of `record` into the working state: the date
+// Copies the list settings of `record` into the working state: the company
+// name (CompanyName), the date
 // format, the sort field, the RefNo leading zeros (exactly when the byte is
 // 1), the list output format and device. A choice byte outside its range (a
 // damaged file) is taken as 0.

@@ -10,6 +10,7 @@ uint8_t SortField;
 uint8_t OutputFormat;
 uint8_t OutputDevice;
 std::string OutputFileName;
+std::string CompanyName;
 std::string MinName, MaxName;
 bool NameRangeAll;
 std::string MinRefNo, MaxRefNo;
@@ -32,6 +33,7 @@ void ResetListSettingsState() {
   OutputFormat = kFormatLine;
   OutputDevice = kDeviceScreen;
   OutputFileName = "DEFAULT.LST";
+  CompanyName.clear();
   MinName.clear();
   MaxName.clear();
   NameRangeAll = true;

@@ -33,6 +33,9 @@ extern uint8_t SortField;          // 0..3
 extern uint8_t OutputFormat;       // 0..3
 extern uint8_t OutputDevice;       // 0..2
 extern std::string OutputFileName; // a DOS file name, up to 12 characters
+// The company name of the defaults (up to 45 characters): the top line
+// shows it, and every page of a printed list carries it in its footer.
+extern std::string CompanyName;
 
 // The three ranges. Name bounds are upper-case prefixes of up to 5
 // characters; RefNo bounds are RefNo texts as stored (right-aligned in 5);

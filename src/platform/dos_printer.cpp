@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "base/state_reset.h"
+#include "base/strings.h"
+#include "platform/dos_env.h"
 #include "platform/dos_file.h"
 #include "platform/platform.h"
 
@@ -99,10 +101,18 @@ void IgnoreBrokenPipes() {
 
 }  // namespace
 
+PrintFormat PrinterFormat() {
+  const std::string chosen = UpperCase(GetEnv("FOLIX_PRINT_FORMAT"));
+  if (chosen == "TEXT") return PrintFormat::kText;
+  if (chosen == "PC") return PrintFormat::kPc;
+  return PrintFormat::kPdf;
+}
+
 std::string PrinterCommand() {
   const char* configured = std::getenv("FOLIX_PRINTER");
   if (!IsBlankText(configured)) return configured;
-  return OnPath("lp") ? "lp -o raw" : "";
+  if (!OnPath("lp")) return "";
+  return PrinterFormat() == PrintFormat::kPc ? "lp -o raw" : "lp";
 }
 
 void ResetPrinterPipeState() { PrinterStallMs = 30000; }

@@ -1,12 +1,20 @@
 // The printer (LPT1, PRN): a pipe to a print command.
 //
 // The command is FOLIX_PRINTER from the environment, run by /bin/sh (for
-// example "lp -o raw", or "cat >> printout.prn"); when that is unset or
-// blank, "lp -o raw" if lp is on the PATH; without either the printer is off
-// line. Each opening starts one print job; closing the printer ends the job
-// and waits for the command. Bytes pass unchanged (the raw mode of the DOS
-// printer channel). The command's own output goes nowhere, so it never
-// disturbs the screen.
+// example "lp -d office", or "cat >> printout.prn"); when that is unset or
+// blank, "lp" if lp is on the PATH ("lp -o raw" for the PC bytes of a
+// printer fed raw, below); without either the printer is off line. Each
+// opening starts one print job; closing the printer ends the job and waits
+// for the command, whose exit status tells whether the job was taken (lp
+// fails for a queue that rejects it). Bytes pass unchanged. The command's
+// own output goes nowhere, so it never disturbs the screen.
+//
+// What the printer is sent is FOLIX_PRINT_FORMAT's choice (any case):
+//   "pdf"   a PDF document (the default, also for an unknown value): what
+//           CUPS, driverless IPP printers and most lasers take;
+//   "text"  UTF-8 text with LF line ends, for a queue that converts text;
+//   "pc"    code page 437 bytes with CR LF, for a dot-matrix or line
+//           printer fed raw, as a DOS printer was.
 //
 // The pipe is a plain byte sink (a list's lines or a PDF file's bytes) that
 // never waits forever. While the command takes nothing, Write and Close
@@ -38,6 +46,11 @@ inline constexpr int kIoPrinterAborted = 161;
 // off line, in milliseconds: 30,000 at start (ResetPrinterPipeState).
 extern int PrinterStallMs;
 void ResetPrinterPipeState();
+
+enum class PrintFormat { kPdf, kText, kPc };
+
+// The print format now (above).
+PrintFormat PrinterFormat();
 
 // The print command that would be used now ("" when the printer is off
 // line).

@@ -20,7 +20,6 @@
 
 namespace folix {
 
-std::string CompanyName;
 std::string TopLineDate;
 uint8_t TickCount = 0;
 std::string LowDateKey(8, ' '), HighDateKey(8, ' ');
@@ -170,7 +169,6 @@ void RefreshKeyRange() {
 }
 
 void ResetTopLineState() {
-  CompanyName.clear();
   TopLineDate.clear();
   TickCount = 0;
   saved_tick_vector = nullptr;

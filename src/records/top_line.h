@@ -12,10 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "lists/list_settings.h"  // CompanyName
+
 namespace folix {
 
-// Company name of the top line (up to 45 characters), from the defaults.
-extern std::string CompanyName;
+// The company name of the top line is CompanyName (lists/list_settings.h).
 // Today's date in the long form ("Fri Jan 05, 1990"), recomputed by start-up
 // and by every ShowStatusLine.
 extern std::string TopLineDate;

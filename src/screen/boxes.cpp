@@ -164,7 +164,9 @@ void DrawBox(int x1, int y1, int x2, int y2, int style, bool shadow) {
     const int dx = (x2 - x1) / 3;
     const int dy = (y2 - y1) / 3;
     DrawFrame(x1 + dx, y1 + dy, x2 - dx, y2 - dy, f);
-    Delay(30);
+    // The small frame stands a moment for the eye; a user whose keys are
+    // already typed ahead is not kept waiting for it.
+    if (!KeyPressed()) Delay(30);
   }
   DrawFrame(x1, y1, x2, y2, f);
   if (shadow) DrawShadow(x1, y1, x2, y2);

@@ -46,7 +46,8 @@ void ClearBoxHeader();
 // Box interiors use InsideColor instead of NormalColor. Pick lists set it
 // true, the main screens false before they draw; DrawBox never resets it.
 extern bool MenuColors;
-// Boxes open in two steps (a smaller frame first, 30 ms, then the full one).
+// Boxes open in two steps (a smaller frame first, 30 ms, then the full one;
+// without the 30 ms while a key is typed ahead).
 extern bool ExplodeBoxes;
 // Screen row 1 holds the status line and the work window starts at row 2.
 extern bool TopLineInUse;

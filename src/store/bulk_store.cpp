@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine_error.h"
+#include "engine/index_search.h"
 #include "store/store_guard.h"
 
 namespace folix {
@@ -39,7 +40,18 @@ bool BulkStore::Fits(const DatabaseFiles& files) {
 }
 
 BulkStore::BulkStore(const DatabaseFiles& files)
-    : files_(files), records_(files.data), taken_(kMaxRefNo + 1, false) {}
+    : files_(files), records_(files.data), taken_(kMaxRefNo + 1, false) {
+  if (Fits(files)) return;
+  // The RefNos of the clients there are taken.
+  int32_t ref = 0;
+  std::string key;
+  ResetCursor(files.ref_index);
+  for (StepNext(files.ref_index, ref, key); EngineOk; StepNext(files.ref_index, ref, key)) {
+    uint32_t number = 0;
+    if (ParseRefNo(key, &number) && number <= kMaxRefNo) taken_[number] = true;
+  }
+  EngineOk = true;
+}
 
 StoreStatus BulkStore::Insert(ClientRecord* record, int32_t* rec_no) {
   return Guarded(files_, [&] { return Store(record, rec_no); });

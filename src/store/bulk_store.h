@@ -1,5 +1,6 @@
-// Storing many clients at once into a database without clients, the
-// indexes built at the end.
+// Storing many clients at once, the keys added to the indexes at the end:
+// into a database without clients each index is built at once, into one
+// with clients the keys go in key order.
 //
 // RecordAppender writes new records into a data file as NewRecord does (a
 // freed record reused first, else the file grows), holding the records
@@ -45,11 +46,13 @@ class RecordAppender {
 
 class BulkStore {
  public:
-  // True when the four open files of `files` can take a batch: none of the
-  // three indexes holds an entry.
+  // True when none of the three indexes of the four open files of `files`
+  // holds an entry: each is built at once.
   static bool Fits(const DatabaseFiles& files);
 
-  // Requires Fits(files).
+  // A batch into the four open files of `files`, whose indexes hold exactly
+  // the keys of its clients (their RefNos are taken; an I/O error reading
+  // them is fatal, as every engine read).
   explicit BulkStore(const DatabaseFiles& files);
   BulkStore(const BulkStore&) = delete;
   BulkStore& operator=(const BulkStore&) = delete;

@@ -82,7 +82,6 @@ bool WriteDefaultsFile(const DefaultsRecord& record) {
 }
 
 void ApplyDefaults() {
-  CompanyName = Defaults.Company.Text();
   OutputFileName = PlainNameOr(Defaults.ListFile.View(), 8, 3, "DEFAULT.LST");
   DosCommand = Defaults.DosCommand.Text();
   ErrorDelay = Defaults.ErrorDelayMs();

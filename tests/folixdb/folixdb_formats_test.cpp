@@ -130,6 +130,13 @@ TEST_F(FolixdbFormatsTest, CardsWithoutARefNoGetTheNextAfterTheHighest) {
   EXPECT_NE(csv.find("Has 400,400,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("First without,401,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("Second without,402,"), std::string::npos) << csv;
+  // A RefNo in use is refused; the batch into the database with clients
+  // leaves indexes that hold exactly its clients (the freed record reused).
+  run = RunFolixdb({"import", "CLIENTS", "-", "--format", "vcard"},
+                   "BEGIN:VCARD\r\nUID:folix-refno-12\r\nFN:Taken\r\nEND:VCARD\r\n");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("RefNo 12 is already in use"), std::string::npos) << run.err;
+  EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 0);
   // Past 65535 there is no RefNo to give.
   run = RunFolixdb({"import", "CLIENTS", "-", "--format", "vcard"},
                    "BEGIN:VCARD\r\nUID:folix-refno-65535\r\nFN:Top\r\nEND:VCARD\r\n"

@@ -17,6 +17,7 @@
 #include "shell/folix_main.h"
 #include "store/database_files.h"
 #include "support/headless.h"
+#include "support/pdf_reader.h"
 #include "support/present_log.h"
 
 namespace folix {
@@ -37,20 +38,54 @@ int TimesOnRow(const PresentLog& log, int y, std::string_view text) {
   return times;
 }
 
-TEST(ListPrinter, GetsCodePage437WithCrLfThroughThePrintCommand) {
+// What the print command gets for each FOLIX_PRINT_FORMAT.
+struct PrintFormatCase {
+  const char* label;
+  const char* format;   // FOLIX_PRINT_FORMAT, nullptr unset
+  const char* fixture;  // the bytes expected, nullptr for a PDF
+};
+
+void PrintTo(const PrintFormatCase& c, std::ostream* os) { *os << c.label; }
+
+class ListPrintFormat : public ::testing::TestWithParam<PrintFormatCase> {};
+
+TEST_P(ListPrintFormat, ThePrintCommandGetsWhatTheFormatChooses) {
+  const PrintFormatCase& c = GetParam();
   Headless h;
   PresentLog log;
   MakeThirtyClients();
   SetEnv("FOLIX_PRINTER", "cat > printed.prn");
+  if (c.format != nullptr) SetEnv("FOLIX_PRINT_FORMAT", c.format);
   log.AddKeys("2" + DeviceKeys("P") + "<Enter><snap ready><Enter><snap count>x<Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
-  EXPECT_EQ(h.FileBytes("printed.prn"), Fixture("line_by_name_cp437.lst"));
+  if (c.fixture != nullptr) {
+    EXPECT_EQ(h.FileBytes("printed.prn"), Fixture(c.fixture));
+  } else {
+    EXPECT_EQ(h.FileBytes("printed.prn").substr(0, 5), "%PDF-");
+    if (HavePdfTools()) {
+      std::vector<std::string> lines = LinesOf(PdfFixedText("printed.prn", LineListPitch()));
+      std::string text;
+      for (const std::string& line : lines) text += line + "\n";
+      for (const std::string& line : LinesOf(Fixture("line_by_name.lst"))) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+      }
+    }
+  }
   const ScreenImage& ready = log.Snap("ready");
   EXPECT_NE(RawRow(ready, 24).find(kReadyQuestion), std::string::npos);
   EXPECT_NE(RawRow(ready, 25).find("any other key to cancel... "), std::string::npos);
   EXPECT_NE(RawRow(log.Snap("count"), 25).find("30 Records listed"), std::string::npos);
   EXPECT_TRUE(log.RowShowed(25, "Printing!"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ListPrintFormat,
+    ::testing::Values(PrintFormatCase{"pdf_by_default", nullptr, nullptr},
+                      PrintFormatCase{"pdf", "PDF", nullptr},
+                      PrintFormatCase{"unknown_is_pdf", "postscript", nullptr},
+                      PrintFormatCase{"text_utf8_lf", "text", "line_by_name.lst"},
+                      PrintFormatCase{"pc_code_page_437_cr_lf", "pc", "line_by_name_cp437.lst"}),
+    [](const ::testing::TestParamInfo<PrintFormatCase>& p) { return std::string(p.param.label); });
 
 TEST(ListPrinter, AnyKeyButEnterAtTheQuestionPrintsNothing) {
   Headless h;
@@ -66,6 +101,7 @@ TEST(ListPrinter, IsAskedOnceAndAgainBeforeLabels) {
   PresentLog log;
   MakeThirtyClients();
   SetEnv("FOLIX_PRINTER", "cat >> printed.prn");
+  SetEnv("FOLIX_PRINT_FORMAT", "pc");
   // Lines (asked), lines again (not asked), then one-inch labels (asked).
   std::string keys = "2" + RangeKeys("R", "5<Enter>5<Enter>") + DeviceKeys("P");
   keys += "<Enter><Enter>x<Enter>x";
@@ -232,6 +268,7 @@ TEST(ScanPrint, PrintsTheClientOnDisplayToTheFileAndThePrinter) {
   Headless h;
   MakeThirtyClients();
   SetEnv("FOLIX_PRINTER", "cat > printed.prn");
+  SetEnv("FOLIX_PRINT_FORMAT", "pc");
   // The device set on the list screen, left with Esc; then P in the scan.
   std::string keys = "2" + FileKeys("OUT.LST") + "<Esc>";
   keys += kScanFirst + "P<PgDn>P<Enter><Esc>";

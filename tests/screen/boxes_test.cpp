@@ -157,6 +157,22 @@ TEST_F(BoxesTest, CloseBoxGivesTheScreenBackByteForByte) {
   EXPECT_EQ(ScreenSaveStack[1], nullptr);
 }
 
+// A user who has typed ahead is not kept waiting for the small frame: the
+// box ends the same, at once, and the key is still there to be read.
+TEST_F(BoxesTest, AnExplodedBoxDoesNotWaitWhileAKeyIsTypedAhead) {
+  DrawBox(8, 9, 72, 15, kSolidBox, true);
+  const std::string plain = Screen();
+  CloseBox();
+  ExplodeBoxes = true;
+  PresentLog log;
+  log.AddKeys("0");
+  const int64_t start = log.MonotonicMs();
+  DrawBox(8, 9, 72, 15, kSolidBox, true);
+  EXPECT_EQ(Screen(), plain);
+  EXPECT_EQ(log.MonotonicMs() - start, 0);
+  EXPECT_EQ(ReadKey(), '0');
+}
+
 TEST_F(BoxesTest, NestedBoxesUnwindInTurn) {
   std::vector<std::string> under;
   for (int i = 0; i < 3; ++i) {

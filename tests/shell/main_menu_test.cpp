@@ -177,8 +177,9 @@ TEST_F(MainMenuTest, SigtermEndsInTheSameOrderlyWay) {
   // No time for the notice's delay: the orderly end comes at once.
   EXPECT_EQ(Run("<Down><SIGTERM>"), 0);
   EXPECT_TRUE(h_.Exited());
-  // Only the top line's start-up wait and the menu box's opening wait.
-  EXPECT_EQ(log_.MonotonicMs(), 1500 + 30);
+  // Only the top line's start-up wait: with the keys typed ahead the menu
+  // box opens without its wait.
+  EXPECT_EQ(log_.MonotonicMs(), 1500);
   EXPECT_TRUE(h_.Screen() == dos_screen_);
   EXPECT_TRUE(TextWindow.cursor_visible);
 }

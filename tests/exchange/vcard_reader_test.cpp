@@ -1,0 +1,100 @@
+// The vCard reader over a stream: each card as soon as it has been read,
+// whatever follows, and a line of any length in bounded memory.
+#include "exchange/vcard.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace folix {
+namespace {
+
+// A stream that never ends: card after card, counting the bytes taken.
+class EndlessCards : public std::streambuf {
+ public:
+  size_t Taken() const { return taken_; }
+
+ protected:
+  int_type underflow() override {
+    chunk_ = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Client " + std::to_string(++cards_) +
+             "\r\nEND:VCARD\r\n";
+    taken_ += chunk_.size();
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  std::string chunk_;
+  int cards_ = 0;
+  size_t taken_ = 0;
+};
+
+TEST(VcardReader, GivesEachCardAsSoonAsItIsRead) {
+  EndlessCards source;
+  std::istream in(&source);
+  VcardReader reader(in);
+  std::vector<std::string> stray;
+  VcardCard card;
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(reader.Next(&card, &stray));
+    EXPECT_TRUE(card.ended);
+    ASSERT_EQ(card.properties.size(), 2u);
+    EXPECT_EQ(card.properties[1].value, "Client " + std::to_string(i));
+  }
+  // No more than the cards given and the line after them were read.
+  EXPECT_LT(source.Taken(), 5u * 60);
+  EXPECT_TRUE(stray.empty());
+}
+
+// Lines of any length: one beyond the limit keeps its property's name, its
+// value left out with a word, and the card goes on; what follows is read.
+TEST(VcardReader, ALineBeyondTheLimitLeavesItsValueOut) {
+  const size_t limit = VcardReader::kMaxVcardLine;
+  std::string text = "BEGIN:VCARD\r\nPHOTO;ENCODING=b:" + std::string(limit + 100, 'A') +
+                     "\r\n " + std::string(1000, 'B') + "\r\nFN:Kept\r\nEND:VCARD\r\n" +
+                     "BEGIN:VCARD\nNOTE:" + std::string(limit - 10, 'x') + "\n " +
+                     std::string(50, 'y') + "\nEND:VCARD\n";
+  std::istringstream in(text);
+  VcardReader reader(in);
+  std::vector<std::string> stray;
+  VcardCard card;
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  ASSERT_EQ(card.properties.size(), 2u);
+  EXPECT_EQ(card.properties[0].name, "PHOTO");
+  EXPECT_EQ(card.properties[0].value, "");
+  EXPECT_NE(card.properties[0].problem.find("longer than 4 MiB"), std::string::npos);
+  EXPECT_EQ(card.properties[1].value, "Kept");
+  EXPECT_EQ(card.properties[1].line, 4);
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  ASSERT_EQ(card.properties.size(), 1u);
+  EXPECT_NE(card.properties[0].problem, "");  // folded past the limit
+  EXPECT_TRUE(card.ended);
+  EXPECT_FALSE(reader.Next(&card, &stray));
+  EXPECT_TRUE(stray.empty());
+}
+
+// A card that never ends is closed by the next one's start, and the last
+// by the end of the stream, as ReadVcards gives them.
+TEST(VcardReader, CardsWithoutAnEndAreClosedByTheNextOrTheEnd) {
+  std::istringstream in("stray\r\nBEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nFN:B\r\n");
+  VcardReader reader(in);
+  std::vector<std::string> stray;
+  VcardCard card;
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  EXPECT_FALSE(card.ended);
+  EXPECT_EQ(card.line, 2);
+  ASSERT_EQ(stray.size(), 1u);
+  EXPECT_EQ(stray[0], "line 1: outside a card: 'stray'");
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  EXPECT_FALSE(card.ended);
+  EXPECT_EQ(card.line, 4);
+  ASSERT_EQ(card.properties.size(), 1u);
+  EXPECT_EQ(card.properties[0].value, "B");
+  EXPECT_FALSE(reader.Next(&card, &stray));
+}
+
+}  // namespace
+}  // namespace folix
