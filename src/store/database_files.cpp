@@ -283,26 +283,38 @@ StoreStatus InstallDatabaseCopy(const DatabaseFiles& files, std::string_view bas
   if (!flushed.Done()) return flushed;
   const StoreStatus unmarked = DropCloseMark(base);  // the old files' mark
   if (!unmarked.Done()) return unmarked;
-  const StoreStatus data_in_place = Guarded(files, [&] {
-    const std::string data_name = DataFileName(base);
+  const std::string data_name = DataFileName(base);
+  const std::string index_names[3] = {RefIndexFileName(base), DateIndexFileName(base), NameIndexFileName(base)};
+  const StoreStatus places_free = Guarded(files, [&] {
     // All four places are looked at before the first is replaced.
-    for (const std::string& name : {data_name, RefIndexFileName(base), DateIndexFileName(base),
-                                    NameIndexFileName(base)}) {
+    for (const std::string& name : {data_name, index_names[0], index_names[1], index_names[2]}) {
       EngineError = static_cast<uint16_t>(MayReplaceFile(name));
       if (EngineError == 0) continue;
       files.data.file.name = name;  // the report names it
       CheckIo(files.data, 0);
     }
-    for (const std::string& old_index : {RefIndexFileName(base), DateIndexFileName(base), NameIndexFileName(base)}) {
-      if (MayReplaceFile(old_index) == kIoOk) EraseDosFile(old_index);
-    }
+    for (const std::string& old_index : index_names) EraseDosFile(old_index);
     SyncDirectoryOf(data_name);
+    return StoreOutcome::kDone;
+  });
+  if (!places_free.Done()) return places_free;
+  FileIdentity copy;
+  IdentityOfOpenFile(files.data.file, &copy);
+  StoreStatus installed = Guarded(files, [&] {
     EngineError = static_cast<uint16_t>(RenameOpenFile(files.data.file, data_name));
     CheckIo(files.data, 0);
     return StoreOutcome::kDone;
   });
-  if (!data_in_place.Done()) return data_in_place;
-  return InstallRebuiltIndexes(files, base);
+  if (installed.Done()) installed = InstallRebuiltIndexes(files, base);
+  if (!installed.Done()) {
+    // What of the copy stands under the names goes, rather than a database
+    // without its indexes or a part of the copy.
+    FileIdentity there;
+    if (IdentityOfFile(data_name, &there) && there == copy) EraseDosFile(data_name);
+    for (const std::string& index : index_names) EraseDosFile(index);
+    SyncDirectoryOf(data_name);
+  }
+  return installed;
 }
 
 StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {

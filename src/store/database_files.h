@@ -175,7 +175,8 @@ StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view bas
 // the old data file or the complete new one (an index missing after a
 // crash is rebuilt when the database is next opened). A name taken by a
 // link, a FIFO or a directory is a failure (kIoError 5) before anything is
-// renamed. The caller holds `base` (DatabaseHold) so that nobody opens it
+// renamed; a failure once the data file is in place removes the four files
+// of `base`, so that a failed install leaves all of the copy or none. The caller holds `base` (DatabaseHold) so that nobody opens it
 // meanwhile.
 StoreStatus InstallDatabaseCopy(const DatabaseFiles& files, std::string_view base);
 
