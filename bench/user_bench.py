@@ -1,13 +1,24 @@
 #!/usr/bin/env python3
 """user_bench: folixdb and the sqlite3 shell side by side, as a user waits.
 
-For each size N one CSV of N generated clients is written, then three rows
-are timed as whole processes, pair by pair (folixdb, then the sqlite3 shell,
-K times), and the median wall-clock times compared:
+For each size N one CSV of N generated clients in random RefNo order is
+written, then each row is timed as whole processes, pair by pair (folixdb,
+then its anchor, K times), with the median wall-clock times and the median
+and range of the pairs' ratios:
 
-  import   folixdb import into a new database     .import into a new table
-  export   folixdb export --order name to a file  SELECT ... ORDER BY to CSV
-  rebuild  folixdb rebuild                        REINDEX
+  import      folixdb import into a new database     .import into a new table
+  export      folixdb export --order name to a file  SELECT ... ORDER BY to CSV
+  rebuild     folixdb rebuild                        REINDEX
+  find        folixdb find NAME 'schmidt*'           SELECT ... LIKE 'schmidt%'
+  list        folixdb list --sort name               the same lines by printf()
+  vcard-in    folixdb import --format vcard          abook --convert from vCard
+  vcard-out   folixdb export --format vcard          abook --convert to vCard
+  floor-export, floor-list, floor-find: the same folixdb commands against a
+              process that reads the data file once (cat NAME.DBC): there
+              the ratio is cat's speed over folixdb's, the goal above 0.25
+              (export, list) and 0.5 (find)
+
+The vCard rows need abook and are skipped with a word where it is missing.
 
 The SQL database is one table of the client's fields, RefNo unique, an index
 on the first 8 upper-cased characters of the name and one on the entry date,
@@ -15,7 +26,7 @@ synchronous=FULL, the import in one transaction, and a page cache of the
 size of folixdb's page buffer. The ratio is folixdb's speed over sqlite3's
 (sqlite3 time / folixdb time): above 1 folixdb is faster.
 
-  bench/user_bench.py [--folixdb PATH] [--sizes 20000,65535] [--reps K]
+  bench/user_bench.py [--folixdb PATH] [--sizes 1000,20000,65535] [--reps K]
                       [--seed S]
 
 The sqlite3 shell is needed (Debian package sqlite3); only this benchmark
@@ -67,11 +78,14 @@ def digits(rng, count):
 
 
 def write_csv(path, n, seed):
-    """N clients with RefNos 1 to N, names with many equal name keys."""
+    """N clients with RefNos 1 to N in random order, names with many equal
+    name keys."""
     rng = random.Random(seed)
+    refs = list(range(1, n + 1))
+    rng.shuffle(refs)
     with open(path, "w", newline="") as out:
         out.write(",".join(COLUMNS) + "\r\n")
-        for ref in range(1, n + 1):
+        for ref in refs:
             if rng.randrange(3) == 0:
                 name = "%s %s" % (rng.choice(LAST), rng.choice(FIRMS))
             else:
@@ -148,6 +162,43 @@ def one_round(folixdb, csv, fdir, sdir):
     f = run([folixdb, "rebuild", "BENCH"], fdir, stdout=subprocess.DEVNULL)
     s = run_script(sdir, sql_setup() + "REINDEX;\n")
     times["rebuild"] = (f, s)
+    f = run([folixdb, "find", "BENCH", "schmidt*"], fdir,
+            stdout=subprocess.DEVNULL)
+    s = run_script(sdir, sql_setup() + ".mode list\n.once find.txt\nSELECT Name, RefNo FROM "
+                   "client WHERE Name LIKE 'schmidt%' ORDER BY rowid;\n")
+    times["find"] = (f, s)
+    with open(os.path.join(fdir, "list.txt"), "w") as out:
+        f = run([folixdb, "list", "BENCH", "--sort", "name"], fdir,
+                stdout=out)
+    s = run_script(sdir, sql_setup() + ".mode list\n.once list.txt\n"
+                   "SELECT printf('%-42s RefNo %5s Ent %s RecNo %5d', Name, "
+                   "RefNo, EntryDate, rowid) FROM client ORDER BY "
+                   "substr(upper(Name), 1, 8), rowid;\n")
+    times["list"] = (f, s)
+    dbc = os.path.join(fdir, "BENCH.DBC")
+    for row, argv in (("floor-export", ["export", "BENCH", "--order", "name"]),
+                      ("floor-list", ["list", "BENCH", "--sort", "name"]),
+                      ("floor-find", ["find", "BENCH", "schmidt*"])):
+        f = run([folixdb] + argv, fdir, stdout=subprocess.DEVNULL)
+        s = run(["cat", dbc], fdir, stdout=subprocess.DEVNULL)
+        times[row] = (f, s)
+    if shutil.which("abook") is not None:
+        vcf = os.path.join(fdir, "cards.vcf")
+        with open(vcf, "w") as out:
+            run([folixdb, "export", "BENCH", "--format", "vcard"], fdir,
+                stdout=out)
+        f = run([folixdb, "import", "CARDS", vcf, "--format", "vcard"], fdir,
+                stdout=subprocess.DEVNULL)
+        book = os.path.join(sdir, "addressbook")
+        s = run(["abook", "--convert", "--informat", "vcard", "--infile", vcf,
+                 "--outformat", "abook", "--outfile", book], sdir,
+                stdout=subprocess.DEVNULL)
+        times["vcard-in"] = (f, s)
+        f = run([folixdb, "export", "CARDS", "--format", "vcard"], fdir,
+                stdout=subprocess.DEVNULL)
+        s = run(["abook", "--convert", "--informat", "abook", "--infile", book,
+                 "--outformat", "vcard"], sdir, stdout=subprocess.DEVNULL)
+        times["vcard-out"] = (f, s)
     lines = [sum(1 for _ in open(os.path.join(d, "out.csv"))) for d in
              (fdir, sdir)]
     if lines[0] != lines[1]:
@@ -156,12 +207,20 @@ def one_round(folixdb, csv, fdir, sdir):
     return times
 
 
+ROWS = ("import", "export", "rebuild", "find", "list", "vcard-in",
+        "vcard-out", "floor-export", "floor-list", "floor-find")
+ANCHOR = {row: "sqlite3" for row in ROWS}
+ANCHOR.update({"vcard-in": "abook", "vcard-out": "abook",
+               "floor-export": "cat", "floor-list": "cat",
+               "floor-find": "cat"})
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     here = os.path.dirname(os.path.abspath(__file__))
     p.add_argument("--folixdb",
                    default=os.path.join(here, "..", "build-bench", "folixdb"))
-    p.add_argument("--sizes", default="20000,65535")
+    p.add_argument("--sizes", default="1000,20000,65535")
     p.add_argument("--reps", type=int, default=5)
     p.add_argument("--seed", type=int, default=1989)
     args = p.parse_args()
@@ -185,11 +244,20 @@ def main():
             os.makedirs(sdir, exist_ok=True)
             rounds = [one_round(folixdb, csv, fdir, sdir)
                       for _ in range(args.reps)]
-            for row in ("import", "export", "rebuild"):
+            if shutil.which("abook") is None:
+                print("vcard-in, vcard-out: skipped, abook is not installed",
+                      flush=True)
+            for row in ROWS:
+                if row not in rounds[0]:
+                    continue
                 f = statistics.median(r[row][0] for r in rounds)
                 s = statistics.median(r[row][1] for r in rounds)
-                print("%-7s N=%d: folixdb %.3f s, sqlite3 %.3f s, ratio %.2f"
-                      % (row, n, f, s, s / f), flush=True)
+                ratios = [r[row][1] / r[row][0] for r in rounds]
+                print("%-12s N=%d: folixdb %.3f s, %s %.3f s, ratio %.2f "
+                      "(%.2f..%.2f)" % (row, n, f, ANCHOR[row], s,
+                                        statistics.median(ratios),
+                                        min(ratios), max(ratios)),
+                      flush=True)
 
 
 if __name__ == "__main__":
