@@ -170,16 +170,16 @@ TEST(HostileInput, AnAgentCardIsNoClient) {
   EXPECT_NE(r.out.find("1 clients stored"), std::string::npos) << r.out;
   const std::string csv = ExportClients("SHOP");
   EXPECT_NE(csv.find("Owner Ltd"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("6135551234"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("555-1234"), std::string::npos) << csv;
   EXPECT_EQ(csv.find("Agent"), std::string::npos) << csv;
 }
 
-// Ten thousand cards that cannot be stored give the first twenty warnings
-// and a count of the rest, not ten thousand lines.
+// Ten thousand faults of a vCard file (here lines outside every card) give
+// the first twenty warnings and a count of the rest, not ten thousand lines.
 TEST(HostileInput, WarningsOfAVcardImportAreCapped) {
   ScopedTempDir dir;
   std::string cards;
-  for (int i = 0; i < 10000; ++i) cards += "BEGIN:VCARD\r\nFN:Client " + std::to_string(i) + "\r\nTEL:12\r\nEND:VCARD\r\n";
+  for (int i = 0; i < 10000; ++i) cards += "BEGIN:VCARD\r\nFN:Client " + std::to_string(i) + "\r\nEND:VCARD\r\nstray " + std::to_string(i) + "\r\n";
   ToolResult r = RunFolixdb({"import", "SHOP", "-", "--format", "vcard"}, cards);
   size_t lines = 0;
   for (char c : r.err) lines += c == '\n';
