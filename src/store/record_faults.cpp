@@ -1,7 +1,10 @@
 // The faults of a stored client record.
 #include "store/record_faults.h"
 
+#include <algorithm>
+
 #include "base/dates.h"
+#include "base/field_text.h"
 
 namespace folix {
 
@@ -19,6 +22,14 @@ std::vector<RecordFault> ClientRecordFaults(const ClientRecord& r) {
     if (length > ClientFieldCapacity(field)) {
       faults.push_back({"length byte", std::string(ClientFieldName(field)) + " has length " + std::to_string(length) +
                                            ", above its " + std::to_string(ClientFieldCapacity(field))});
+    }
+    const std::string_view text = FieldText(r, field);
+    const auto control =
+        std::find_if(text.begin(), text.end(), [](char c) { return IsControlByte(static_cast<uint8_t>(c)); });
+    if (control != text.end()) {
+      faults.push_back({"control character", std::string(ClientFieldName(field)) + " holds the control character " +
+                                                 std::to_string(static_cast<uint8_t>(*control)) + " at position " +
+                                                 std::to_string(control - text.begin() + 1)});
     }
   }
   uint32_t ref_no = 0;

@@ -1,6 +1,7 @@
 // What is wrong with a stored client record, as the check and every reader
 // of another program's records see it: each field's length byte within its
-// field, a RefNo from 1 to 65535, an entry date that exists or is blank.
+// field and no control character in its text, a RefNo from 1 to 65535, an
+// entry date that exists or is blank.
 // A record with a fault is damaged: it is reported, never stored again.
 #ifndef FOLIX_STORE_RECORD_FAULTS_H_
 #define FOLIX_STORE_RECORD_FAULTS_H_
@@ -15,7 +16,7 @@ namespace folix {
 
 // One fault of a record.
 struct RecordFault {
-  std::string kind;  // "length byte", "RefNo", "EntryDate"
+  std::string kind;  // "length byte", "control character", "RefNo", "EntryDate"
   std::string text;  // what is wrong, in words ("Name has length 200, above its 45")
 };
 
