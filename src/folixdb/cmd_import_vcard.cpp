@@ -53,6 +53,7 @@ class VcardImport {
       warnings_.Warn(label + ": no field holds " + names + "; left out");
     }
     for (const std::string& l : client.left_out) warnings_.Warn(label + ": " + ShownText(l, 200) + " left out");
+    for (const std::string& c : client.changed) warnings_.Warn(label + ": " + c);
     if (!client.errors.empty()) {
       for (const std::string& e : client.errors) warnings_.Warn(label + ": " + e);
       warnings_.Warn(label + ": not stored");

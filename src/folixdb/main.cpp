@@ -57,7 +57,9 @@ const char kOverviewEnd[] =
     "Exit codes: 0 done; 1 the data is not as it should be (rows refused,\n"
     "findings of check, no such client, records left out of a rebuild, nothing\n"
     "listed or found);\n"
-    "2 wrong command line; 3 a file cannot be opened or failed.\n";
+    "2 wrong command line; 3 a file cannot be opened or failed, or the output\n"
+    "could not be written; 128 + N a writing command stopped by signal N (130\n"
+    "for Ctrl-C) between two clients, what it stored kept with its keys.\n";
 
 int Overview() {
   std::cout << kOverview;
