@@ -134,7 +134,7 @@ std::string WriteFailureReason() {
   switch (last_system_error) {
     case ENOSPC: return " (disk full)";
     case EDQUOT: return " (disk quota exceeded)";
-    case EFBIG: return " (file too large: the file size limit, ulimit -f, is reached)";
+    case EFBIG: return " (file too large, ulimit -f)";
     default: return "";
   }
 }
@@ -185,6 +185,12 @@ void AssignFile(DosFile& f, std::string_view name) {
 
 int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock) {
   return OpenBound(f, record_size, O_RDWR | O_CREAT, lock, true);
+}
+
+int CreateNewFile(DosFile& f, uint32_t record_size, FileLock lock) {
+  // An existing file is found whatever its case, so O_EXCL meets it.
+  const int result = OpenBound(f, record_size, O_RDWR | O_CREAT | O_EXCL, lock, false);
+  return result == kIoOtherBase + EEXIST ? Done(f, kIoFileExists) : result;
 }
 
 int ResetFile(DosFile& f, uint32_t record_size, OpenMode mode) {
@@ -282,6 +288,15 @@ int FileSizeRecords(DosFile& f, int64_t* records) {
   if (fstat(f.fd, &st) != 0) return Done(f, IoResultFromErrno(errno));
   if (records != nullptr) *records = static_cast<int64_t>(st.st_size) / f.record_size;
   return Done(f, kIoOk);
+}
+
+int64_t NextDataRecord(DosFile& f, int64_t n) {
+  if (!IsFileOpen(f) || f.record_size == 0) return -1;
+  const off_t at = lseek(f.fd, static_cast<off_t>(n * f.record_size), SEEK_DATA);
+  if (at >= 0) return std::max<int64_t>(n, static_cast<int64_t>(at) / f.record_size);
+  if (errno != ENXIO) return n;  // no answer: read on
+  int64_t records = 0;
+  return FileSizeRecords(f, &records) == kIoOk ? std::max(n, records) : n;
 }
 
 int FileSizeBytes(DosFile& f, int64_t* bytes) {

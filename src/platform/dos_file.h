@@ -11,6 +11,7 @@
 //   4    too many open files       5    access denied (also a read-only
 //   6    bad handle (not open)          file system, or a directory)
 //   8    out of memory             32   sharing violation (another
+//   80   file exists (a create of a new file only)
 //                                       process holds the file's lock)
 //   100  short read (fewer records than asked for, e.g. at the end)
 //   101  short write (also a full disk)
@@ -47,6 +48,8 @@ inline constexpr int kIoOutOfMemory = 8;
 inline constexpr int kIoSharingViolation = 32;
 inline constexpr int kIoShortRead = 100;
 inline constexpr int kIoShortWrite = 101;
+// A file that must be new already exists (the DOS "file exists").
+inline constexpr int kIoFileExists = 80;
 // System errors without a DOS equivalent get kIoOtherBase + errno, a range
 // used by no DOS, run-time or engine code (those are 1-17, 100-106,
 // 200-204 and 1000 up).
@@ -62,7 +65,8 @@ int LastSystemError();
 void ClearLastSystemError();
 
 // What the last failed write met, in words, for a report of a short write
-// (101): " (disk full)", " (disk quota exceeded)", " (file too large: ...)",
+// (101): " (disk full)", " (disk quota exceeded)", " (file too large,
+// ulimit -f)",
 // or "" when LastSystemError says nothing more.
 std::string WriteFailureReason();
 
@@ -115,6 +119,12 @@ void AssignFile(DosFile& f, std::string_view name);
 // record 0.
 int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock = FileLock::kNone);
 
+// As RewriteFile, but only a file that does not exist yet is created: when
+// anything stands under the name (whatever its case) it is left as it was
+// and the result is 80. So of two programs creating the same file at once
+// exactly one succeeds.
+int CreateNewFile(DosFile& f, uint32_t record_size, FileLock lock = FileLock::kNone);
+
 // Opens the existing bound file for reading and writing (for reading only
 // with `mode.read_only`) with `record_size` bytes per record, positioned at
 // record 0, holding `mode.lock`. Missing file: 2.
@@ -153,6 +163,13 @@ int FileSizeBytes(DosFile& f, int64_t* bytes);
 // Cuts the file to its first `records` whole records (ftruncate); what lay
 // beyond, a partial record included, is gone. Not open: 6.
 int TruncateRecords(DosFile& f, int64_t records);
+
+// The first record at or after record `n` that may hold bytes other than
+// zeros: the start of the next data after a hole of a sparse file (never
+// written, so all zeros, and not read to know it). `n` itself where the
+// file system cannot tell; the number of whole records when only a hole is
+// left. Not open: -1.
+int64_t NextDataRecord(DosFile& f, int64_t n);
 
 // Makes everything written reach the disk (fsync); the file stays open.
 int CommitFile(DosFile& f);

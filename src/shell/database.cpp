@@ -83,9 +83,11 @@ void CreateNew(const std::string& name) {
     ExitNotes.push_back("cannot create database " + Cp437ToUtf8(name) + ": " + refusal);
     return;
   }
+  const bool existed = NameExists(DataFileName(name));
   if (!MayOverwriteDatabase(name)) return;
   ClearLastSystemError();
-  CreateDatabaseFiles(CurrentDatabaseFiles(), name);
+  // A database that was not there when asked is created only as a new one.
+  CreateDatabaseFiles(CurrentDatabaseFiles(), name, existed ? CreateMode::kReplace : CreateMode::kNew);
   if (!EngineOk) {
     // The data file could not be created; nothing else was touched.
     if (EngineError == kIoSharingViolation) {

@@ -11,6 +11,7 @@
 #include "listing/list_record.h"
 #include "lists/list_settings.h"
 #include "platform/dos_names.h"
+#include "platform/platform.h"
 #include "platform/video.h"
 #include "records/current_database.h"
 #include "screen/boxes.h"
@@ -70,7 +71,12 @@ bool ChooseOther(OtherDatabase& other) {
       ShowCodedMessage("CDB");
       continue;
     }
-    if (!OpenOtherDatabase(other, chosen).Done()) {
+    const StoreStatus opened = OpenOtherDatabase(other, chosen);
+    if (opened.outcome == StoreOutcome::kIoError && opened.code == kIoSharingViolation) {
+      ShowCodedMessage("DIU");  // another program writes it now
+      continue;
+    }
+    if (!opened.Done()) {
       ShowCodedMessage("OPF");
       continue;
     }
@@ -89,11 +95,19 @@ bool ChooseOther(OtherDatabase& other) {
   }
 }
 
-// Record `n` of the other database in the entry form, stored with F1.
+// The line that lists a damaged record of the other database.
+std::string DamagedLine(int32_t rec_no, const RecordFault& fault) {
+  return "Record " + std::to_string(rec_no) + " is damaged (" + fault.text + "), not added";
+}
+
+// Record `n` of the other database in the entry form, stored with F1; a
+// damaged record is named and not offered.
 void AddOneRecord(OtherDatabase& other, int32_t n) {
   ClientRecord record;
   if (!ReadOtherClient(other, n, &record).Done()) {
     ShowCodedMessage("CRD");
+  } else if (const std::optional<RecordFault> fault = DamageOf(record)) {
+    ShowNotice(std::string(kErrorPrefix) + DamagedLine(n, *fault), kAlignCentre, true, ErrorDelay);
   } else {
     StoreThroughEntryForm(record, n, false);
   }
@@ -145,6 +159,21 @@ void AddAllRecords(OtherDatabase& other) {
         return false;
     }
   };
+  // Long work shows where it is; Esc stops it between two clients.
+  hooks.progress = [](int32_t reached, int32_t last) {
+    ShowHelpLine("Adding record " + std::to_string(reached) + " of " + std::to_string(last) +
+                 ", press ESC to stop... ");
+    while (KeyPressed()) {
+      const uint8_t key = ReadKey();
+      if (key == keys::kEsc) return false;
+      if (key == keys::kExtended) ReadKey();
+    }
+    return true;
+  };
+  hooks.damaged = [](int32_t rec_no, const RecordFault& fault) {
+    EmitLine(DamagedLine(rec_no, fault));
+    return !ListAborted;
+  };
   const MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, hooks);
   CloseOtherDatabase(other);
   CurrentRecord = kept;
@@ -153,6 +182,7 @@ void AddAllRecords(OtherDatabase& other) {
   if (outcome.inserted > 0) NoteChange();
   std::vector<std::string> summary;
   if (duplicates) summary = {"", "The above records were not entered because of duplicate RefNos"};
+  if (outcome.damaged > 0) summary.push_back(std::to_string(outcome.damaged) + " damaged record(s) were left out");
   summary.push_back(std::to_string(outcome.inserted) +
                     " Record(s) have been successfully inserted into: " + DatabaseName);
   ShowSummary(summary);
