@@ -261,6 +261,34 @@ int32_t AllocateRecord(RecordFile& f) {
   return f.TotalRecords++;
 }
 
+bool TakeFreedRecord(RecordFile& f, int32_t n) {
+  EnsureEngine();
+  if (!f.IsOpen) FailEngine(f, kIoBadHandle, 0);
+  if (n < 1 || n >= f.TotalRecords) return false;
+  int32_t before = -1;  // the freed record that links to `cur`; -1: FirstFree
+  int32_t cur = f.FirstFree;
+  for (int32_t steps = 0; cur != -1; ++steps) {
+    if (steps >= f.FreeCount || cur < 1 || cur >= f.TotalRecords) return false;
+    Transfer(f, cur, WorkBuffer, false);
+    const int32_t link = LinkIn(WorkBuffer);
+    if (!SoundLink(f, cur, link)) return false;
+    if (cur == n) {
+      if (before == -1) {
+        f.FirstFree = link;
+      } else {
+        Transfer(f, before, WorkBuffer, false);
+        std::memcpy(WorkBuffer, &link, sizeof link);
+        Transfer(f, before, WorkBuffer, true);
+      }
+      f.FreeCount = f.FirstFree == -1 ? 0 : f.FreeCount - 1;
+      return true;
+    }
+    before = cur;
+    cur = link;
+  }
+  return false;
+}
+
 void NewRecord(RecordFile& f, int32_t& n, const void* buffer) {
   n = AllocateRecord(f);
   WriteRecord(f, n, buffer);

@@ -98,6 +98,16 @@ void FlushDataFile(RecordFile& f);
 // has no record number left, and (6) when it is not open.
 int32_t AllocateRecord(RecordFile& f);
 
+// Takes record `n` off the chain of freed records wherever it stands on
+// it, so that the caller can write it again under its own number: the
+// record before it on the chain gets its link (or FirstFree, when `n` heads
+// the chain) and FreeCount falls by one; the chain stays whole for every
+// other freed record. False, with nothing changed, when `n` is not on the
+// chain, or when the chain cannot be trusted before `n` is reached (a link
+// outside the file, a loop, more records than FreeCount). Only the record
+// before `n` is written (its link); `n` itself is left to the caller.
+bool TakeFreedRecord(RecordFile& f, int32_t n);
+
 // AllocateRecord, then writes `buffer` (RecordSize bytes) as that record;
 // `n` receives its number.
 void NewRecord(RecordFile& f, int32_t& n, const void* buffer);

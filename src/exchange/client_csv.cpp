@@ -4,6 +4,7 @@
 #include "base/cp437.h"
 #include "base/dates.h"
 #include "exchange/csv.h"
+#include "exchange/remark_items.h"
 
 namespace folix {
 namespace {
@@ -26,8 +27,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string ShownText(std::string_view utf8) {
-  constexpr size_t kMaxShown = 40;
+std::string ShownText(std::string_view utf8, size_t max_bytes) {
+  const size_t kMaxShown = max_bytes;
   std::string out;
   size_t i = 0;
   while (i < utf8.size() && i < kMaxShown) {
@@ -56,13 +57,42 @@ const char* PhoneMask(ClientField field) {
 
 bool IsDigitOrBlank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
 
-// The digit positions of a telephone number: written along its mask (a
-// hyphen after the area code says so: 416-555-1234 ex:12, every literal of
-// the mask in its place, the end may be left off), or else the stored form
-// itself (digits and blanks, at most the capacity).
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The digit positions of a number in its display form ("416-555-1234 x12",
+// "555-1234"), or false when `text` is not in that form.
+bool DisplayDigits(std::string_view text, ClientField field, std::string* out) {
+  std::string ext;
+  const size_t x = text.find(" x");
+  if (x != std::string_view::npos) {
+    ext = std::string(text.substr(x + 2));
+    if (field != ClientField::kBusinessPhone || !AllDigits(ext) || ext.size() > 5) return false;
+    text = text.substr(0, x);
+  }
+  std::string area = "   ";
+  if (text.size() == 12) {
+    if (text[3] != '-' || !AllDigits(text.substr(0, 3))) return false;
+    area = std::string(text.substr(0, 3));
+    text.remove_prefix(4);
+  }
+  if (text.size() != 8 || text[3] != '-' || !AllDigits(text.substr(0, 3)) ||
+      !AllDigits(text.substr(4))) {
+    return false;
+  }
+  *out = area + std::string(text.substr(0, 3)) + std::string(text.substr(4)) + ext;
+  return true;
+}
+
+// The digit positions of a telephone number: in its display form, written
+// along its mask (a hyphen after the area code says so: 416-555-1234
+// ex:12, every literal of the mask in its place, the end may be left off),
+// or else the stored form itself (digits and blanks, at most the capacity).
 bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
   std::string_view mask = PhoneMask(field);
   out->clear();
+  if (DisplayDigits(text, field, out)) return true;
   if (text.size() > 3 && text[3] == '-') {
     if (text.size() > mask.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -183,8 +213,41 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
   return true;
 }
 
+namespace {
+
+bool IsPhoneField(ClientField f) {
+  return f == ClientField::kBusinessPhone || f == ClientField::kFaxPhone ||
+         f == ClientField::kHomePhone;
+}
+
+constexpr ClientField kRemarkFields[] = {ClientField::kRemarks1, ClientField::kRemarks2,
+                                         ClientField::kRemarks3};
+
+// Puts `items` into the free remark lines of `record`; what finds no room
+// or cannot be stored goes to `left_out`.
+void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
+               std::vector<std::string>* left_out) {
+  if (items.empty()) return;
+  std::vector<std::string> remarks;
+  for (ClientField f : kRemarkFields) remarks.push_back(Trimmed(FieldText(*record, f)));
+  const std::vector<std::string> before = remarks;
+  std::vector<std::string> out = PlaceRemarkItems(items, &remarks, [](const std::string& line) {
+    std::string value, error;
+    return FieldValue(ClientField::kRemarks1, line, &value, &error);
+  });
+  for (size_t r = 0; r < remarks.size(); ++r) {
+    std::string value, error;
+    if (remarks[r] != before[r] && FieldValue(kRemarkFields[r], remarks[r], &value, &error)) {
+      SetFieldText(record, kRemarkFields[r], value);
+    }
+  }
+  if (left_out != nullptr) left_out->insert(left_out->end(), out.begin(), out.end());
+}
+
+}  // namespace
+
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
-                 ClientRecord* record, std::string* error) {
+                 ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {
   if (row.size() != map.field_of_column.size()) {
     *error = "the row has " + std::to_string(row.size()) +
              " fields, the header " + std::to_string(map.field_of_column.size());
@@ -192,13 +255,42 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
   }
   BlankRecord(record);
   record->SetLink(0);
+  std::vector<RemarkItem> items;
   for (size_t c = 0; c < row.size(); ++c) {
     ClientField field = static_cast<ClientField>(map.field_of_column[c]);
     std::string value;
-    if (!FieldValue(field, row[c], &value, error)) return false;
-    SetFieldText(record, field, value);
+    if (FieldValue(field, row[c], &value, error)) {
+      SetFieldText(record, field, value);
+      continue;
+    }
+    if (left_out == nullptr || !IsPhoneField(field)) return false;
+    error->clear();
+    items.push_back({RemarkKind::kTel, Trimmed(row[c])});
   }
+  KeepItems(items, record, left_out);
   return true;
+}
+
+std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* regular) {
+  if (regular != nullptr) *regular = false;
+  std::string s(stored);
+  s.resize(ClientFieldCapacity(field), ' ');
+  if (s.find_first_not_of(' ') == std::string::npos) return "";
+  const std::string area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
+  const std::string ext = s.substr(10);
+  const std::string ext_digits = ext.substr(0, ext.find(' '));
+  const bool blank_after_ext = ext.find_first_not_of(' ', ext_digits.size()) == std::string::npos;
+  if ((AllDigits(area) || area == "   ") && AllDigits(exchange) && AllDigits(number) &&
+      (ext_digits.empty() || AllDigits(ext_digits)) && blank_after_ext) {
+    std::string text = area == "   " ? "" : area + "-";
+    text += exchange + "-" + number;
+    if (!ext_digits.empty()) text += " x" + ext_digits;
+    if (regular != nullptr) *regular = true;
+    return text;
+  }
+  std::string text = area + "-" + exchange + "-" + number;
+  if (ext.find_first_not_of(' ') != std::string::npos) text += " ex:" + ext;
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 std::vector<std::string> HeaderRow() {
@@ -229,10 +321,13 @@ std::vector<std::string> RecordToRow(const ClientRecord& record) {
   return row;
 }
 
-void AppendRecordRow(const ClientRecord& record, std::string* row) {
+void AppendRecordRow(const ClientRecord& record, std::string* row, char delimiter) {
   for (int f = 0; f < kClientFieldCount; ++f) {
-    if (f > 0) *row += ',';
-    AppendCsvField(RowField(record, static_cast<ClientField>(f)), row);
+    const ClientField field = static_cast<ClientField>(f);
+    if (f > 0) *row += delimiter;
+    AppendCsvField(IsPhoneField(field) ? PhoneDisplayText(FieldText(record, field), field)
+                                       : RowField(record, field),
+                   row, delimiter);
   }
   *row += "\r\n";
 }

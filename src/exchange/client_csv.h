@@ -6,8 +6,10 @@
 // FaxPhone, HomePhone, Address1, Address2, Address3, Contact, EntryDate,
 // Remarks1, Remarks2, Remarks3). Text is UTF-8 outside and code page 437 in
 // the record. RefNo is a plain number; EntryDate is YYYYMMDD as stored
-// (YYYY-MM-DD and YYYY/MM/DD are read too) or empty; a telephone number is its digits as
-// stored, or written along its mask (416-555-1234 ex:12).
+// (YYYY-MM-DD and YYYY/MM/DD are read too) or empty; a telephone number is
+// written in its display form (416-555-1234 x12, 555-1234 without an area
+// code), so that a spreadsheet keeps it as text; read are that form, the
+// digits as stored and the form along the entry mask (416-555-1234 ex:12).
 #ifndef FOLIX_EXCHANGE_CLIENT_CSV_H_
 #define FOLIX_EXCHANGE_CLIENT_CSV_H_
 
@@ -35,15 +37,28 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
 // the header's, a text that is not UTF-8 or has a character without a code
 // page 437 form, a text too long for its field, a RefNo that is not a
 // number from 1 to 65535, a date that does not exist, a telephone number
-// that fits neither its digits nor its mask.
+// that fits neither its digits nor its forms. With `left_out` such a number
+// refuses nothing: it is kept as "Tel: ..." in a free remark line
+// (remark_items.h), in the order of the columns; what finds no free line,
+// or cannot be stored in one, is named in `left_out`.
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
-                 ClientRecord* record, std::string* error);
+                 ClientRecord* record, std::string* error,
+                 std::vector<std::string>* left_out = nullptr);
 
 // A text as an error message quotes it: control characters (a hostile
 // file's terminal escapes, NULs, line ends) and bytes that are no UTF-8 as
-// '?', and cut after at most 40 bytes at a character boundary with "..."
-// after it, so that a huge field cannot flood the report.
-std::string ShownText(std::string_view utf8);
+// '?', and cut after at most `max_bytes` bytes at a character boundary
+// with "..." after it, so that a huge field cannot flood the report.
+std::string ShownText(std::string_view utf8, size_t max_bytes = 40);
+
+// The display form of a stored telephone number (`stored` its digit
+// positions, `field` one of the three phone fields): "416-555-1234 x12",
+// "555-1234" without an area code, "" when all blank. Digits that the form
+// cannot hold (a blank inside a group) are written along the entry mask
+// instead ("41 -555-1 34 ex:12", trailing blanks left off), which reads
+// back the same; `regular`, when given, tells which of the two it is.
+std::string PhoneDisplayText(std::string_view stored, ClientField field,
+                             bool* regular = nullptr);
 
 // The thirteen column names in field order.
 std::vector<std::string> HeaderRow();
@@ -52,9 +67,10 @@ std::vector<std::string> HeaderRow();
 // UTF-8, EntryDate too (YYYYMMDD); RefNo as a plain number.
 std::vector<std::string> RecordToRow(const ClientRecord& record);
 
-// Appends the CSV text of that row, ended by CR LF, to `row`: what
-// CsvRow(RecordToRow(record)) gives (csv.h).
-void AppendRecordRow(const ClientRecord& record, std::string* row);
+// Appends the CSV text of a record, ended by CR LF, to `row`: the fields of
+// RecordToRow, but the phones in their display form (PhoneDisplayText),
+// separated by `delimiter` (a comma or a semicolon).
+void AppendRecordRow(const ClientRecord& record, std::string* row, char delimiter = ',');
 
 }  // namespace folix
 

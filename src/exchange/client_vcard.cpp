@@ -2,10 +2,12 @@
 #include "exchange/client_vcard.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <set>
 
 #include "exchange/client_csv.h"
+#include "exchange/remark_items.h"
 
 namespace folix {
 namespace {
@@ -17,7 +19,6 @@ bool AllOf(std::string_view s, bool (*test)(char)) {
   return std::all_of(s.begin(), s.end(), test);
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlankChar(char c) { return c == ' '; }
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -37,77 +38,109 @@ std::string Trim(std::string_view s) {
 
 // The TEL value of a stored phone (its digit positions), with `*uri` telling
 // whether it is a tel: URI; "" for a number that is all blank.
-std::string TelValue(std::string_view stored, size_t capacity, bool* uri) {
-  std::string s(stored);
-  s.resize(capacity, ' ');
-  if (AllOf(s, IsBlankChar)) return "";
-  const std::string area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
-  const std::string ext = capacity > 10 ? s.substr(10) : "";
-  const std::string ext_digits = ext.substr(0, ext.find(' '));
-  const bool regular = (AllOf(area, IsDigit) || AllOf(area, IsBlankChar)) &&
-                       AllOf(exchange, IsDigit) && AllOf(number, IsDigit) &&
-                       AllOf(ext.substr(ext_digits.size()), IsBlankChar) &&
-                       AllOf(ext_digits, IsDigit);
-  *uri = regular;
-  if (regular) {
-    std::string tel = "tel:";
-    if (area != "   ") tel += area + "-";
-    tel += exchange + "-" + number;
-    if (!ext_digits.empty()) tel += ";ext=" + ext_digits;
-    return tel;
-  }
-  std::string text = area + "-" + exchange + "-" + number;
-  if (!ext.empty() && !AllOf(ext, IsBlankChar)) text += " ex:" + ext;
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+std::string TelValue(std::string_view stored, ClientField field, bool* uri) {
+  const std::string display = PhoneDisplayText(stored, field, uri);
+  if (!*uri) return display;
+  const size_t x = display.find(" x");
+  if (x == std::string::npos) return "tel:" + display;
+  return "tel:" + display.substr(0, x) + ";ext=" + display.substr(x + 2);
 }
 
-void AddTel(const ClientRecord& record, ClientField field, const char* type, std::string* out) {
-  bool uri = false;
-  const std::string value = TelValue(FieldText(record, field), ClientFieldCapacity(field), &uri);
-  if (value.empty()) return;
-  *out += FoldLine(std::string("TEL;VALUE=") + (uri ? "uri" : "text") + ";TYPE=" + type + ":" +
-                   (uri ? value : EscapeText(value)));
-}
+// Writes the content lines of one card in vCard 4.0 or 3.0.
+class CardWriter {
+ public:
+  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) {}
+
+  void Line(const std::string& line) { out_ += FoldLine(line); }
+
+  // A phone field: TYPE=work, fax or home.
+  void Phone(const ClientRecord& record, ClientField field, const char* type) {
+    if (v3_) {
+      const std::string value = PhoneDisplayText(FieldText(record, field), field);
+      if (value.empty()) return;
+      const char* types = field == ClientField::kFaxPhone ? "WORK,FAX" : (field == ClientField::kHomePhone ? "HOME,VOICE" : "WORK,VOICE");
+      Line(std::string("TEL;TYPE=") + types + ":" + EscapeTextValue(value));
+      return;
+    }
+    bool uri = false;
+    const std::string value = TelValue(FieldText(record, field), field, &uri);
+    if (value.empty()) return;
+    Line(std::string("TEL;VALUE=") + (uri ? "uri" : "text") + ";TYPE=" + type + ":" +
+         (uri ? value : EscapeTextValue(value)));
+  }
+
+  // An e-mail address or a number kept in a remark line.
+  void Item(const RemarkItem& item) {
+    const std::string value = EscapeTextValue(item.value);
+    switch (item.kind) {
+      case RemarkKind::kEmail: Line((v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:") + value); break;
+      case RemarkKind::kMobile: Line((v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:") + value); break;
+      case RemarkKind::kTel: Line((v3_ ? "TEL:" : "TEL;VALUE=text:") + value); break;
+    }
+  }
+
+  bool v3() const { return v3_; }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  bool v3_;
+  std::string out_;
+};
 
 }  // namespace
 
-std::string RecordToVcard(const ClientRecord& record) {
+std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options) {
   const std::vector<std::string> row = RecordToRow(record);
   auto field = [&row](ClientField f) -> const std::string& { return row[static_cast<int>(f)]; };
-  std::string out = FoldLine("BEGIN:VCARD") + FoldLine("VERSION:4.0") +
-                    FoldLine("PRODID:-//FOLIX//folixdb//EN");
-  if (!field(ClientField::kRefNo).empty()) {
-    out += FoldLine("UID;VALUE=text:" + std::string(kUidPrefix) +
-                    EscapeText(field(ClientField::kRefNo)));
-  }
-  const std::string name = EscapeText(field(ClientField::kName));
-  out += FoldLine("FN:" + name);
-  if (!name.empty()) out += FoldLine("ORG:" + name);
-  AddTel(record, ClientField::kBusinessPhone, "work", &out);
-  AddTel(record, ClientField::kFaxPhone, "fax", &out);
-  AddTel(record, ClientField::kHomePhone, "home", &out);
+  CardWriter w(options);
+  w.Line("BEGIN:VCARD");
+  w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
+  w.Line("PRODID:-//FOLIX//folixdb//EN");
+  const std::string uid = !options.uid.empty()
+                              ? options.uid
+                              : (field(ClientField::kRefNo).empty()
+                                     ? ""
+                                     : std::string(kUidPrefix) + field(ClientField::kRefNo));
+  if (!uid.empty()) w.Line((w.v3() ? "UID:" : "UID;VALUE=text:") + EscapeTextValue(uid));
+  const std::string& name = field(ClientField::kName);
+  if (w.v3()) w.Line("N:" + EscapeText(name) + ";;;;");
+  w.Line("FN:" + EscapeTextValue(name));
+  if (!name.empty()) w.Line("ORG:" + EscapeText(name));
+  w.Phone(record, ClientField::kBusinessPhone, "work");
+  w.Phone(record, ClientField::kFaxPhone, "fax");
+  w.Phone(record, ClientField::kHomePhone, "home");
   const std::string& a1 = field(ClientField::kAddress1);
   const std::string& a2 = field(ClientField::kAddress2);
   const std::string& a3 = field(ClientField::kAddress3);
   if (!a1.empty() || !a2.empty() || !a3.empty()) {
-    out += FoldLine("ADR;TYPE=work:;" + EscapeText(a2) + ";" + EscapeText(a1) + ";" +
-                    EscapeText(a3) + ";;;");
+    w.Line(std::string(w.v3() ? "ADR;TYPE=WORK" : "ADR;TYPE=work") + ":;" + EscapeText(a2) + ";" +
+           EscapeText(a1) + ";" + EscapeText(a3) + ";;;");
   }
   if (!field(ClientField::kContact).empty()) {
-    out += FoldLine("RELATED;TYPE=contact;VALUE=text:" + EscapeText(field(ClientField::kContact)));
+    w.Line((w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:") +
+           EscapeTextValue(field(ClientField::kContact)));
   }
+  // Remark lines that hold an address or a number become EMAIL and TEL;
+  // the others the NOTE, each in its line (a line given away left empty).
   std::vector<std::string> remarks = {field(ClientField::kRemarks1), field(ClientField::kRemarks2),
                                       field(ClientField::kRemarks3)};
+  for (std::string& r : remarks) {
+    RemarkItem item;
+    if (!ReadRemarkItem(r, &item)) continue;
+    w.Item(item);
+    r.clear();
+  }
   while (!remarks.empty() && remarks.back().empty()) remarks.pop_back();
   if (!remarks.empty()) {
     std::string note;
     for (size_t i = 0; i < remarks.size(); ++i) note += (i > 0 ? "\n" : "") + remarks[i];
-    out += FoldLine("NOTE:" + EscapeText(note));
+    w.Line("NOTE:" + EscapeTextValue(note));
   }
   if (!field(ClientField::kEntryDate).empty()) {
-    out += FoldLine(std::string(kEntryDateProperty) + ":" + field(ClientField::kEntryDate));
+    w.Line(std::string(kEntryDateProperty) + ":" + field(ClientField::kEntryDate));
   }
-  return out + FoldLine("END:VCARD");
+  w.Line("END:VCARD");
+  return w.Take();
 }
 
 namespace {
@@ -226,10 +259,13 @@ class CardReader {
     }
     TakeName();
     TakeRefNo();
+    TakeUid();
     TakePhones();
+    TakeEmails();
     TakeAddress();
     TakeContact();
     TakeNote();
+    PlaceItems();
     TakeEntryDate();
     for (const VcardProperty& p : card_.properties) {
       if (!taken_.count(&p) && !Silent(p.name)) NotKept(p.name);
@@ -307,6 +343,10 @@ class CardReader {
     fields_.Set(ClientField::kName, result_.name, from->line);
   }
 
+  void TakeUid() {
+    if (const VcardProperty* uid = First("UID")) result_.uid = Trim(UnescapeText(uid->value));
+  }
+
   void TakeRefNo() {
     const VcardProperty* uid = First("UID");
     if (uid == nullptr) return;
@@ -316,34 +356,97 @@ class CardReader {
     result_.has_ref_no = true;
   }
 
+  // The phone fields from the TELs, best first; a TEL that fits none, or
+  // finds its field taken, is kept as a remark item.
   void TakePhones() {
-    const VcardProperty* best[kClientFieldCount] = {};
+    std::vector<const VcardProperty*> candidates[kClientFieldCount];
+    std::vector<const VcardProperty*> cells;
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "TEL" || !p.problem.empty()) continue;
-      const int f = static_cast<int>(TelField(p));
-      if (best[f] == nullptr ||
-          (f == static_cast<int>(ClientField::kBusinessPhone) && BusinessRank(p) < BusinessRank(*best[f])))
-        best[f] = &p;
+      taken_.insert(&p);
+      if (HasType(p, "cell") && !HasType(p, "fax")) cells.push_back(&p);
+      else candidates[static_cast<int>(TelField(p))].push_back(&p);
     }
-    bool extra = false;
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name == "TEL" && p.problem.empty() && best[static_cast<int>(TelField(p))] != &p) extra = true;
-    }
+    auto& business = candidates[static_cast<int>(ClientField::kBusinessPhone)];
+    std::stable_sort(business.begin(), business.end(),
+                     [](const VcardProperty* a, const VcardProperty* b) {
+                       return BusinessRank(*a) < BusinessRank(*b);
+                     });
+    const bool cell_may_be_business = business.empty();
+    std::set<const VcardProperty*> placed;
     for (ClientField f : {ClientField::kBusinessPhone, ClientField::kFaxPhone, ClientField::kHomePhone}) {
-      const VcardProperty* p = best[static_cast<int>(f)];
-      if (p == nullptr) continue;
-      taken_.insert(p);
-      std::string text, error;
-      const std::string value = UnescapeText(p->value);
-      if (value.size() > 3 && value[3] == '-' && FieldError(f, value).empty()) {
-        text = value;  // along the entry mask, as written by the export
-      } else if (!PhoneText(value, f, &text, &error)) {
-        Error(p->line, error);
-        continue;
+      std::vector<const VcardProperty*> list = candidates[static_cast<int>(f)];
+      if (f == ClientField::kBusinessPhone && cell_may_be_business) list = cells;
+      for (const VcardProperty* p : list) {
+        std::string text;
+        if (!PhoneFits(*p, f, &text)) continue;
+        fields_.Set(f, text, p->line);
+        placed.insert(p);
+        break;
       }
-      fields_.Set(f, text, p->line);
     }
-    if (extra) NotKept("TEL");
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name != "TEL" || !p.problem.empty() || placed.count(&p)) continue;
+      std::string value = Trim(OneLine(UnescapeText(p.value)));
+      if (Lower(value).rfind("tel:", 0) == 0) value = value.substr(4);
+      if (value.empty()) continue;
+      const bool cell = std::find(cells.begin(), cells.end(), &p) != cells.end();
+      items_.push_back({&p - card_.properties.data(), p.line,
+                        RemarkItem{cell ? RemarkKind::kMobile : RemarkKind::kTel, value}});
+    }
+  }
+
+  // The text of field `f` from a TEL, when its number fits the field.
+  static bool PhoneFits(const VcardProperty& p, ClientField f, std::string* text) {
+    const std::string value = UnescapeText(p.value);
+    if (value.size() > 3 && value[3] == '-' && FieldError(f, value).empty()) {
+      *text = value;  // along the entry mask, as written by the export
+      return true;
+    }
+    std::string error;
+    return PhoneText(value, f, text, &error);
+  }
+
+  // Every EMAIL as a remark item.
+  void TakeEmails() {
+    for (const VcardProperty& p : card_.properties) {
+      if (p.name != "EMAIL" || !p.problem.empty()) continue;
+      taken_.insert(&p);
+      std::string value = Trim(OneLine(UnescapeText(p.value)));
+      if (Lower(value).rfind("mailto:", 0) == 0) value = value.substr(7);
+      if (!value.empty()) {
+        items_.push_back({&p - card_.properties.data(), p.line, RemarkItem{RemarkKind::kEmail, value}});
+      }
+    }
+  }
+
+  // The remark items into the remark lines the NOTE left free, in the
+  // order of the card.
+  void PlaceItems() {
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const CardItem& a, const CardItem& b) { return a.index < b.index; });
+    const ClientField remark_fields[] = {ClientField::kRemarks1, ClientField::kRemarks2,
+                                         ClientField::kRemarks3};
+    std::vector<std::string> remarks;
+    for (ClientField f : remark_fields) {
+      const auto& v = fields_.value[static_cast<int>(f)];
+      remarks.push_back(v ? v->first : "");
+    }
+    std::vector<RemarkItem> items;
+    for (const CardItem& i : items_) items.push_back(i.item);
+    result_.left_out = PlaceRemarkItems(items, &remarks, [](const std::string& line) {
+      return FieldError(ClientField::kRemarks1, line).empty();
+    });
+    for (size_t r = 0; r < remarks.size(); ++r) {
+      const auto& v = fields_.value[static_cast<int>(remark_fields[r])];
+      if (v && v->first == remarks[r]) continue;
+      if (remarks[r].empty()) continue;
+      int line = card_.line;
+      for (const CardItem& i : items_) {
+        if (RemarkItemLine(i.item) == remarks[r]) line = i.line;
+      }
+      fields_.Set(remark_fields[r], remarks[r], line);
+    }
   }
 
   void TakeAddress() {
@@ -447,7 +550,15 @@ class CardReader {
     if (card_fine && result_.errors.empty()) Error(card_.line, error);
   }
 
+  // A remark item with the place of its property in the card.
+  struct CardItem {
+    ptrdiff_t index;
+    int line;
+    RemarkItem item;
+  };
+
   const VcardCard& card_;
+  std::vector<CardItem> items_;
   CardClient result_;
   CardFields fields_;
   std::set<const VcardProperty*> taken_;

@@ -93,9 +93,9 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
       continue;
     }
     if (c == '\r' && Peek() == '\n') continue;  // CR LF ends the row
-    if (c == -1 || c == '\n' || c == '\r' || c == ',') {
+    if (c == -1 || c == '\n' || c == '\r' || c == delimiter_) {
       if (!over) fields->push_back(field);
-      if (c != ',') {
+      if (c != delimiter_) {
         if (over) fields->assign(1, "");
         return true;
       }
@@ -115,20 +115,35 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
   }
 }
 
+char CsvReader::GuessDelimiter() {
+  if (Peek() < 0) return ',';
+  int commas = 0, semicolons = 0;
+  bool quoted = false;
+  for (size_t i = pos_; i < end_; ++i) {
+    const char c = buffer_[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n' || c == '\r') break;
+    if (c == ',') ++commas;
+    if (c == ';') ++semicolons;
+  }
+  return semicolons > commas ? ';' : ',';
+}
+
 namespace {
 
 // True when `field` holds a byte that CSV must quote.
-bool NeedsQuotes(std::string_view field) {
+bool NeedsQuotes(std::string_view field, char delimiter) {
   for (const char c : field) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
   }
   return false;
 }
 
 }  // namespace
 
-void AppendCsvField(std::string_view field, std::string* row) {
-  if (!NeedsQuotes(field)) {
+void AppendCsvField(std::string_view field, std::string* row, char delimiter) {
+  if (!NeedsQuotes(field, delimiter)) {
     row->append(field);
     return;
   }
@@ -140,14 +155,14 @@ void AppendCsvField(std::string_view field, std::string* row) {
   *row += '"';
 }
 
-std::string CsvRow(const std::vector<std::string>& fields) {
+std::string CsvRow(const std::vector<std::string>& fields, char delimiter) {
   std::string row;
   size_t size = 2;
   for (const std::string& f : fields) size += f.size() + 1;
   row.reserve(size);
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) row += ',';
-    AppendCsvField(fields[i], &row);
+    if (i > 0) row += delimiter;
+    AppendCsvField(fields[i], &row, delimiter);
   }
   row += "\r\n";
   return row;

@@ -1,6 +1,8 @@
 // Comma-separated values as RFC 4180 has them: fields separated by commas,
 // rows ended by CR LF (a bare LF or a bare CR is accepted too), a field in double quotes
-// may hold commas, line ends and doubled quotes.
+// may hold commas, line ends and doubled quotes. Spreadsheets set to a
+// language whose decimal mark is the comma (German, French, ...) separate
+// the fields by semicolons instead; reader and writer take either.
 #ifndef FOLIX_EXCHANGE_CSV_H_
 #define FOLIX_EXCHANGE_CSV_H_
 
@@ -25,7 +27,13 @@ inline constexpr size_t kCsvMaxScanBytes = 16u << 20;
 // caps above whatever the input.
 class CsvReader {
  public:
-  explicit CsvReader(std::istream& in) : in_(in) {}
+  explicit CsvReader(std::istream& in, char delimiter = ',') : in_(in), delimiter_(delimiter) {}
+
+  // The delimiter of the first row still to be read, as a spreadsheet
+  // wrote it: ';' when that row holds more semicolons than commas outside
+  // quotes, else ','. Reads nothing away.
+  char GuessDelimiter();
+  void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
 
   // Reads the next row into `fields`. Returns false at the end of the input
   // and once Stopped. `line` receives the number of the line on which the
@@ -48,6 +56,7 @@ class CsvReader {
   static void Keep(std::string* field, char c, bool over, std::string* error);
 
   std::istream& in_;
+  char delimiter_;
   int line_ = 1;
   bool stopped_ = false;
   std::vector<char> buffer_ = std::vector<char>(65536);
@@ -55,11 +64,11 @@ class CsvReader {
 };
 
 // One row of CSV text, fields quoted where they need it, ended by CR LF.
-std::string CsvRow(const std::vector<std::string>& fields);
+std::string CsvRow(const std::vector<std::string>& fields, char delimiter = ',');
 
-// Appends `field` to `row`, quoted when it needs it (a comma, a quote or a
-// line end in it).
-void AppendCsvField(std::string_view field, std::string* row);
+// Appends `field` to `row`, quoted when it needs it (the delimiter, a quote
+// or a line end in it).
+void AppendCsvField(std::string_view field, std::string* row, char delimiter = ',');
 
 }  // namespace folix
 

@@ -358,8 +358,8 @@ bool MapImportHeader(const std::vector<std::string>& header, const std::string& 
     ColumnRole role;
     if (known != nullptr && KnownRole(*known, name, &role)) {
       mapping->columns[c] = role;
-    } else if (FieldNamed(name) >= 0) {
-      mapping->columns[c] = Field(static_cast<ClientField>(FieldNamed(name)));
+    } else if (TargetRole(name, &role)) {
+      mapping->columns[c] = role;  // a field, or Email, Mobile, Tel, Notes
     }
   }
   std::set<int> named;

@@ -7,6 +7,7 @@
 #include "base/cp437.h"
 #include "base/strings.h"
 #include "exchange/client_csv.h"
+#include "exchange/text_encoding.h"
 
 namespace folix {
 namespace {
@@ -62,27 +63,6 @@ std::string DecodeQuotedPrintable(std::string_view in) {
   return out;
 }
 
-// Windows-1252's characters at 0x80..0x9F (0 where it has none).
-const char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// Bytes of a one-byte character set in UTF-8; false when a byte has no
-// character in it.
-bool SingleByteToUtf8(std::string_view in, bool cp1252, std::string* out) {
-  out->clear();
-  for (char c : in) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    char32_t cp = u;
-    if (cp1252 && u >= 0x80 && u < 0xA0) cp = kCp1252High[u - 0x80];
-    if (cp == 0 && u != 0) return false;
-    AppendUtf8(cp, out);
-  }
-  return true;
-}
-
 // The value of `prop` from its raw text: quoted-printable and CHARSET.
 void DecodeValue(std::string_view raw, VcardProperty* prop) {
   std::string bytes = UpperText(ParamValue(*prop, "ENCODING")) == "QUOTED-PRINTABLE"
@@ -93,16 +73,14 @@ void DecodeValue(std::string_view raw, VcardProperty* prop) {
     prop->value = std::move(bytes);
     return;
   }
-  const bool latin1 = charset == "ISO-8859-1" || charset == "LATIN1" ||
-                      charset == "ISO8859-1" || charset == "US-ASCII" || charset == "ASCII";
-  const bool cp1252 = charset == "WINDOWS-1252" || charset == "CP1252";
-  if (!latin1 && !cp1252) {
+  TextEncoding encoding = TextEncoding::kUtf8;
+  if (!ParseEncodingName(charset, &encoding) || encoding == TextEncoding::kCp437) {
     prop->problem = "CHARSET=" + charset.substr(0, 40) +
                     " is not one that folixdb reads (UTF-8, ISO-8859-1, "
                     "US-ASCII, Windows-1252)";
     return;
   }
-  if (!SingleByteToUtf8(bytes, cp1252, &prop->value)) {
+  if (!EncodedToUtf8(bytes, encoding, &prop->value)) {
     prop->value.clear();
     prop->problem = "a byte that " + charset + " has no character for";
   }
@@ -318,15 +296,24 @@ std::vector<std::string> SplitComponents(std::string_view value) {
   return parts;
 }
 
-std::string EscapeText(std::string_view text) {
+namespace {
+
+// Backslash, comma and line ends escaped, and semicolons too when
+// `semicolon` is set; carriage returns dropped.
+std::string Escape(std::string_view text, bool semicolon) {
   std::string out;
   for (char c : text) {
-    if (c == '\\' || c == ',' || c == ';') out.append({'\\', c});
+    if (c == '\\' || c == ',' || (semicolon && c == ';')) out.append({'\\', c});
     else if (c == '\n') out += "\\n";
     else if (c != '\r') out += c;
   }
   return out;
 }
+
+}  // namespace
+
+std::string EscapeText(std::string_view text) { return Escape(text, true); }
+std::string EscapeTextValue(std::string_view text) { return Escape(text, false); }
 
 std::string FoldLine(std::string_view line) {
   constexpr size_t kMaxOctets = 75;

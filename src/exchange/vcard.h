@@ -97,9 +97,14 @@ std::string UnescapeText(std::string_view value);
 // that no backslash escapes, each unescaped.
 std::vector<std::string> SplitComponents(std::string_view value);
 
-// `text` escaped for a vCard value: backslash, comma, semicolon and line
-// ends escaped.
+// `text` escaped for a component of a structured value (N, ADR, ORG):
+// backslash, comma, semicolon and line ends escaped.
 std::string EscapeText(std::string_view text);
+// `text` escaped for a value of one text (FN, NOTE, EMAIL, a text TEL or
+// RELATED): only what such a value requires, backslash, comma and line
+// ends, so that readers that take it as plain text (Thunderbird's) show no
+// stray backslash before a semicolon.
+std::string EscapeTextValue(std::string_view text);
 
 // The content line `line` (UTF-8) with CR LF, folded so that no line is
 // longer than 75 octets: each continuation starts with one blank.

@@ -14,18 +14,23 @@
 namespace folix {
 
 const CommandHelp kExportHelp = {
-    "export", "folixdb export NAME [--format csv|vcard|json] [--order name|refno|date|record]",
+    "export", "folixdb export NAME [--format csv|vcard|vcard3|json] [--order name|refno|date|record]\n"
+    "                      [--delimiter ,|;]",
     "Writes the clients in use of the database NAME to standard output.\n"
     "\n"
     "  --format csv    (the default) RFC 4180 CSV in UTF-8, with the header row\n"
     "                  that import reads: Name, RefNo, BusinessPhone, FaxPhone,\n"
     "                  HomePhone, Address1, Address2, Address3, Contact,\n"
     "                  EntryDate, Remarks1, Remarks2, Remarks3. Each field as\n"
-    "                  stored without its trailing blanks (telephone numbers as\n"
-    "                  their digit positions, EntryDate as YYYYMMDD), RefNo as a\n"
-    "                  plain number. Lines end with CR LF. Importing the output\n"
-    "                  into an empty database and exporting again gives the same\n"
-    "                  text.\n"
+    "                  stored without its trailing blanks, EntryDate as YYYYMMDD,\n"
+    "                  RefNo as a plain number, telephone numbers in their\n"
+    "                  display form (613-555-1234 x12, 555-1234 without an area\n"
+    "                  code), so that a spreadsheet keeps their leading zeros.\n"
+    "                  Lines end with CR LF. --delimiter ; separates the fields\n"
+    "                  by semicolons, as spreadsheets in German, French and other\n"
+    "                  languages with a decimal comma read them. Importing the\n"
+    "                  output into an empty database and exporting again gives\n"
+    "                  the same text.\n"
     "  --format vcard  one vCard 4.0 per client (RFC 6350: UTF-8, CR LF, lines\n"
     "                  folded at 75 octets), for address books, phones and mail\n"
     "                  programs:\n"
@@ -38,10 +43,16 @@ const CommandHelp kExportHelp = {
     "                              extended address Address2, the locality\n"
     "                              Address3, each as written\n"
     "                    RELATED   TYPE=contact, the contact as text\n"
-    "                    NOTE      the remark lines, one per line\n"
+    "                    EMAIL, TEL  a remark line \"Email: ...\", \"Mobile: ...\"\n"
+    "                              (TYPE=cell) or \"Tel: ...\" (what import keeps\n"
+    "                              there), as text\n"
+    "                    NOTE      the other remark lines, one per line\n"
     "                    X-FOLIX-ENTRYDATE  the entry date, YYYYMMDD\n"
     "                  An empty field gives no property. import --format vcard\n"
     "                  reads the cards back unchanged.\n"
+    "  --format vcard3 the same as vCard 3.0, for tools that read only that: N\n"
+    "                  beside FN, telephone numbers in their display form, the\n"
+    "                  contact as X-ABRELATEDNAMES.\n"
     "  --format json   one JSON array of objects with the CSV column names as\n"
     "                  members, texts without trailing blanks, RefNo a number;\n"
     "                  one client a line, lines end with LF.\n"
@@ -67,11 +78,12 @@ namespace {
 
 enum class Order { kRecord, kName, kRefNo, kDate };
 
-enum class Format { kCsv, kVcard, kJson };
+enum class Format { kCsv, kVcard, kVcard3, kJson };
 
 bool ParseFormat(const std::string& text, Format* format) {
   if (text == "csv") *format = Format::kCsv;
   else if (text == "vcard") *format = Format::kVcard;
+  else if (text == "vcard3") *format = Format::kVcard3;
   else if (text == "json") *format = Format::kJson;
   else return false;
   return true;
@@ -82,14 +94,15 @@ bool ParseFormat(const std::string& text, Format* format) {
 // one write.
 class ClientWriter {
  public:
-  explicit ClientWriter(Format format) : format_(format) {
-    if (format_ == Format::kCsv) block_ = CsvRow(HeaderRow());
+  ClientWriter(Format format, char delimiter) : format_(format), delimiter_(delimiter) {
+    if (format_ == Format::kCsv) block_ = CsvRow(HeaderRow(), delimiter_);
     if (format_ == Format::kJson) block_ = "[";
   }
   void Write(const ClientRecord& record) {
     switch (format_) {
-      case Format::kCsv: AppendRecordRow(record, &block_); break;
+      case Format::kCsv: AppendRecordRow(record, &block_, delimiter_); break;
       case Format::kVcard: block_ += RecordToVcard(record); break;
+      case Format::kVcard3: block_ += RecordToVcard(record, {.version = 3, .uid = ""}); break;
       case Format::kJson: block_ += (count_ == 0 ? "\n" : ",\n") + RecordToJson(record); break;
     }
     ++count_;
@@ -109,6 +122,7 @@ class ClientWriter {
  private:
   static constexpr size_t kBlockBytes = size_t{1} << 16;
   Format format_;
+  char delimiter_;
   int count_ = 0;
   std::string block_;
 };
@@ -175,6 +189,7 @@ int ExportIn(Order order, ClientWriter& writer) {
 int RunExport(const Args& args) {
   Order order = Order::kRecord;
   Format format = Format::kCsv;
+  char delimiter = ',';
   Args names;
   std::string value;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -184,7 +199,11 @@ int RunExport(const Args& args) {
       }
     } else if (OptionValue(args, &i, "--format", &value)) {
       if (!ParseFormat(value, &format)) {
-        return UsageError(kExportHelp, "--format takes csv, vcard or json");
+        return UsageError(kExportHelp, "--format takes csv, vcard, vcard3 or json");
+      }
+    } else if (OptionValue(args, &i, "--delimiter", &value)) {
+      if (!ParseDelimiter(value, &delimiter)) {
+        return UsageError(kExportHelp, "--delimiter takes , or ;");
       }
     } else if (!args[i].empty() && args[i][0] == '-') {
       return UsageError(kExportHelp, "unknown option '" + args[i] + "'");
@@ -198,7 +217,7 @@ int RunExport(const Args& args) {
   if (!RequireDatabase(base)) return kExitFiles;
   ReaderOrder reading;
   if (!OpenForReading(base, order != Order::kRecord, &reading)) return kExitFiles;
-  ClientWriter writer(format);
+  ClientWriter writer(format, delimiter);
   int code = kExitDone;
   if (reading.indexes) {
     code = ExportIn(order, writer);

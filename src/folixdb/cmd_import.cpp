@@ -12,19 +12,31 @@
 #include "exchange/contact_client.h"
 #include "exchange/csv.h"
 #include "exchange/import_mapping.h"
+#include "exchange/text_encoding.h"
 #include "store/bulk_store.h"
 #include "store/client_store.h"
 
 namespace folix {
 
 const CommandHelp kImportHelp = {
-    "import", "folixdb import NAME FILE|- [--format csv|vcard] [--map MAP] [--strict] [--dry-run]",
+    "import", "folixdb import NAME FILE|- [--format csv|vcard] [--map MAP] [--strict] [--dry-run]\n"
+    "                      [--delimiter ,|;] [--encoding utf-8|cp1252|latin1|cp437]",
     "Adds the clients of the file FILE (- reads standard input) to the\n"
     "database NAME, creating the database when nothing of its data file's\n"
     "name exists (a file that cannot be read is never created over).\n"
     "--format csv (the default) reads CSV, --format vcard vCards.\n"
     "\n"
-    "CSV is RFC 4180 in UTF-8. Its first row names the columns, in\n"
+    "CSV is RFC 4180 in UTF-8, or as a spreadsheet saves it: the fields\n"
+    "separated by commas or by semicolons (recognised from the header row, or\n"
+    "given with --delimiter), the text in another character set named with\n"
+    "--encoding (cp1252 for Windows-1252, latin1 for ISO-8859-1, cp437 for\n"
+    "the PC's own; a file that is not UTF-8 is refused with a message naming\n"
+    "the option). Telephone numbers are read as export writes them\n"
+    "(613-555-1234 x12, 555-1234), as their stored digit positions or along\n"
+    "the entry mask (613-555-1234 ex:12); a number that fits none of these\n"
+    "(+48 12 345 6789) is kept as \"Tel: ...\" in a free remark line, and\n"
+    "only when no line is free left out, with a warning.\n"
+    "Its first row names the columns, in\n"
     "any order and without regard to case: Name, RefNo, BusinessPhone,\n"
     "FaxPhone, HomePhone, Address1, Address2, Address3, Contact, EntryDate,\n"
     "Remarks1, Remarks2, Remarks3 (the header export writes); a missing\n"
@@ -53,10 +65,11 @@ const CommandHelp kImportHelp = {
     "\n"
     "  RefNo          a number from 1 to 65535, unique in the database\n"
     "  EntryDate      YYYYMMDD (or YYYY-MM-DD, YYYY/MM/DD), or empty\n"
-    "  BusinessPhone  its 15 digit positions as stored (area 3, exchange 3,\n"
-    "                 number 4, extension 5), or written as NNN-NNN-NNNN ex:NNNNN\n"
-    "  FaxPhone,      10 digit positions, or written as NNN-NNN-NNNN\n"
-    "  HomePhone\n"
+    "  BusinessPhone  as export writes it (613-555-1234 x12, 555-1234), its 15\n"
+    "                 digit positions as stored (area 3, exchange 3, number 4,\n"
+    "                 extension 5), or written as NNN-NNN-NNNN ex:NNNNN\n"
+    "  FaxPhone,      the same without an extension: 613-555-1234, 10 digit\n"
+    "  HomePhone      positions, or NNN-NNN-NNNN\n"
     "  other fields   text of up to 56 characters (Name, addresses, Contact,\n"
     "                 remarks)\n"
     "\n"
@@ -87,12 +100,16 @@ const CommandHelp kImportHelp = {
     "                 one gets the next RefNo after the highest in use, once\n"
     "                 the cards that have one are stored\n"
     "  BusinessPhone  the TEL that is no fax or home number (TYPE=work first,\n"
-    "                 then one without a type, then cell and the rest)\n"
+    "                 then one without a type, then the rest; a cell only\n"
+    "                 when the card has no other number)\n"
     "  FaxPhone       the TEL of TYPE=fax\n"
     "  HomePhone      the TEL of TYPE=home\n"
     "                 A number has 7 or 10 digits, written in any way (a\n"
     "                 leading country code 1 is dropped); a business phone's\n"
-    "                 extension as ;ext=, x, ext. or ex:\n"
+    "                 extension as ;ext=, x, ext. or ex:. A cell phone, and a\n"
+    "                 number that fits no field or finds it taken, go into\n"
+    "                 a free remark line as \"Mobile: ...\" or \"Tel: ...\"\n"
+    "  (remarks)      every EMAIL as \"Email: ...\" in a free remark line\n"
     "  Address1-3     the ADR of TYPE=work, else the first: Address1 the\n"
     "                 street (a post-office box before it), Address2 the\n"
     "                 extended address, Address3 the locality (region, postal\n"
@@ -101,11 +118,12 @@ const CommandHelp kImportHelp = {
     "  Remarks1-3     NOTE, one remark per line, at most three lines\n"
     "  EntryDate      X-FOLIX-ENTRYDATE (YYYYMMDD), else blank\n"
     "A card that cannot be stored as a whole (a text too long for its field\n"
-    "or with a character outside code page 437, invalid UTF-8, a number that\n"
-    "fits no telephone field, a RefNo in use, a card without END:VCARD) is\n"
+    "or with a character outside code page 437, invalid UTF-8, a RefNo in\n"
+    "use, a card without END:VCARD) is\n"
     "reported on standard error with the line of each reason, and skipped;\n"
-    "the other cards are stored. Properties that no field holds (EMAIL, URL,\n"
-    "a second address, ...) are named in a note per card. Prints how many\n"
+    "the other cards are stored. Properties that no field holds (URL, a\n"
+    "second address, ...) are named in a note per card, as is an address or\n"
+    "number for which no remark line was free. Prints how many\n"
     "clients were stored and how many cards were refused; exit code 1 when\n"
     "any card was refused.\n"};
 
@@ -150,7 +168,34 @@ struct ImportOptions {
   std::string map;       // --map
   bool strict = false;   // --strict
   bool dry_run = false;  // --dry-run
+  char delimiter = 0;    // --delimiter; 0: recognised from the header row
+  TextEncoding encoding = TextEncoding::kUtf8;  // --encoding
 };
+
+// Turns the fields of a row into UTF-8 from the file's encoding (UTF-8 is
+// checked field by field as the row is taken); false, with `error`, when a
+// field has a byte that the encoding has no character for.
+bool RowToUtf8(TextEncoding encoding, std::vector<std::string>* row, std::string* error) {
+  if (encoding == TextEncoding::kUtf8) return true;
+  std::string utf8;
+  for (std::string& field : *row) {
+    if (!EncodedToUtf8(field, encoding, &utf8)) {
+      *error = "a field has a byte that the --encoding named has no character for";
+      return false;
+    }
+    field.swap(utf8);
+  }
+  return true;
+}
+
+// What a reason that text is no UTF-8 adds, once per import: the option
+// that reads the file.
+std::string EncodingHint(const std::string& reason, bool* given) {
+  if (*given || reason.find("not valid UTF-8") == std::string::npos) return "";
+  *given = true;
+  return " (a file saved in another character set is read with --encoding cp1252, latin1 or "
+         "cp437)";
+}
 
 // The RefNos for clients the file gives none: the entry form's proposal
 // (FreeRefNo) for the first, then the numbers above it that are free, and
@@ -179,17 +224,26 @@ class RefNoAllocator {
 // entry form checks it, any other through its mapping. False with `reason`.
 class RowTaker {
  public:
-  RowTaker(const ImportMapping& mapping, const std::vector<std::string>& header) : mapping_(mapping) {
+  RowTaker(const ImportMapping& mapping, const std::vector<std::string>& header, TextEncoding encoding)
+      : mapping_(mapping), encoding_(encoding) {
     std::string unused;
     if (mapping.folix_own) MapColumns(header, &own_, &unused);
   }
 
   // Takes `row` (read from `line`) into `record`; the warnings of a row of
   // another export go to standard error.
-  bool Take(const std::vector<std::string>& row, int line, ClientRecord* record, std::string* reason,
+  bool Take(std::vector<std::string> row, int line, ClientRecord* record, std::string* reason,
             bool* needs_ref_no) {
     *needs_ref_no = false;
-    if (mapping_.folix_own) return RowToRecord(own_, row, record, reason);
+    if (!RowToUtf8(encoding_, &row, reason)) return false;
+    if (mapping_.folix_own) {
+      std::vector<std::string> left_out;
+      if (!RowToRecord(own_, row, record, reason, &left_out)) return false;
+      for (const std::string& l : left_out) {
+        Warn("line " + std::to_string(line) + ": " + ShownText(l, 200) + " left out");
+      }
+      return true;
+    }
     ContactClient client = RowToContactClient(mapping_, row);
     for (const std::string& w : client.warnings) {
       Warn("line " + std::to_string(line) + " (" + ShownText(client.name) + "): " + w);
@@ -205,6 +259,7 @@ class RowTaker {
 
  private:
   const ImportMapping& mapping_;
+  TextEncoding encoding_;
   ColumnMap own_;
 };
 
@@ -219,6 +274,7 @@ ImportCounts ImportRows(CsvReader& reader, RowTaker& taker) {
   std::vector<std::string> row;
   std::string error;
   int line = 0;
+  bool hint_given = false;
   ClientRecord record;
   while (reader.Next(&row, &line, &error)) {
     if (row.size() == 1 && row[0].empty() && error.empty()) continue;  // blank line
@@ -245,7 +301,8 @@ ImportCounts ImportRows(CsvReader& reader, RowTaker& taker) {
       }
     }
     ++counts.refused;
-    Warn("line " + std::to_string(line) + ": " + reason + "; not stored");
+    Warn("line " + std::to_string(line) + ": " + reason + "; not stored" +
+         EncodingHint(reason, &hint_given));
     if (reader.Stopped()) break;
   }
   if (batch) {
@@ -295,6 +352,7 @@ int DryRun(CsvReader& reader, RowTaker& taker, const ImportMapping& mapping) {
 
 int Import(const std::string& base, std::istream& in, const std::string& source, const ImportOptions& options) {
   CsvReader reader(in);
+  reader.SetDelimiter(options.delimiter != 0 ? options.delimiter : reader.GuessDelimiter());
   std::vector<std::string> header;
   std::string error;
   int line = 0;
@@ -302,13 +360,14 @@ int Import(const std::string& base, std::istream& in, const std::string& source,
     return Fail(kExitData, source + " is empty: it needs a header row naming the columns");
   }
   ImportMapping mapping;
-  if (!error.empty() || !MapImportHeader(header, options.map, options.strict, &mapping, &error)) {
+  if (!error.empty() || !RowToUtf8(options.encoding, &header, &error) ||
+      !MapImportHeader(header, options.map, options.strict, &mapping, &error)) {
     const bool vcard = !header.empty() && header[0].size() >= 11 &&
                        UpperCase(header[0].substr(0, 11)) == "BEGIN:VCARD";
     return Fail(kExitData, source + " line 1: " + error + "; nothing stored" +
                                (vcard ? " (the file holds vCards: --format vcard reads them)" : ""));
   }
-  RowTaker taker(mapping, header);
+  RowTaker taker(mapping, header, options.encoding);
   if (options.dry_run) return DryRun(reader, taker, mapping);
   if (!mapping.folix_own) {
     std::string left_out;
@@ -349,6 +408,14 @@ int RunImport(const Args& args) {
         return UsageError(kImportHelp, "--format takes csv or vcard");
       }
       vcard = value == "vcard";
+    } else if (OptionValue(args, &i, "--delimiter", &value)) {
+      if (!ParseDelimiter(value, &options.delimiter)) {
+        return UsageError(kImportHelp, "--delimiter takes , or ;");
+      }
+    } else if (OptionValue(args, &i, "--encoding", &value)) {
+      if (!ParseEncodingName(value, &options.encoding)) {
+        return UsageError(kImportHelp, "--encoding takes utf-8, cp1252, latin1 or cp437");
+      }
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageError(kImportHelp, "unknown option '" + args[i] + "'");
     } else {

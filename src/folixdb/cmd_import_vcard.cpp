@@ -51,6 +51,7 @@ class VcardImport {
       for (const std::string& n : client.not_kept) names += (names.empty() ? "" : ", ") + ShownText(n);
       Warn(label + ": no field holds " + names + "; left out");
     }
+    for (const std::string& l : client.left_out) Warn(label + ": " + ShownText(l, 200) + " left out");
     if (!client.errors.empty()) {
       for (const std::string& e : client.errors) Warn(label + ": " + e);
       Warn(label + ": not stored");

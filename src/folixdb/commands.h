@@ -22,6 +22,7 @@ extern const CommandHelp kCheckHelp;
 extern const CommandHelp kRebuildHelp;
 extern const CommandHelp kListHelp;
 extern const CommandHelp kFindHelp;
+extern const CommandHelp kSyncHelp;
 
 int RunCreate(const Args& args);
 int RunImport(const Args& args);
@@ -31,6 +32,7 @@ int RunCheck(const Args& args);
 int RunRebuild(const Args& args);
 int RunList(const Args& args);
 int RunFind(const Args& args);
+int RunSync(const Args& args);
 
 // Parts of import. The reason a store refused `record`, for a report.
 std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record);

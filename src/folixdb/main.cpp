@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {&kExportHelp, RunExport}, {&kDeleteHelp, RunDelete},
     {&kCheckHelp, RunCheck},   {&kRebuildHelp, RunRebuild},
     {&kListHelp, RunList},     {&kFindHelp, RunFind},
+    {&kSyncHelp, RunSync},
 };
 
 const char kOverview[] =
@@ -46,7 +47,8 @@ const char kOverviewEnd[] =
     "65535; EntryDate is YYYYMMDD as stored (YYYY-MM-DD and YYYY/MM/DD are read\n"
     "too) or empty. export also writes vCard 4.0 (--format vcard) for address\n"
     "books, phones and mail programs, and JSON (--format json) for scripts;\n"
-    "import also reads vCard 2.1, 3.0 and 4.0 (--format vcard). 'folixdb\n"
+    "import also reads vCard 2.1, 3.0 and 4.0 (--format vcard); sync keeps a\n"
+    "folder of vCards (vdirsyncer's and khard's) and the database alike. 'folixdb\n"
     "COMMAND --help' tells more about each command. list writes the lists of\n"
     "FOLIX (lines, labels, the user's formats) and find searches with the\n"
     "patterns of its special search, both with the settings of Folix.def.\n"

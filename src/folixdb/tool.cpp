@@ -267,4 +267,11 @@ int UsageError(const CommandHelp& help, const std::string& message) {
   return kExitUsage;
 }
 
+bool ParseDelimiter(const std::string& text, char* delimiter) {
+  if (text == "," || text == "comma") *delimiter = ',';
+  else if (text == ";" || text == "semicolon") *delimiter = ';';
+  else return false;
+  return true;
+}
+
 }  // namespace folix

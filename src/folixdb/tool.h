@@ -113,6 +113,10 @@ struct CommandHelp {
 bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::string& name,
                  std::string* value);
 
+// The CSV delimiter an option names: "," or ";" (also "comma",
+// "semicolon"). False for anything else.
+bool ParseDelimiter(const std::string& text, char* delimiter);
+
 // True when `args` ask for help ("--help" or "-h" anywhere).
 bool WantsHelp(const std::vector<std::string>& args);
 // Prints the command's help to standard output.

@@ -217,11 +217,13 @@ void EditLoop(int start, int row, FieldEdit& f) {
       ActOnCharacter(f, keys::kEnter);
     } else {
       const uint8_t key = ReadKeyShown();
+      f.refused = false;
       if (key == keys::kExtended) {
         ActOnExtendedKey(f, ReadKey());
       } else {
         ActOnCharacter(f, key);
       }
+      f.refusing = f.refused;
     }
     if (!ErrorShown) ClearOnType = false;
     if (MustEnter && IsBlank(f.work) && FieldAccepted) ShowCodedMessage("MUS");

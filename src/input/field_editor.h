@@ -9,7 +9,8 @@
 // width overwrite model. The mask letter under the cursor decides which
 // characters may be typed:
 //
-//   C  any character 32..176          A  A-Z a-z ("ALP")
+//   C  any character 32..176, and ß (225); others are refused with a word
+//      on the message line       A  A-Z a-z ("ALP")
 //   I  + - 0-9 ("INT")                L  F T f t ("LOG")
 //   N R Y M D H m S  0-9 ("NUM"); a literal of the mask moves the cursor
 //      forward to the group of letters it separates ("-" in a telephone

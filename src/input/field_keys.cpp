@@ -2,7 +2,9 @@
 #include "input/field_keys.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "base/dates.h"
 #include "base/strings.h"
@@ -84,6 +86,32 @@ int SeparatorTarget(const FieldEdit& f, char ch) {
   return PositionFrom(mask, next);
 }
 
+// Shows `message`, that the field cannot store the character typed, unless
+// the key before was refused the same way: one message for a run of them,
+// however long, and the keys typed ahead after it are kept.
+void RefuseCharacter(FieldEdit& f, const std::string& message) {
+  f.refused = true;
+  if (!f.refusing) ShowNotice(message, kAlignCentre, true, NoticeDelay);
+}
+
+// The code point `cp` written as U+XXXX.
+std::string CodePointText(char32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
+  return text;
+}
+
+// A typed character without a code page 437 form: refused as a character no
+// letter takes, with the letter's coded message where it has one.
+void TypeUncoded(FieldEdit& f, char32_t cp) {
+  constexpr uint8_t kTakenByNone = 255;
+  if (const std::optional<MessageCode> code = RefusalOf(MaskLetterAt(f.mask, f.cursor), kTakenByNone)) {
+    ShowCodedMessage(*code);
+    return;
+  }
+  RefuseCharacter(f, "Character " + CodePointText(cp) + " is not in the PC character set and cannot be stored");
+}
+
 void TypeCharacter(FieldEdit& f, uint8_t ch) {
   const char letter = MaskLetterAt(f.mask, f.cursor);
   const bool digit = ch >= '0' && ch <= '9';
@@ -99,6 +127,10 @@ void TypeCharacter(FieldEdit& f, uint8_t ch) {
   }
   if (const std::optional<MessageCode> code = RefusalOf(letter, ch)) {
     ShowCodedMessage(*code);
+    return;
+  }
+  if (letter == 'C' && !IsFreeTextChar(ch)) {
+    RefuseCharacter(f, std::string("Character \"") + static_cast<char>(ch) + "\" cannot be stored in this field");
     return;
   }
   Store(f, ch);
@@ -197,7 +229,7 @@ void ActOnCharacter(FieldEdit& f, uint8_t ch) {
       f.leave = true;
       return;
     default:
-      if (ch >= 32 && ch <= 176) TypeCharacter(f, ch);
+      if (ch >= 32) TypeCharacter(f, ch);
       return;
   }
 }
@@ -230,6 +262,7 @@ void ActOnExtendedKey(FieldEdit& f, uint8_t scan) {
     case keys::kPgDn: PageKey(f, +1); break;
     case keys::kCtrlEnd: CtrlEnd(f); break;
     case keys::kCtrlHome: CtrlHome(f); break;
+    case keys::kUncoded: TypeUncoded(f, LastUncodedCharacter()); break;
     default: break;
   }
 }

@@ -20,16 +20,25 @@ struct FieldEdit {
   std::string start_value;  // the value when editing began (Ctrl-Home)
   bool start_clear = false; // ClearOnType when editing began
   bool leave = false;       // the key ends the field (unless refused)
+  bool refused = false;     // this key was a character the field cannot store
+  bool refusing = false;    // so was the key before: its message stands for both
 };
 
-// Acts on a plain key: a character 32..176 checked against the mask letter
+// Acts on a plain key: a character 32..255 checked against the mask letter
 // at the cursor, 127 (blank the field), Backspace, Enter and Esc. Other
-// bytes do nothing.
+// bytes do nothing. A character the letter refuses shows the letter's coded
+// message; one that the free-text letter C cannot store (above 176, ß
+// aside) says "Character "X" cannot be stored in this field" on the message
+// line for the notice delay, without dropping the keys typed ahead, once
+// for a run of such keys in a row.
 void ActOnCharacter(FieldEdit& field, uint8_t ch);
 
 // Acts on an extended key given by its scan code: F1, the arrows, Home, End,
-// Ins, Del, Ctrl-Left, Ctrl-Right, PgUp, PgDn, Ctrl-Home and Ctrl-End. Other
-// scan codes do nothing.
+// Ins, Del, Ctrl-Left, Ctrl-Right, PgUp, PgDn, Ctrl-Home and Ctrl-End; and
+// keys::kUncoded, a character without a code page 437 form, refused as a
+// character no letter takes (C: "Character U+XXXX is not in the PC
+// character set and cannot be stored", as above). Other scan codes do
+// nothing.
 void ActOnExtendedKey(FieldEdit& field, uint8_t scan);
 
 }  // namespace folix

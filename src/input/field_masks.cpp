@@ -49,6 +49,11 @@ std::optional<MessageCode> Unless(bool takes, MessageCode code) {
 
 }  // namespace
 
+bool IsFreeTextChar(uint8_t ch) {
+  constexpr uint8_t kSharpS = 225;
+  return (ch >= 32 && ch <= 176) || ch == kSharpS;
+}
+
 std::optional<MessageCode> RefusalOf(char letter, uint8_t ch) {
   const bool digit = ch >= '0' && ch <= '9';
   switch (letter) {

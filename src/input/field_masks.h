@@ -37,6 +37,10 @@ char MaskLetterAt(std::string_view mask, int position);
 // True for the digit mask letters N R Y M D H m S.
 bool IsDigitLetter(char letter);
 
+// True for the characters the free-text letter C takes: 32..176 and ß
+// (225), which German keyboards typed as the PC character 225.
+bool IsFreeTextChar(uint8_t ch);
+
 // True for the characters a file name may hold: 33..176 except
 // " * + , . / : ; < = > ? [ \ ] |.
 bool IsFileNameChar(uint8_t ch);

@@ -31,7 +31,15 @@ std::string CopyFailureText(const CopyResult& r, const std::string& source, cons
   return what + (reason.empty() ? "" : ": " + reason);
 }
 
+// Says that `dest` cannot take its file (`rc` the reason) and aborts.
+[[noreturn]] void CannotCreate(const std::string& dest, int rc) {
+  const std::string reason = IoErrorText(rc);
+  FatalStop("Cannot create " + dest + (reason.empty() ? "" : ": " + reason));
+  AbortInstall();
+}
+
 }  // namespace
+
 
 void CopyOneFile(const std::string& name) {
   const std::string source = JoinPath(SourceDir, name);
@@ -44,14 +52,24 @@ void CopyOneFile(const std::string& name) {
 }
 
 void CopyFileData(const std::string& source, const std::string& dest) {
-  const CopyResult r = CopyWholeFile(source, dest, kCopyBufferBytes);
-  if (r.ok()) return;
+  // A folder under the file's name is found before anything is written.
+  if (const int rc = MayMoveIntoPlace(dest); rc != kIoOk) CannotCreate(dest, rc);
+  std::string made;
+  const CopyResult r = CopyToFreshFile(source, dest, kCopyBufferBytes, &made);
+  if (r.ok()) {
+    UnplacedCopies.push_back({made, dest});
+    return;
+  }
   FatalStop(CopyFailureText(r, source, dest));
-  // Only a copy that began writing leaves a partial file behind.
-  const bool partial = r.failed == CopyStep::kRead || r.failed == CopyStep::kWrite ||
-                       r.failed == CopyStep::kFinish;
-  if (partial) EraseDosFile(dest);
   AbortInstall();
+}
+
+void PlaceCopies() {
+  while (!UnplacedCopies.empty()) {
+    const UnplacedCopy& copy = UnplacedCopies.front();
+    if (const int rc = MoveIntoPlace(copy.made, copy.dest); rc != kIoOk) CannotCreate(copy.dest, rc);
+    UnplacedCopies.erase(UnplacedCopies.begin());
+  }
 }
 
 }  // namespace folix

@@ -9,18 +9,26 @@ namespace folix {
 // The copy buffer: 65521 bytes.
 inline constexpr size_t kCopyBufferBytes = 65521;
 
-// Copies the distribution file `name` from SourceDir to DestDir. A source
-// that is missing (or cannot be read) gives "**** Error source file NAME
-// does not exist ****" on a cleared screen and AbortInstall; the files
-// copied before it stay.
+// Copies the distribution file `name` from SourceDir into DestDir under a
+// name of its own there (CopyFileData). A source that is missing (or cannot
+// be read) gives "**** Error source file NAME does not exist ****" on a
+// cleared screen and AbortInstall.
 void CopyOneFile(const std::string& name);
 
-// Copies `source` to `dest` with their modification time and permission
-// bits (CopyWholeFile). A copy that fails part way says so on the bottom
-// line: "Disk full trying to copying from SOURCE to DEST" when the disk
-// took less than it was given, else what failed and why. The partial file
-// is then removed and the installation aborted (AbortInstall).
+// Copies `source` into a new file beside `dest` with its modification time
+// and permission bits (CopyToFreshFile), to be put in place by
+// PlaceCopies; the new file is kept in UnplacedCopies. A copy that fails
+// part way says so on the bottom line: "Disk full trying to copying from
+// SOURCE to DEST" when the disk took less than it was given, else what
+// failed and why; the installation is then aborted (AbortInstall), which
+// takes away what the copy left.
 void CopyFileData(const std::string& source, const std::string& dest);
+
+// Renames every copy of UnplacedCopies over its destination name: a link
+// standing there is replaced, never followed. One that cannot be put in
+// place (a folder stands there) is said on the bottom line and the
+// installation aborted.
+void PlaceCopies();
 
 }  // namespace folix
 

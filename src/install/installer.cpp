@@ -25,6 +25,8 @@ std::string StartDir;
 std::string SourceDir;
 std::string DestDir;
 char ScreenType = 'M';
+std::vector<UnplacedCopy> UnplacedCopies;
+std::vector<std::string> MadeDirs;
 std::vector<std::string> InstallOutcome;
 
 namespace {
@@ -68,15 +70,29 @@ std::string ScreenForm(std::string_view utf8) {
 }
 
 // A fatal engine error (too little memory at start-up) shows the engine's
-// error box and waits for a key, as in the main program.
+// error box and waits for a key, as in the main program; then the installer
+// ends with nothing installed.
 void ShowReportInBox(const FatalReport& report) {
   ShowFatalErrorBox(report.code, report.text, report.file_name, report.record);
+  ExitProgram(1);
 }
 
-// Ctrl-C at a question: the installation is aborted as with Esc.
+// Ctrl-C at a question, or the terminal closed: the installation is
+// aborted as with Esc.
 void BreakInstall() {
   ClrScr();
   AbortInstall();
+}
+
+// Takes away what an aborted run made: its copies not yet in place, then
+// the folders it created, innermost first, where nothing else was put in
+// them meanwhile.
+void RemoveWhatWasMade() {
+  for (const UnplacedCopy& copy : UnplacedCopies) EraseDosFile(copy.made);
+  UnplacedCopies.clear();
+  ChangeDirectory(StartDir);
+  for (auto dir = MadeDirs.rbegin(); dir != MadeDirs.rend(); ++dir) RemoveDirectory(*dir);
+  MadeDirs.clear();
 }
 
 // Asks for the screen type; Esc ends the program at once.
@@ -85,7 +101,7 @@ void AskScreenType() {
   WriteAt(1, 25, "ESC - Exit Install");
   WriteAt(20, 12, "Is your screen (M)onochrome or (C)olor? ");
   const uint8_t key = ReadOneOf("MC\x1B");
-  if (key == keys::kEsc) ExitProgram(0);
+  if (key == keys::kEsc) ExitProgram(1);
   ScreenType = static_cast<char>(key);
 }
 
@@ -147,10 +163,11 @@ void ConfirmDestination() {
   }
 }
 
-// Creates DestDir (it may exist already) and makes it the current
-// directory; aborts when it can be neither created nor entered.
+// Creates DestDir with the folders above it that are missing (it may exist
+// already) and makes it the current directory; aborts when it can be
+// neither created nor entered.
 void EnterDestination() {
-  MakeDirectory(DestDir);
+  MakeDirectories(DestDir, &MadeDirs);
   if (ChangeDirectory(DestDir) != 0) {
     ShowRefusal(20, "**** Error cannot create directory ****");
     AbortInstall();
@@ -179,6 +196,7 @@ int InstallMain(int argc, char** argv) {
   NormalizeDir(SourceDir);
   SetCursor(true);
   SetBreakVector(BreakInstall);
+  SetTerminateHandler(BreakInstall);
 
   AskScreenType();
   SetDefaultColors(ScreenType);
@@ -200,6 +218,8 @@ int InstallMain(int argc, char** argv) {
     ShowRefusal(21, "**** Error cannot write Colors.def ****");
     AbortInstall();
   }
+  PlaceCopies();
+  MadeDirs.clear();
 
   ClrScr();
   WriteAt(30, 12, "FOLIX is now installed");
@@ -215,9 +235,9 @@ void AbortInstall() {
   GotoXY(1, 24);
   // Only this program's own directory changes back; on this system the
   // shell that started it keeps its own, so a failure here harms nothing.
-  ChangeDirectory(StartDir);
+  RemoveWhatWasMade();
   SetCursor(true);
-  ExitProgram(0);
+  ExitProgram(1);
 }
 
 void FatalStop(const std::string& text) {
@@ -237,6 +257,8 @@ void ResetInstallerState() {
   SourceDir.clear();
   DestDir.clear();
   ScreenType = 'M';
+  UnplacedCopies.clear();
+  MadeDirs.clear();
   InstallOutcome.clear();
 }
 

@@ -8,14 +8,22 @@
 // times and permission bits, and writes "Colors.def" with the chosen set.
 // The whole 80 x 25 screen is its own: there is no top line.
 //
+// The destination folder is made with every missing folder above it. Each
+// file is copied under a name of its own in the destination, created there
+// without following links, and only once every copy and "Colors.def" are
+// written are the copies renamed into place, so a link standing under a
+// file's name is replaced, never written through, and an installation that
+// fails leaves the destination as it was.
+//
 // The path is linear; every refusal or error ends the program. Esc at the
-// first question ends it with nothing changed; Ctrl-C at any question, Esc
-// later, a destination
-// that is the distribution folder itself, a folder that can be neither
-// created nor entered, a missing distribution file and a copy that fails
-// part way end in "Aborting Install!" with the start directory restored. A
-// file that could not be copied whole is removed, never left behind as if
-// it were good. The exit code is 0 in every case.
+// first question ends it with nothing changed; Ctrl-C (or the terminal
+// closed) at any question, Esc later, a destination that is the
+// distribution folder itself, a folder that can be neither created nor
+// entered, a missing distribution file and a copy that fails part way end
+// in "Aborting Install!" with the start directory restored and what the
+// run made taken away again: its copies not yet in place and the folders
+// it created. The exit code is 0 when FOLIX was installed, 1 on every
+// other way out.
 #ifndef FOLIX_INSTALL_INSTALLER_H_
 #define FOLIX_INSTALL_INSTALLER_H_
 
@@ -41,6 +49,15 @@ extern std::string DestDir;
 // 'M' or 'C', from the first question.
 extern char ScreenType;
 
+// A copy made in the destination and the name it is to take there.
+struct UnplacedCopy {
+  std::string made, dest;
+};
+// The copies not yet renamed into place, in order, and the folders this run
+// made (outermost first): what an abort takes away.
+extern std::vector<UnplacedCopy> UnplacedCopies;
+extern std::vector<std::string> MadeDirs;
+
 // The lines the installer's last screen said (an error, then "Aborting
 // Install!" or "FOLIX is now installed"), in order. The program writes them
 // to the terminal once the screen is given back, so that they stay readable.
@@ -48,11 +65,14 @@ extern std::vector<std::string> InstallOutcome;
 
 // The whole installer on the installed platform. argv[0] is the path of the
 // installer's own program; other arguments are ignored. Ends through
-// ExitProgram(0) on every path; the return value is never reached.
+// ExitProgram on every path (0 installed, 1 not); the return value is never
+// reached.
 int InstallMain(int argc, char** argv);
 
-// Ends the installation: "Aborting Install!" at (30, 14), the start
-// directory made current again, the cursor shown, exit code 0.
+// Ends the installation: "Aborting Install!" at (30, 14), the copies not
+// yet in place removed and the folders this run made removed again where
+// they are empty, the start directory made current again, the cursor
+// shown, exit code 1.
 [[noreturn]] void AbortInstall();
 
 // Writes `text` (UTF-8, it may name paths) on the bottom line in light grey

@@ -39,6 +39,5 @@ int main(int argc, char** argv) {
   std::string self = folix::OwnProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "install");
   char* args[] = {self.data(), nullptr};
   std::atexit(WriteOutcome);
-  folix::RunOnTerminal(1, args, folix::InstallMain);
-  return 0;
+  return folix::RunOnTerminal(1, args, folix::InstallMain);
 }

@@ -258,6 +258,13 @@ void EmitLine(std::string_view text) {
   }
 }
 
+bool MakeRoomBelowList(uint8_t rows) {
+  if (ListAborted) return false;
+  const uint8_t before = ScreenRowsUsed;
+  ScreenRowsUsed = static_cast<uint8_t>(before + rows);
+  return ScreenRowsUsed < MessageRow || PauseForMore(before, rows);
+}
+
 void EmitLines(const std::vector<std::string>& lines) {
   if (Output.pdf && Output.open && !Output.failed && !ListAborted) {
     Output.pdf->AddRecord(lines);

@@ -86,6 +86,12 @@ void CheckPrinterReady();
 // the message row (23 one-row lines fit).
 void EmitLine(std::string_view text);
 
+// On the screen, before `rows` more rows are written at the bottom of the
+// work window (scrolling it) under a screen list: the paging pause when they
+// would not fit the page, so that no listed line scrolls away unseen. False
+// after Esc at the pause (ListAborted), or when the list was aborted before.
+bool MakeRoomBelowList(uint8_t rows);
+
 // Writes the lines of one record: on paper (a PDF) they stay together, on
 // a label sheet they fill one label; elsewhere EmitLine of each.
 void EmitLines(const std::vector<std::string>& lines);

@@ -109,6 +109,24 @@ int MakeDirectory(std::string_view path) {
   return errno == ENOENT ? kIoPathNotFound : IoResultForPath(resolved, errno);
 }
 
+int MakeDirectories(std::string_view path, std::vector<std::string>* made) {
+  const std::string resolved = ResolveDosName(path);
+  struct stat st;
+  if (stat(resolved.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? kIoOk : kIoAccessDenied;
+  const size_t slash = resolved.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    const int above = MakeDirectories(resolved.substr(0, slash), made);
+    if (above != kIoOk) return above;
+  }
+  if (mkdir(resolved.c_str(), 0777) != 0) {
+    // Made meanwhile by someone else: a directory is all that was asked.
+    if (errno == EEXIST && stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kIoOk;
+    return errno == EEXIST ? kIoAccessDenied : IoResultForPath(resolved, errno);
+  }
+  made->push_back(resolved);
+  return kIoOk;
+}
+
 int RemoveDirectory(std::string_view path) {
   const std::string resolved = ResolveDosName(path);
   if (rmdir(resolved.c_str()) == 0) return kIoOk;

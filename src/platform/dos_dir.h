@@ -58,6 +58,12 @@ int EraseDosFile(std::string_view name);
 // Makes the directory `path` (5 when it exists, 3 when its parent is
 // missing); removes an empty one; makes one the current directory.
 int MakeDirectory(std::string_view path);
+// Makes the directory `path` with every missing folder above it, as
+// `mkdir -p` does: 0 when `path` is a directory at the end (also when it
+// was one already), else the I/O result of the folder that could not be
+// made (5 when a file stands where a folder belongs). `made` gets the
+// folders it made, outermost first, so that they can be taken away again.
+int MakeDirectories(std::string_view path, std::vector<std::string>* made);
 int RemoveDirectory(std::string_view path);
 int ChangeDirectory(std::string_view path);
 // The current directory as an absolute path ("" when it cannot be told).

@@ -1,6 +1,7 @@
 // The command interpreter as a child process.
 #include "platform/dos_exec.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -59,6 +61,49 @@ int SpawnError(int err) {
   }
 }
 
+// `text` in single quotes for a POSIX shell.
+std::string ShellQuoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// True when `interpreter` is bash (by its file name).
+bool IsBash(std::string_view interpreter) {
+  const size_t slash = interpreter.rfind('/');
+  return interpreter.substr(slash == std::string_view::npos ? 0 : slash + 1) == "bash";
+}
+
+// The rc file of an interactive bash, read from descriptor `fd`: ~/.bashrc
+// as bash reads it, then the mark in front of PS1 (once), then `fd` closed.
+std::string BashRc(const std::string& mark, int fd) {
+  const std::string m = ShellQuoted(mark);
+  return "if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n"
+         "case \"$PS1\" in " + m + "*) ;; *) PS1=" + m + "\"$PS1\" ;; esac\n"
+         "exec " + std::to_string(fd) + "<&-\n";
+}
+
+// A pipe whose read end (left open across exec) holds the rc file of bash
+// for `mark`; -1 when none could be made. The write end is closed.
+int BashRcPipe(const std::string& mark) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const std::string text = BashRc(mark, fds[0]);  // far less than a pipe holds
+  const ssize_t n = write(fds[1], text.data(), text.size());
+  close(fds[1]);
+  if (n != static_cast<ssize_t>(text.size()) || fcntl(fds[0], F_SETFD, 0) != 0) {
+    close(fds[0]);
+    return -1;
+  }
+  return fds[0];
+}
+
 }  // namespace
 
 std::string CommandInterpreter() {
@@ -74,9 +119,16 @@ int ExecCommand(std::string_view tail, int* exit_code, const HandOverTexts& text
   std::string_view rest = TrimBlanks(tail);
   std::vector<std::string> args = {interpreter};
   if (rest.size() >= 2 && rest[0] == '/' && (rest[1] == 'C' || rest[1] == 'c')) rest = TrimBlanks(rest.substr(2));
+  int rc_fd = -1;
   if (!rest.empty()) {
     args.emplace_back("-c");
     args.emplace_back(rest);
+  } else if (IsBash(interpreter) && !ShellPromptMark().empty()) {
+    rc_fd = BashRcPipe(ShellPromptMark());
+    if (rc_fd >= 0) {
+      args.emplace_back("--rcfile");
+      args.emplace_back("/dev/fd/" + std::to_string(rc_fd));
+    }
   }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -101,12 +153,15 @@ int ExecCommand(std::string_view tail, int* exit_code, const HandOverTexts& text
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, interpreter.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
+  if (rc_fd >= 0) close(rc_fd);
   int status = 0;
   if (rc == 0) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   if (rc == 0 && !texts.key_prompt.empty()) {
+    platform.WriteHandedOver("\r\n");
+    platform.ToLastRowHandedOver();
     platform.WriteHandedOver(texts.key_prompt);
     platform.WaitKeyHandedOver();
   }

@@ -9,6 +9,13 @@
 // program's environment goes with it, and Ctrl-C belongs to the child while
 // it runs (the program ignores SIGINT and SIGQUIT until it returns, as DOS
 // handed the break vector back for the time of the child).
+//
+// An interactive bash sets PS1 again in its start-up files (Debian's
+// /etc/bash.bashrc, ~/.bashrc), over the marked PS1 it inherits; so it is
+// started with an rc file of its own (read from a pipe, nothing on disk)
+// that reads ~/.bashrc as an interactive bash does (bash itself reads the
+// system's file before it) and then puts the mark of SetShellPrompt
+// (files.h) in front of PS1. Other shells take the inherited PS1 as it is.
 #ifndef FOLIX_PLATFORM_DOS_EXEC_H_
 #define FOLIX_PLATFORM_DOS_EXEC_H_
 
@@ -22,9 +29,11 @@ std::string CommandInterpreter();
 
 // What the user sees on the handed-over terminal around the child, written
 // there as it stands (UTF-8, "\r\n" line ends): with `clear_first` the
-// terminal is cleared first; `before` just before the child starts; `key_prompt`, when not empty, after a child that ran, and
-// then one key is waited for there, so that the child's output can be read
-// before the program's screen comes back.
+// terminal is cleared first; `before` just before the child starts;
+// `key_prompt`, when not empty, after a child that ran: a line end after its
+// output, then the prompt on the terminal's last row, where the program's
+// message line stands; then one key is waited for there, so that the
+// child's output can be read before the program's screen comes back.
 struct HandOverTexts {
   bool clear_first = false;
   std::string before;

@@ -42,6 +42,23 @@ struct CopyResult {
 // part of the data: removing it is the caller's decision.
 CopyResult CopyWholeFile(std::string_view from, std::string_view to, size_t buffer_bytes);
 
+// Copies the file `from` as CopyWholeFile does, but into a new file beside
+// `to` under a hidden name of its own (".NAME.XXXXXX" in the folder of
+// `to`), created there exclusively: never through a symbolic link, never
+// over anything that stands there. `to` itself is not touched. `made` gets
+// the new file's path; on failure the new file is removed again and `made`
+// is empty.
+CopyResult CopyToFreshFile(std::string_view from, std::string_view to, size_t buffer_bytes,
+                           std::string* made);
+
+// Renames the file `from` (a path as made, not resolved) to `to` (found
+// whatever its case) in one step and commits the folder: whatever stands at
+// `to` is replaced, a symbolic link itself and never what it points to; a
+// folder there refuses (5) and stays.
+int MoveIntoPlace(std::string_view from, std::string_view to);
+// 0 when MoveIntoPlace may put a file at `to`; 5 when a folder stands there.
+int MayMoveIntoPlace(std::string_view to);
+
 // The absolute path of the existing file or directory `path` with every
 // symbolic link, "." and ".." resolved; "" when it does not exist or cannot
 // be reached.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "base/state_reset.h"
 #include "base/strings.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
@@ -130,6 +131,17 @@ RenameOutcome RenameBaseFiles(std::string_view old_base, std::string_view new_ba
   return outcome;
 }
 
+namespace {
+
+std::string prompt_mark;
+
+void ResetPromptMark() { prompt_mark.clear(); }
+const bool kPromptMarkReset = RegisterStateReset(ResetPromptMark);
+
+}  // namespace
+
+std::string ShellPromptMark() { return prompt_mark; }
+
 void SetShellPrompt(std::string_view text) {
   std::string mark(text);
   if (!HasEnv("PROMPT")) {
@@ -140,6 +152,7 @@ void SetShellPrompt(std::string_view text) {
     SetEnv("PROMPT", text);
   }
   SetEnv("PS1", mark + (HasEnv("PS1") ? GetEnv("PS1") : std::string("$ ")));
+  prompt_mark = mark;
 }
 
 }  // namespace folix

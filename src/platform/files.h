@@ -77,6 +77,10 @@ RenameOutcome RenameBaseFiles(std::string_view old_base, std::string_view new_ba
 // ("{FOLIX} " at start-up) is put in front of the current PS1.
 void SetShellPrompt(std::string_view text);
 
+// The mark SetShellPrompt put in front of PS1 last ("" before any), for a
+// shell that sets PS1 again in its start-up files (dos_exec.h).
+std::string ShellPromptMark();
+
 }  // namespace folix
 
 #endif  // FOLIX_PLATFORM_FILES_H_

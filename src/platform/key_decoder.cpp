@@ -227,8 +227,16 @@ void KeyDecoder::EmitChar(char32_t cp, bool ctrl) {
     return;
   }
   const int byte = UnicodeToCp437(cp);
-  if (byte >= 0x80) out_.push_back(static_cast<uint8_t>(byte));
-  // Characters without a printable code page 437 form deliver nothing.
+  if (byte >= 0x80) {
+    out_.push_back(static_cast<uint8_t>(byte));
+    return;
+  }
+  // A character without a printable code page 437 form still arrives, so
+  // that the field it was typed into can say it cannot store it.
+  EmitExtended(keys::kUncoded);
+  out_.push_back(static_cast<uint8_t>(cp >> 16));
+  out_.push_back(static_cast<uint8_t>(cp >> 8));
+  out_.push_back(static_cast<uint8_t>(cp));
 }
 
 void KeyDecoder::EmitControl(uint8_t c) {

@@ -7,7 +7,9 @@
 // it, so it is tested without a terminal.
 //
 //   printable UTF-8 character  its code page 437 byte; a character with no
-//                              printable code page 437 form delivers nothing
+//                              printable code page 437 form: 0, kUncoded
+//                              and its code point in three bytes, high
+//                              byte first (type_ahead.h keeps them aside)
 //   Enter (CR or LF)           13          Backspace (127 or Ctrl-H)  8
 //   Esc alone                  27          Ctrl-U                   127
 //   Ctrl-C                     a break note (when the terminal does not

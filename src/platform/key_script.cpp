@@ -61,8 +61,18 @@ int64_t ParseNumber(std::string_view text, std::string_view what) {
 
 ScriptStep Byte(int b) { return ScriptStep{ScriptStep::Kind::kByte, b, {}}; }
 
-// Appends the steps of one bracketed name (without the brackets).
-void AddNamed(std::string_view name, std::vector<ScriptStep>* steps) {
+// The key bytes of the character `cp` as the terminal's key decoder gives
+// them: one code page 437 byte, or kUncoded with the code point.
+std::string CharacterKey(char32_t cp) {
+  const int byte = cp < 0x80 ? static_cast<int>(cp) : UnicodeToCp437(cp);
+  if (cp < 0x80 || byte >= 0x80) return std::string(1, static_cast<char>(byte));
+  return std::string{'\0', static_cast<char>(keys::kUncoded), static_cast<char>(cp >> 16),
+                     static_cast<char>(cp >> 8), static_cast<char>(cp)};
+}
+
+// Appends the steps of one bracketed name (without the brackets); `ahead`
+// tells that an <ahead> is open.
+void AddNamed(std::string_view name, bool ahead, std::vector<ScriptStep>* steps) {
   const std::string lower = Lower(name);
   for (const NamedKey& k : kNamedKeys) {
     if (lower != k.name) continue;
@@ -80,6 +90,17 @@ void AddNamed(std::string_view name, std::vector<ScriptStep>* steps) {
     steps->push_back(ScriptStep{ScriptStep::Kind::kSnap, 0, std::string(name.substr(5))});
   } else if (lower.rfind("wait ", 0) == 0) {
     steps->push_back(ScriptStep{ScriptStep::Kind::kWait, ParseNumber(name.substr(5), name), {}});
+  } else if (lower.rfind("u+", 0) == 0) {
+    const int64_t cp = ParseNumber("0x" + std::string(name.substr(2)), name);
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      throw std::invalid_argument("key script: no such character <" + std::string(name) + ">");
+    }
+    const std::string key = CharacterKey(static_cast<char32_t>(cp));
+    if (key.size() == 1 || ahead) {
+      for (char b : key) steps->push_back(Byte(static_cast<uint8_t>(b)));
+    } else {
+      steps->push_back(ScriptStep{ScriptStep::Kind::kAhead, 0, key});
+    }
   } else if (lower.rfind("byte ", 0) == 0) {
     const int64_t b = ParseNumber(name.substr(5), name);
     if (b > 255) throw std::invalid_argument("key script: byte out of range in <" + std::string(name) + ">");
@@ -126,7 +147,7 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
         CloseAhead(ahead_from, &steps);
         ahead_from = kNoAhead;
       } else {
-        AddNamed(name, &steps);
+        AddNamed(name, ahead_from != kNoAhead, &steps);
       }
       pos = close + 1;
       continue;

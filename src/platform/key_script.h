@@ -9,6 +9,10 @@
 //   <Ins> <Del> <Ctrl-Left> <Ctrl-Right> <Ctrl-Home> <Ctrl-End>
 //       the key bytes the program receives (extended keys as 0 + scan code)
 //   <byte N>            one raw byte, N decimal or 0x hex
+//   <U+XXXX>            the character U+XXXX as a terminal delivers it: its
+//                       code page 437 byte, or where it has no printable
+//                       one the key keys::kUncoded naming it, which arrives
+//                       as type-ahead (as <ahead> would type it)
 //   <Ctrl-C> <Ctrl-Break> <SIGINT>
 //                       a user-break note (what Ctrl-C gives on a terminal)
 //   <SIGTERM> <SIGHUP>  a note asking the program to end

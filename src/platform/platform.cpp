@@ -139,6 +139,8 @@ void Delay(int ms) {
   }
 }
 
+char32_t LastUncodedCharacter() { return ThePlatform().LastUncoded(); }
+
 void ClearTypeAhead() {
   ServiceNotes();
   ThePlatform().DropTypeAhead();

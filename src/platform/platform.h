@@ -41,6 +41,9 @@ inline constexpr uint8_t kCtrlLeft = 115;
 inline constexpr uint8_t kCtrlRight = 116;
 inline constexpr uint8_t kCtrlEnd = 117;
 inline constexpr uint8_t kCtrlHome = 119;
+// A typed character that has no code page 437 form (the program cannot
+// store it anywhere); LastUncodedCharacter() names it.
+inline constexpr uint8_t kUncoded = 1;
 }  // namespace keys
 
 // Local wall-clock time as DOS reports it.
@@ -68,11 +71,15 @@ class Platform {
   virtual bool KeyWaiting() = 0;
 
   // Keys that arrive before the program reads them wait as type-ahead, at
-  // most 15 (type_ahead.h); keys beyond that are dropped, and the bell
+  // most 4096 (type_ahead.h); keys beyond that are dropped, and the bell
   // sounds once for the keys that arrived together and found no room.
   // DropTypeAhead forgets every key that has arrived and was not yet read;
   // break and terminate notes stay.
   virtual void DropTypeAhead() = 0;
+
+  // The character (a Unicode scalar value) of the last keys::kUncoded key
+  // whose scan code was read; 0 before any.
+  virtual char32_t LastUncoded() = 0;
 
   // Sounds the bell (the speaker tone).
   virtual void Bell() = 0;
@@ -104,6 +111,9 @@ class Platform {
   virtual void WaitKeyHandedOver() = 0;
   // Clears the handed-over terminal, the cursor at its top-left corner.
   virtual void ClearHandedOver() = 0;
+  // Moves the cursor of the handed-over terminal to the start of its last
+  // row, that row cleared: where the program's message line stands.
+  virtual void ToLastRowHandedOver() = 0;
 
   // Restores the terminal and ends the process with `code`. The scripted
   // platform instead unwinds to the test that runs the program.
@@ -155,6 +165,9 @@ void Delay(int ms);
 // Drops the keys typed ahead: every key that has arrived and was not yet
 // read. A user break or a request to end is still acted on.
 void ClearTypeAhead();
+
+// The character of the keys::kUncoded key read last (Platform::LastUncoded).
+char32_t LastUncodedCharacter();
 
 // The speaker: Sound starts a tone, NoSound stops it. On a terminal the tone
 // is the bell, sounded once by Sound.

@@ -61,17 +61,17 @@ int SyncDirectoryOf(std::string_view path) {
   return result;
 }
 
-int ReplaceFile(std::string_view from, std::string_view name) {
-  const std::string to = ResolveDosName(name);
-  if (to.empty()) return kIoFileNotFound;
+namespace {
+
+// Renames `from` over the exact path `to` and commits the directory.
+int RenameOver(std::string_view from, const std::string& to) {
   if (const int refused = MayReplace(to)) return refused;
   if (rename(std::string(from).c_str(), to.c_str()) != 0) return IoResultForPath(to, errno);
   return SyncDirectoryOf(to);
 }
 
-int WriteFileSafely(std::string_view name, std::string_view bytes) {
-  const std::string to = ResolveDosName(name);
-  if (to.empty()) return kIoFileNotFound;
+// Writes `bytes` to the exact path `to` by way of its temporary name.
+int WriteOver(const std::string& to, std::string_view bytes) {
   if (const int refused = MayReplace(to)) return refused;
   const std::string temp = TemporaryNameFor(to);
   if (const int refused = MayReplace(temp)) return refused;
@@ -79,9 +79,37 @@ int WriteFileSafely(std::string_view name, std::string_view bytes) {
   if (fd < 0) return errno == ELOOP ? kIoAccessDenied : IoResultForPath(temp, errno);
   int result = WriteAllAndSync(fd, bytes);
   if (close(fd) != 0 && result == kIoOk && errno != EINTR) result = IoResultFromErrno(errno);
-  if (result == kIoOk) result = ReplaceFile(temp, name);
+  if (result == kIoOk) result = RenameOver(temp, to);
   if (result != kIoOk) unlink(temp.c_str());
   return result;
+}
+
+}  // namespace
+
+int ReplaceFile(std::string_view from, std::string_view name) {
+  const std::string to = ResolveDosName(name);
+  if (to.empty()) return kIoFileNotFound;
+  return RenameOver(from, to);
+}
+
+int WriteFileSafely(std::string_view name, std::string_view bytes) {
+  const std::string to = ResolveDosName(name);
+  if (to.empty()) return kIoFileNotFound;
+  return WriteOver(to, bytes);
+}
+
+int WritePathSafely(std::string_view path, std::string_view bytes) {
+  if (path.empty()) return kIoFileNotFound;
+  return WriteOver(std::string(path), bytes);
+}
+
+int RemovePathSafely(std::string_view path) {
+  const std::string p(path);
+  struct stat st;
+  if (lstat(p.c_str(), &st) != 0) return errno == ENOENT ? kIoOk : IoResultFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return kIoAccessDenied;
+  if (unlink(p.c_str()) != 0) return errno == ENOENT ? kIoOk : IoResultForPath(p, errno);
+  return SyncDirectoryOf(p);
 }
 
 }  // namespace folix

@@ -43,6 +43,17 @@ int ReplaceFile(std::string_view from, std::string_view name);
 // it was (a full disk: 101).
 int WriteFileSafely(std::string_view name, std::string_view bytes);
 
+// As WriteFileSafely, for a file in a folder that other programs share
+// (an address book's folder of cards), where names have case: `path` is
+// taken exactly as given, never matched to another file without regard
+// to case.
+int WritePathSafely(std::string_view path, std::string_view bytes);
+
+// Removes the regular file at exactly `path` and commits its directory; 0
+// when it is gone (also when it was missing), 5 when a link, directory,
+// FIFO or device stands there (left as it is).
+int RemovePathSafely(std::string_view path);
+
 }  // namespace folix
 
 #endif  // FOLIX_PLATFORM_SAFE_FILES_H_

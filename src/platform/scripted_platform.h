@@ -14,7 +14,7 @@
 //     without a wait is typed when the program next asks for a key;
 //   - keys typed ahead (<ahead>) arrive together as soon as they are the
 //     next step, also while the program sleeps, and wait as type-ahead
-//     (type_ahead.h): at most 15, the rest are lost with one bell; the
+//     (type_ahead.h): at most 4096, the rest are lost with one bell; the
 //     program reads them before any later step;
 //   - a wait makes the following step ready only N ms after the step before
 //     it was taken (the clock runs on in the program's delays meanwhile);
@@ -94,6 +94,7 @@ class ScriptedPlatform : public Platform {
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
   void DropTypeAhead() override;
+  char32_t LastUncoded() override { return type_ahead_.LastUncoded(); }
   void Bell() override { ++bells_; }
   int64_t MonotonicMs() override { return clock_ms_; }
   LocalTime Now() override;
@@ -104,7 +105,15 @@ class ScriptedPlatform : public Platform {
   void ResumeScreen() override;
   void WriteHandedOver(std::string_view text) override { handed_over_text_ += text; }
   void WaitKeyHandedOver() override;
-  void ClearHandedOver() override { handed_over_text_.clear(); }
+  void ClearHandedOver() override {
+    handed_over_text_.clear();
+    last_row_at_ = std::string::npos;
+  }
+  // Notes where in HandedOverText the cursor went to the last row.
+  void ToLastRowHandedOver() override { last_row_at_ = handed_over_text_.size(); }
+  // The offset in HandedOverText of the last move to the last row; npos
+  // when there was none since the text was last cleared.
+  size_t LastRowAt() const { return last_row_at_; }
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -131,6 +140,7 @@ class ScriptedPlatform : public Platform {
   int bells_ = 0, presents_ = 0, suspends_ = 0;
   bool suspended_ = false;
   std::string handed_over_text_;
+  size_t last_row_at_ = std::string::npos;
   int handed_over_keys_ = 0;
   int64_t idle_ms_ = 0;
   int idle_polls_ = 0;

@@ -248,6 +248,15 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
   for (int byte = decoder_.TakeByte(); byte >= 0; byte = decoder_.TakeByte()) {
     keys.push_back(static_cast<char>(byte));
   }
+  // Keys typed while the notice to enlarge the terminal shows (or while it
+  // is too small to show the screen) were typed blind: they must not answer
+  // a question the user never saw.
+  const bool blind = notice_shown_;
+  if (!suspended_ && TakeSignalResize()) HandleResize();
+  if (!suspended_ && (blind || TooSmall())) {
+    if (!keys.empty()) Bell();
+    return;
+  }
   if (type_ahead_.Push(keys) > 0) Bell();
 }
 
@@ -368,6 +377,18 @@ void TerminalPlatform::ClearHandedOver() {
   if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
   std::fflush(stdout);
   putp(clear);
+  std::fflush(stdout);
+}
+
+void TerminalPlatform::ToLastRowHandedOver() {
+  if (!started_) return;
+  struct winsize ws;
+  const int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 ? ws.ws_row : kScreenRows;
+  char* move = tigetstr(const_cast<char*>("cup"));
+  char* clear = tigetstr(const_cast<char*>("el"));
+  std::fflush(stdout);
+  if (move != nullptr && move != reinterpret_cast<char*>(-1)) putp(tiparm(move, rows - 1, 0));
+  if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
   std::fflush(stdout);
 }
 

@@ -7,15 +7,18 @@
 // comes back at the end; a terminal without one (vt100) is cleared at the
 // end instead, the cursor on its bottom line. A larger terminal shows the 80 x 25 screen at its
 // top-left; a smaller one shows a one-line notice asking for at least
-// 80 x 25 until it is resized. Resizing redraws. The text cursor follows the
+// 80 x 25 until it is resized; keys typed meanwhile are dropped with the
+// bell (Ctrl-C still breaks), since the user cannot see what they would
+// answer. Resizing redraws. The text cursor follows the
 // window model's cursor and visibility. NO_COLOR in the environment gives
 // the monochrome look.
 //
 // Keys: read from the terminal and decoded by KeyDecoder (key_decoder.h)
 // with the terminal's own sequences from terminfo; an Esc alone is known
 // after an escape delay of 25 ms. Decoded keys wait as type-ahead
-// (type_ahead.h): at most 15; further keys are lost, with the bell. F1 has two alternatives, for terminals
-// that keep F1 for their help: Ctrl-F and Alt-1. Ctrl-Left, Ctrl-Right,
+// (type_ahead.h): at most 4096; further keys are lost, with the bell. F1 has
+// two alternatives, for terminals that keep F1 for their help: Ctrl-F and
+// Alt-1. Ctrl-Left, Ctrl-Right,
 // Ctrl-Home and Ctrl-End, which the Linux console cannot send, have Ctrl-L,
 // Ctrl-R, Ctrl-T and Ctrl-E.
 //
@@ -58,6 +61,7 @@ class TerminalPlatform : public Platform {
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
   void DropTypeAhead() override;
+  char32_t LastUncoded() override { return type_ahead_.LastUncoded(); }
   void Bell() override;
   int64_t MonotonicMs() override;
   LocalTime Now() override;
@@ -69,6 +73,7 @@ class TerminalPlatform : public Platform {
   void WriteHandedOver(std::string_view text) override;
   void WaitKeyHandedOver() override;
   void ClearHandedOver() override;
+  void ToLastRowHandedOver() override;
   [[noreturn]] void Exit(int code) override;
 
  private:

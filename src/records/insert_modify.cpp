@@ -19,6 +19,7 @@
 namespace folix {
 
 uint16_t ProposedRefNo = 1;
+bool RestoreOwnRecord = false;
 
 namespace {
 
@@ -61,7 +62,8 @@ int32_t NextRecordNumber() {
 void InsertRecord() {
   EngineOk = true;
   StoreOutcome outcome =
-      InsertClient(CurrentDatabaseFiles(), &CurrentRecord, &CurrentRecNo);
+      RestoreOwnRecord ? RestoreClient(CurrentDatabaseFiles(), &CurrentRecord, &CurrentRecNo)
+                       : InsertClient(CurrentDatabaseFiles(), &CurrentRecord, &CurrentRecNo);
   if (outcome != StoreOutcome::kDone) {
     ShowStoreOutcome(outcome, "ADD");
     return;
@@ -104,6 +106,9 @@ void AddRecords() {
   CurrentRecNo = kept_rec_no;
 }
 
-void ResetInsertModifyState() { ProposedRefNo = 1; }
+void ResetInsertModifyState() {
+  ProposedRefNo = 1;
+  RestoreOwnRecord = false;
+}
 
 }  // namespace folix

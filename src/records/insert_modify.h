@@ -15,6 +15,12 @@ namespace folix {
 // every RefNo is in use).
 extern uint16_t ProposedRefNo;
 
+// When set, InsertRecord stores CurrentRecord back into its own record
+// CurrentRecNo, a deleted client taken off the chain of freed records
+// (RestoreClient), instead of as a new client. Undeleting sets it around
+// its entry form.
+extern bool RestoreOwnRecord;
+
 // The record number the next new client will get, shown on its form: the
 // head of the chain of freed records, or the next record at the end of the
 // file.
@@ -23,8 +29,9 @@ int32_t NextRecordNumber();
 // Stores CurrentRecord as a new client with its three keys. A RefNo outside
 // 1..65535 shows "REF", a RefNo in use "DRN" (which sets DuplicateRefNo), a
 // failed store "ADD"; nothing is stored then and ErrorShown is set.
-// Otherwise CurrentRecNo is the new record's number, the change is counted
-// (NoteChange) and "Record inserted!" shows for the notice delay.
+// Otherwise CurrentRecNo is the new record's number (with RestoreOwnRecord
+// the record the client came from, when it was deleted), the change is
+// counted (NoteChange) and "Record inserted!" shows for the notice delay.
 // Requires the current database open.
 void InsertRecord();
 
@@ -43,7 +50,7 @@ void ModifyRecord();
 // Afterwards the last record stored is current (or the one current before).
 void AddRecords();
 
-// ProposedRefNo back to 1 (for tests).
+// ProposedRefNo back to 1, RestoreOwnRecord off (for tests).
 void ResetInsertModifyState();
 
 }  // namespace folix

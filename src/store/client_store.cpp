@@ -46,7 +46,13 @@ bool InFile(const RecordFile& data, int32_t rec_no) {
 }
 
 // The operations themselves; the public calls run them guarded.
-StoreOutcome Insert(const DatabaseFiles& files, ClientRecord* record, int32_t* rec_no) {
+
+// Stores `record` as a client in use: its RefNo checked (1..65535, stored
+// form, no other client has it), Link 0, written into record `*rec_no` when
+// that is taken off the chain of freed records, else into the first freed
+// record or at the end of the file; then its three keys.
+StoreOutcome Store(const DatabaseFiles& files, ClientRecord* record, int32_t* rec_no,
+                   bool own_record) {
   std::string ref_no;
   if (!CanonicalRefNo(*record, &ref_no)) return StoreOutcome::kRefNoOutOfRange;
   int32_t owner = 0;
@@ -57,7 +63,12 @@ StoreOutcome Insert(const DatabaseFiles& files, ClientRecord* record, int32_t* r
   record->SetLink(0);
   EngineOk = true;
   int32_t n = 0;
-  NewRecord(files.data, n, record);
+  if (own_record && TakeFreedRecord(files.data, *rec_no)) {
+    n = *rec_no;
+    WriteRecord(files.data, n, record);
+  } else {
+    NewRecord(files.data, n, record);
+  }
   *rec_no = n;
   ClientKeys keys = KeysOf(*record);
   bool ok = AddKey(files.ref_index, keys.ref_no, n);
@@ -139,7 +150,11 @@ StoreOutcome Find(const DatabaseFiles& files, uint32_t ref_no, ClientRecord* rec
 }  // namespace
 
 StoreStatus InsertClient(const DatabaseFiles& files, ClientRecord* record, int32_t* rec_no) {
-  return Guarded(files, [&] { return Insert(files, record, rec_no); });
+  return Guarded(files, [&] { return Store(files, record, rec_no, false); });
+}
+
+StoreStatus RestoreClient(const DatabaseFiles& files, ClientRecord* record, int32_t* rec_no) {
+  return Guarded(files, [&] { return Store(files, record, rec_no, true); });
 }
 
 StoreStatus ModifyClient(const DatabaseFiles& files, const ClientRecord& old_record,

@@ -7,7 +7,8 @@
 // RefNo (RefNo index), its entry date (date index) and NameKey of its name
 // (name index), each with the record's number. A deleted client keeps its
 // data in the file, loses its three entries and heads the data file's chain
-// of freed records; a new client reuses the freed record freed last.
+// of freed records; a new client reuses the freed record freed last, and an
+// undeleted one comes back in its own record.
 //
 // Every call requires the four files open and returns a status
 // (store_status.h): an engine failure comes back as kIoError or kDamaged
@@ -37,6 +38,18 @@ bool CanonicalRefNo(const ClientRecord& record, std::string* ref_no);
 // `rec_no` receives the new record's number (unchanged when nothing was
 // stored).
 StoreStatus InsertClient(const DatabaseFiles& files, ClientRecord* record,
+                          int32_t* rec_no);
+
+// Stores `record`, a deleted client read from record `*rec_no`, again as a
+// client in use, under its own number: the RefNo checked as InsertClient
+// checks it, the record taken off the chain of freed records wherever it
+// stands there (the chain stays whole, every other deleted client stays
+// restorable), written back with Link 0, and its three keys added. A record
+// not on the chain (one in use, stored again after its RefNo was changed)
+// is stored as a new client, as InsertClient stores it. `*rec_no` receives
+// the number the client was stored under (unchanged when nothing was
+// stored).
+StoreStatus RestoreClient(const DatabaseFiles& files, ClientRecord* record,
                           int32_t* rec_no);
 
 // Rewrites client `rec_no` from `record`, where `old_record` is what the

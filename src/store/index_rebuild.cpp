@@ -2,12 +2,16 @@
 #include "store/index_rebuild.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/engine_error.h"
 #include "engine/index_build.h"
+#include "engine/index_file.h"
+#include "platform/dos_dir.h"
+#include "platform/safe_files.h"
 #include "store/store_guard.h"
 
 namespace folix {
@@ -62,11 +66,44 @@ StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, RebuildOu
   return StoreOutcome::kDone;
 }
 
+// Takes away the temporary index files of a rebuild of `base` that did not
+// finish: nothing but the old indexes stays behind.
+void EraseTemporaryIndexes(std::string_view base) {
+  for (const std::string& name :
+       {RefIndexFileName(base), DateIndexFileName(base), NameIndexFileName(base)}) {
+    EraseDosFile(TemporaryNameFor(name));
+  }
+}
+
 }  // namespace
 
 RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files, std::string_view base) {
   RebuildOutcome outcome;
-  outcome.status = Guarded(files, [&] { return Rebuild(files, base, outcome); });
+  std::optional<FatalReport> failure;
+  {
+    // A failure comes back here even on the current database, so that the
+    // temporary files can go before the fatal error screen.
+    EngineFailureScope scope;
+    try {
+      outcome.status = Rebuild(files, base, outcome);
+    } catch (const EngineFailure& caught) {
+      failure = caught.report;
+    }
+  }
+  if (failure) {
+    ForgetIndex(files.ref_index);
+    ForgetIndex(files.date_index);
+    ForgetIndex(files.name_index);
+    EraseTemporaryIndexes(base);
+    if (FatalOnCurrentDatabase && &files.data == &ClientData) {
+      EngineError = failure->code;
+      FatalEngineError(failure->file_name, failure->record);
+    }
+    ForgetDatabaseFiles(files);
+    outcome.status = FailureStatus(*failure);
+  } else if (outcome.status.Failed()) {
+    EraseTemporaryIndexes(base);
+  }
   if (outcome.status.Failed()) EngineOk = false;
   return outcome;
 }

@@ -50,9 +50,11 @@ std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet
 // use, BuildClientIndexes), and only when all three are complete writes them
 // to disk and renames them over the index files of database `base`
 // (InstallRebuiltIndexes), the handles open on them. A rebuild that fails
-// part way leaves the old index files as they were. The duplicates are
-// listed in record-number order. A failure on a file comes back in `status`
-// (store_status.h).
+// part way (a full disk) leaves the old index files as they were and takes
+// its temporary files away again; on the program's current database it then
+// still ends on the engine's fatal error screen (store_guard.h), with the
+// indexes closed unwritten. The duplicates are listed in record-number
+// order. A failure on a file comes back in `status` (store_status.h).
 RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
                                  std::string_view base);
 

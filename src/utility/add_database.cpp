@@ -2,6 +2,7 @@
 #include "utility/add_database.h"
 
 #include <string>
+#include <vector>
 
 #include "base/state_reset.h"
 #include "base/strings.h"
@@ -94,24 +95,30 @@ void AddOneRecord(OtherDatabase& other, int32_t n) {
   if (!ReadOtherClient(other, n, &record).Done()) {
     ShowCodedMessage("CRD");
   } else {
-    StoreThroughEntryForm(record, n);
+    StoreThroughEntryForm(record, n, false);
   }
   PaintBackground(BackgroundPattern);
 }
 
-// Writes a line of the summary below the list, through its paging, so that
-// no listed client scrolls away unseen. After Esc at a pause the summary
-// goes to the bottom of the page the user saw.
-// `at_bottom` tells that the summary already writes there.
-void SummaryLine(const std::string& text, bool& at_bottom) {
-  if (!ListAborted) EmitLine(text);
-  if (!ListAborted) return;
-  if (!at_bottom) {
-    GotoXY(1, MessageRow);
-    ClrEol();
-    at_bottom = true;
+// The closing lines of adding all records, written from the message row
+// as the list count is: they end on the rows just above the help line. A
+// short list stays above them; where they would run into listed lines,
+// the list pauses first ("-- More --"), so that the lines they scroll away
+// were seen (after Esc at a pause, they go to the bottom of the page seen).
+void ShowSummary(const std::vector<std::string>& lines) {
+  const int rows = static_cast<int>(lines.size());
+  if (!ListAborted && ScreenRowsUsed + rows < MessageRow) {
+    for (int i = 0; i < rows; ++i) {
+      GotoXY(1, MessageRow - rows + i);
+      ClrEol();
+      WriteText(lines[static_cast<size_t>(i)]);
+    }
+    return;
   }
-  WriteText(text + "\r\n");
+  MakeRoomBelowList(static_cast<uint8_t>(rows));
+  GotoXY(1, MessageRow);
+  ClrEol();
+  for (const std::string& line : lines) WriteText(line + "\r\n");
 }
 
 // Every client in use of the other database, the duplicates listed, then
@@ -141,14 +148,11 @@ void AddAllRecords(OtherDatabase& other) {
   if (!outcome.read.Done()) ShowCodedMessage("CRD");
   if (outcome.store.Failed()) ShowCodedMessage("ADD");
   if (outcome.inserted > 0) NoteChange();
-  bool at_bottom = false;
-  if (duplicates) {
-    SummaryLine("", at_bottom);
-    SummaryLine("The above records were not entered because of duplicate RefNos", at_bottom);
-  }
-  SummaryLine(std::to_string(outcome.inserted) +
-                  " Record(s) have been successfully inserted into: " + DatabaseName,
-              at_bottom);
+  std::vector<std::string> summary;
+  if (duplicates) summary = {"", "The above records were not entered because of duplicate RefNos"};
+  summary.push_back(std::to_string(outcome.inserted) +
+                    " Record(s) have been successfully inserted into: " + DatabaseName);
+  ShowSummary(summary);
   ShowHelpLine("Press any key to continue... ");
   WaitKey();
 }

@@ -27,13 +27,14 @@ namespace {
 // bell, for the error delay.
 void Flash(const std::string& text) { ShowNotice(text, kAlignCentre, false, ErrorDelay); }
 
-// The first row of the work window cleared and headed `title` + the current
-// database name; the help line `help`.
+// The first row of the work window cleared and headed `title` + the name of
+// the database open ("none" once the current one was deleted); the help
+// line `help`.
 void ShowTitle(const std::string& title, const char* help) {
   SelectColor("Normal");
   GotoXY(1, 1);
   ClrEol();
-  WriteAt(17, 1, title + DatabaseName);
+  WriteAt(17, 1, title + (DatabaseIsOpen() ? DatabaseName : std::string("none")));
   ShowHelpLine(help);
 }
 

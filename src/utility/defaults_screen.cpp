@@ -68,13 +68,25 @@ void EditText(char digit, const char* label, std::string_view mask, const char* 
   if (value != setting.View()) SetSetting(setting, value);
 }
 
-// A delay in milliseconds, typed as up to 5 digits.
+// The longest delay the screen takes: a message that stays longer, with the
+// keys typed meanwhile dropped, would look like a program that hangs.
+constexpr int32_t kMaxDelayMs = 10000;
+
+// A delay in milliseconds, typed as up to 5 digits. One above kMaxDelayMs
+// is refused with a message and asked for again (also after F1, which
+// would otherwise take it with the rest of the screen).
 uint16_t EditDelay(char digit, const char* label, const char* help, uint16_t ms) {
-  std::string value = IntToStrRight(ms, 5);
-  EditSetting(digit, label, "RNNNN", true, help, value);
-  const int32_t typed = StrToNumber(value);
-  if (typed < 0) return 0;
-  return static_cast<uint16_t>(typed > 65535 ? 65535 : typed);
+  const bool drawing = DisplayOnly;
+  for (;;) {
+    std::string value = IntToStrRight(ms, 5);
+    EditSetting(digit, label, "RNNNN", true, help, value);
+    const int32_t typed = StrToNumber(value);
+    if (typed < 0) return 0;
+    if (drawing || EscPressed || typed <= kMaxDelayMs) return static_cast<uint16_t>(typed);
+    ShowNotice(std::string(kErrorPrefix) + "A delay cannot be longer than 10000 ms!", kAlignCentre,
+               true, ErrorDelay);
+    DisplayOnly = false;
+  }
 }
 
 // A choice setting with the option picker of `kind`.

@@ -51,7 +51,7 @@ void ExecuteDos() {
     SetCursor(false);
   } else {
     error = ExecCommand("/C" + DosCommand, nullptr,
-                        {true, "", "\r\nPress any key to return to FOLIX... "});
+                        {true, "", "Press any key to return to FOLIX... "});
   }
   if (top_line) TopLineOn();
   if (open) ReopenAfterChild(search_pos);

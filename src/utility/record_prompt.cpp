@@ -5,6 +5,7 @@
 #include "input/field_editor.h"
 #include "input/messages.h"
 #include "records/entry_form.h"
+#include "records/insert_modify.h"
 #include "screen/boxes.h"
 
 namespace folix {
@@ -33,16 +34,18 @@ bool AskRecordNumber(std::string_view label, bool must_enter, int32_t last, std:
   return true;
 }
 
-void StoreThroughEntryForm(const ClientRecord& record, int32_t rec_no) {
+void StoreThroughEntryForm(const ClientRecord& record, int32_t rec_no, bool own_record) {
   const ClientRecord kept = CurrentRecord;
   const int32_t kept_rec_no = CurrentRecNo;
   SavedRecord = kept;
   CurrentRecord = record;
   CurrentRecNo = rec_no;  // the form shows it as the record number
+  RestoreOwnRecord = own_record;
   do {
     EntryForm(kDisplayForm);
     EntryForm(kInsertForm);
   } while (ErrorShown && !EscPressed);
+  RestoreOwnRecord = false;
   CurrentRecord = kept;
   SavedRecord = kept;
   CurrentRecNo = kept_rec_no;

@@ -22,11 +22,12 @@ bool AskRecordNumber(std::string_view label, bool must_enter, int32_t last, std:
                      int32_t* n);
 
 // Shows `record` as record number `rec_no` in the entry form and lets the
-// user store it with F1 (the insert path); after a failed store (a
-// duplicate RefNo) the form comes back, until the user stores or leaves
-// with Esc. CurrentRecord, SavedRecord and CurrentRecNo are the same
-// afterwards as before.
-void StoreThroughEntryForm(const ClientRecord& record, int32_t rec_no);
+// user store it with F1 (the insert path; with `own_record`, back into
+// record `rec_no` when that is a deleted client: RestoreOwnRecord); after a
+// failed store (a duplicate RefNo) the form comes back, until the user
+// stores or leaves with Esc. CurrentRecord, SavedRecord and CurrentRecNo
+// are the same afterwards as before.
+void StoreThroughEntryForm(const ClientRecord& record, int32_t rec_no, bool own_record);
 
 }  // namespace folix
 

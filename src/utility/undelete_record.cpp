@@ -49,7 +49,7 @@ void UndeleteRecord() {
     }
     ClientRecord record;
     ReadRecord(ClientData, n, &record);
-    StoreThroughEntryForm(record, n);
+    StoreThroughEntryForm(record, n, true);
     if (FieldAccepted && EscPressed && !ErrorShown) return;
   }
 }

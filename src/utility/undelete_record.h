@@ -6,14 +6,13 @@
 // form and stores it again with F1 through the one insert path, which
 // gives it back its three keys.
 //
-// Storing takes the record at the head of the chain of freed records (the
-// one deleted last), or a new record when the chain is empty. So restoring
-// the client deleted last puts it back under its own number; restoring an
-// older one stores it under the number of the one deleted last, whose
-// contents are overwritten (that client cannot be restored any more), and
-// the chosen record stays on the chain with its data. A client whose RefNo
-// is in use is refused ("DRN"), so nobody is restored twice; a record in
-// use can be stored again only after its RefNo is changed in the form.
+// A deleted client comes back in its own record, under the number the form
+// shows, whichever order the clients were deleted in: its record is taken
+// off the chain of freed records wherever it stands there, and the chain
+// stays whole, so every other deleted client stays restorable. A client
+// whose RefNo is in use is refused ("DRN"), so nobody is restored twice; a
+// record in use can be stored again, as a new client, only after its RefNo
+// is changed in the form.
 #ifndef FOLIX_UTILITY_UNDELETE_RECORD_H_
 #define FOLIX_UTILITY_UNDELETE_RECORD_H_
 

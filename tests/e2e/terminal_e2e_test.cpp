@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folixdb_runner.h"
 #include "support/temp_dir.h"
 #include "support/tmux_driver.h"
 
@@ -143,7 +144,7 @@ TEST_F(TerminalScreenE2eTest, TooSmallShowsItsNoticeAndResizingBringsTheScreenBa
   session_->Resize(79, 25);
   ASSERT_TRUE(session_->WaitFor(kTooSmall)) << session_->Screen();
   EXPECT_EQ(session_->Screen().find("Main Menu"), std::string::npos);
-  // The program goes on meanwhile: a key taken while the notice stands.
+  // A key typed while the notice stands was typed blind: it is dropped.
   session_->Keys({"Down"});
   session_->Resize(80, 24);
   ASSERT_TRUE(session_->WaitFor(kTooSmall)) << session_->Screen();
@@ -156,11 +157,41 @@ TEST_F(TerminalScreenE2eTest, TooSmallShowsItsNoticeAndResizingBringsTheScreenBa
   EXPECT_EQ(CellAt(cells, 80, 24).glyph, kShade);
   EXPECT_EQ(CellAt(cells, 81, 24).glyph, " ");
   EXPECT_EQ(CellAt(cells, 1, 26).glyph, " ");
-  // The bar moved to entry 2 while the terminal was too small.
-  EXPECT_EQ(BarRow(cells), 10);
+  // The bar stays on entry 1: the Down typed while too small did nothing.
+  EXPECT_EQ(BarRow(cells), 9);
   session_->Resize(80, 25);
   ASSERT_TRUE(session_->WaitFor(kFirstEntry)) << session_->Screen();
   Quit();
+}
+
+// The question a key would answer cannot be seen while the terminal is too
+// small: D and y typed then delete nothing, and the client on display is
+// still there when the screen comes back.
+TEST_F(TerminalScreenE2eTest, KeysTypedWhileTooSmallChangeNothing) {
+  ImportClients("CLIENTS", "Name,RefNo\nAlpha Ltd,1\n");
+  Start();
+  session_->Text("4");
+  ASSERT_TRUE(session_->WaitFor("(N)ame, (R)efNo or (E)ntryDate:")) << session_->Screen();
+  session_->Text("N");
+  ASSERT_TRUE(session_->WaitFor("ENTER to enter RefNo")) << session_->Screen();
+  session_->Text("a");
+  session_->Keys({"Enter"});
+  ASSERT_TRUE(session_->WaitFor("Customer name : Alpha Ltd")) << session_->Screen();
+  session_->Resize(60, 20);
+  ASSERT_TRUE(session_->WaitFor(kTooSmall)) << session_->Screen();
+  session_->Text("D");
+  session_->Text("y");
+  session_->Resize(80, 25);
+  ASSERT_TRUE(session_->WaitFor("PGUP,PGDN,HOME,END,ESC?")) << session_->Screen();
+  const std::string screen = session_->Screen();
+  EXPECT_NE(screen.find("Customer name : Alpha Ltd"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Confirm delete"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Usd=    1 Tot=    1"), std::string::npos) << screen;
+  session_->Keys({"Escape"});
+  ASSERT_TRUE(session_->WaitFor(kFirstEntry)) << session_->Screen();
+  Quit();
+  const std::string csv = ExportClients("CLIENTS");
+  EXPECT_NE(csv.find("Alpha Ltd,1,"), std::string::npos) << csv;
 }
 
 TEST_F(TerminalScreenE2eTest, ColoursFromTheColoursFileReachTheTerminal) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/tmux_driver.h"
@@ -36,20 +37,36 @@ class UtilityE2eTest : public ::testing::Test {
 
   bool HasFile(const std::string& name) { return !testing::ReadWholeFile(dir_.path() + "/" + name).empty(); }
 
+  // Starts FOLIX on CLIENTS with `env` and goes to the utility menu.
+  void StartInUtilityMenu(const std::vector<std::string>& env) {
+    TmuxSession::Options options;
+    options.dir = dir_.path();
+    options.env = env;
+    session_ = std::make_unique<TmuxSession>("\"" + kFolix + "\" D", options);
+    ASSERT_TRUE(session_->Started());
+    ASSERT_TRUE(session_->WaitFor("Main Menu for CLIENTS")) << session_->Screen();
+    session_->Text("5");
+    ASSERT_TRUE(session_->WaitFor("Utility Menu for CLIENTS")) << session_->Screen();
+  }
+
+  // From the utility menu back to the main menu and out; exit code 0.
+  void QuitFromUtilityMenu() {
+    TmuxSession& t = *session_;
+    t.Keys({"Escape"});
+    ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
+    t.Text("0");
+    int code = -1;
+    ASSERT_TRUE(t.WaitForExit(&code)) << t.Screen();
+    EXPECT_EQ(code, 0);
+  }
+
   testing::ScopedTempDir dir_;
   std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(UtilityE2eTest, BackupSearchShellRenameAndDelete) {
-  TmuxSession::Options options;
-  options.dir = dir_.path();
-  options.env = {"COMSPEC=/bin/sh", "PROMPT=$p$g"};
-  session_ = std::make_unique<TmuxSession>("\"" + kFolix + "\" D", options);
-  ASSERT_TRUE(session_->Started());
+  ASSERT_NO_FATAL_FAILURE(StartInUtilityMenu({"COMSPEC=/bin/sh", "PROMPT=$p$g"}));
   TmuxSession& t = *session_;
-  ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
-  t.Text("5");
-  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
 
   // Backup and compress: three clients in use, renumbered 1 to 3.
   t.Text("B");
@@ -104,16 +121,32 @@ TEST_F(UtilityE2eTest, BackupSearchShellRenameAndDelete) {
   ASSERT_TRUE(t.WaitFor("Database SAVED has been deleted!")) << t.Screen();
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
-  t.Keys({"Escape"});
-  ASSERT_TRUE(t.WaitFor("Main Menu for CLIENTS")) << t.Screen();
-  t.Text("0");
-  int code = -1;
-  ASSERT_TRUE(t.WaitForExit(&code)) << t.Screen();
-  EXPECT_EQ(code, 0);
+  QuitFromUtilityMenu();
 
   EXPECT_FALSE(HasFile("SAVED.DBC"));
   EXPECT_FALSE(HasFile("BACK.DBC"));
   EXPECT_EQ(Folixdb("check CLIENTS"), 0);
+}
+
+// Under bash, whose start-up files set PS1 again (Debian's
+// /etc/bash.bashrc, then ~/.bashrc), the shell of Execute Dos still shows
+// the mark in front of the prompt ~/.bashrc sets.
+TEST_F(UtilityE2eTest, ExecuteDosUnderBashShowsTheMarkedPrompt) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is missing";
+  testing::WriteWholeFile(dir_.path() + "/.bashrc", "PS1='shop> '\n");
+  ASSERT_NO_FATAL_FAILURE(StartInUtilityMenu({"COMSPEC=", "SHELL=bash", "HOME=" + dir_.path()}));
+  TmuxSession& t = *session_;
+  t.Text("8");
+  ASSERT_TRUE(t.WaitFor("Type EXIT to return to FOLIX.")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("{FOLIX} shop>")) << t.Screen();
+  t.Text("echo marked once");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("marked once")) << t.Screen();
+  EXPECT_EQ(t.Screen().find("{FOLIX} {FOLIX}"), std::string::npos) << t.Screen();
+  t.Text("exit");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  QuitFromUtilityMenu();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The utility screens in a real terminal (tmux at 80 x 25), as a user goes
-// through them: undelete a client, add another database, save the company
+// through them: undelete two clients, the older first, add another database, save the company
 // name (it shows on the top line at once) and a colour; the files FOLIX
 // leaves pass the check.
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ TEST(UtilityScreensE2eTest, UndeleteMergeDefaultsAndColours) {
     csv += std::to_string(i) + ",Client " + std::to_string(i) + ",2024-01-15\r\n";
   }
   ImportClients("CLIENTS", csv);
+  ASSERT_EQ(RunFolixdb({"delete", "CLIENTS", "3"}).exit_code, 0);
   ASSERT_EQ(RunFolixdb({"delete", "CLIENTS", "9"}).exit_code, 0);
   ImportClients("OTHER", "RefNo,Name\r\n101,Other One\r\n102,Other Two\r\n103,Other Three\r\n");
 
@@ -39,16 +40,21 @@ TEST(UtilityScreensE2eTest, UndeleteMergeDefaultsAndColours) {
   t.Text("5");
   ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
 
-  // Undelete: skip the list, restore record 9.
+  // Undelete: skip the list, restore record 3 (deleted first), then 9;
+  // each comes back in its own record.
   t.Text("7");
   ASSERT_TRUE(t.WaitFor("Press ENTER to start list, ESC to exit list")) << t.Screen();
   t.Keys({"Escape"});
-  ASSERT_TRUE(t.WaitFor("Enter record number you wish to restore:")) << t.Screen();
-  t.Text("9");
-  t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor("Client 9")) << t.Screen();
-  t.Keys({"F1"});
-  ASSERT_TRUE(t.WaitFor("Record inserted!")) << t.Screen();
+  for (const char* n : {"3", "9"}) {
+    ASSERT_TRUE(t.WaitFor("Enter record number you wish to restore:")) << t.Screen();
+    ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return s.find("Record inserted!") == std::string::npos; }));
+    t.Text(n);
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor(std::string("Client ") + n)) << t.Screen();
+    ASSERT_TRUE(t.WaitFor(std::string("Record Number : ") + n)) << t.Screen();
+    t.Keys({"F1"});
+    ASSERT_TRUE(t.WaitFor("Record inserted!")) << t.Screen();
+  }
   ASSERT_TRUE(t.WaitFor("Enter record number you wish to restore:")) << t.Screen();
   ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return s.find("Record inserted!") == std::string::npos; }));
   t.Keys({"Escape"});
@@ -103,7 +109,12 @@ TEST(UtilityScreensE2eTest, UndeleteMergeDefaultsAndColours) {
   const ToolResult check = RunFolixdb({"check", "CLIENTS"});
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
   EXPECT_EQ(RunFolixdb({"check", "OTHER"}).exit_code, 0);
-  const ToolResult listed = RunFolixdb({"export", "CLIENTS"});
+  const ToolResult listed = RunFolixdb({"export", "CLIENTS", "--order", "record"});
+  // In record order Client 3 stands in record 3 again, between 2 and 4.
+  const size_t two = listed.out.find("Client 2,"), three = listed.out.find("Client 3,");
+  const size_t four = listed.out.find("Client 4,");
+  ASSERT_NE(three, std::string::npos) << listed.out;
+  EXPECT_TRUE(two < three && three < four) << listed.out;
   EXPECT_NE(listed.out.find("Client 9"), std::string::npos);
   EXPECT_NE(listed.out.find("Other Three"), std::string::npos);
   const std::string defaults = ReadWholeFile("Folix.def");

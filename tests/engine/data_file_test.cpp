@@ -309,6 +309,72 @@ TEST(DataFile, AStaleButSoundChainIsStillUsed) {
   CloseDataFile(f);
 }
 
+// Records 3, 5, 7 and 9 of ten freed in that order (the chain 9 7 5 3);
+// one taken off the chain wherever it stands leaves the others on a sound
+// chain, in their order, each still there for NewRecord.
+TEST(DataFile, AFreedRecordIsTakenOffTheChainWhereverItStands) {
+  struct Case {
+    int32_t taken;
+    std::vector<int32_t> left;  // the chain afterwards, head first
+  };
+  const Case cases[] = {
+      {9, {7, 5, 3}}, {7, {9, 5, 3}}, {5, {9, 7, 3}}, {3, {9, 7, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    Headless h;
+    RecordFile f;
+    CreateDataFile(f, "T.DBC", kSize);
+    int32_t n = 0;
+    for (int i = 1; i <= 10; ++i) NewRecord(f, n, DataRecord(kSize, std::to_string(i)).data());
+    for (int32_t freed : {3, 5, 7, 9}) FreeRecord(f, freed);
+    EXPECT_TRUE(TakeFreedRecord(f, c.taken));
+    EXPECT_EQ(f.FreeCount, 3);
+    std::vector<std::string> findings;
+    std::vector<int32_t> chain;
+    CheckFreeChain(f, findings, &chain);
+    EXPECT_TRUE(findings.empty()) << findings[0];
+    EXPECT_EQ(chain, c.left);
+    for (int32_t expected : c.left) {
+      NewRecord(f, n, DataRecord(kSize, "new").data());
+      EXPECT_EQ(n, expected);
+    }
+    NewRecord(f, n, DataRecord(kSize, "new").data());
+    EXPECT_EQ(n, 11);
+    CloseDataFile(f);
+  }
+}
+
+TEST(DataFile, ARecordOffTheChainIsNotTaken) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  int32_t n = 0;
+  for (int i = 1; i <= 6; ++i) NewRecord(f, n, DataRecord(kSize, std::to_string(i)).data());
+  EXPECT_FALSE(TakeFreedRecord(f, 2));  // nothing is freed
+  FreeRecord(f, 2);
+  FreeRecord(f, 4);
+  for (int32_t other : {0, 1, 3, 6, 7, -1}) EXPECT_FALSE(TakeFreedRecord(f, other)) << other;
+  EXPECT_EQ(f.FirstFree, 4);
+  EXPECT_EQ(f.FreeCount, 2);
+  // A chain broken before the record (record 4 links out of the file) is
+  // not trusted: nothing changes.
+  std::string rec = DataRecord(kSize, "4");
+  testing::PutInt32(rec, 0, 77);
+  WriteRecord(f, 4, rec.data());
+  EXPECT_FALSE(TakeFreedRecord(f, 2));
+  EXPECT_EQ(f.FirstFree, 4);
+  EXPECT_EQ(f.FreeCount, 2);
+  // The only freed record taken: the chain is empty.
+  testing::PutInt32(rec, 0, 2);
+  WriteRecord(f, 4, rec.data());
+  EXPECT_TRUE(TakeFreedRecord(f, 4));
+  EXPECT_TRUE(TakeFreedRecord(f, 2));
+  EXPECT_EQ(f.FirstFree, -1);
+  EXPECT_EQ(f.FreeCount, 0);
+  CloseDataFile(f);
+}
+
 TEST(DataFile, CheckFreeChainReportsWhatDoesNotHold) {
   Headless h;
   RecordFile f;

@@ -152,9 +152,121 @@ TEST(ClientVcardTest, TheRefNoComesOnlyFromItsOwnUid) {
 TEST(ClientVcardTest, NamesWhatNoFieldHolds) {
   CardClient c = Read(Card("FN:Jean Dupont\r\nORG:Dupont SA\r\nEMAIL:j@example.com\r\n"
                            "TEL;TYPE=work:5550100\r\nTEL;TYPE=work:5550101\r\nX-CUSTOM:1\r\n"
-                           "EMAIL:k@example.com\r\nN:Dupont;Jean\r\nREV:2020\r\n"));
+                           "EMAIL:k@example.com\r\nN:Dupont;Jean\r\nREV:2020\r\nURL:http://x\r\n"));
   ASSERT_TRUE(c.errors.empty()) << c.errors[0];
-  EXPECT_EQ(c.not_kept, (std::vector<std::string>{"ORG", "TEL", "EMAIL"}));
+  EXPECT_EQ(c.not_kept, (std::vector<std::string>{"ORG", "URL"}));
+  // The second number and both addresses have no field: they take the
+  // remark lines, in the order of the card.
+  const std::vector<std::string> row = RecordToRow(c.record);
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks1)], "Email: j@example.com");
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks2)], "Tel: 5550101");
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks3)], "Email: k@example.com");
+  EXPECT_TRUE(c.left_out.empty());
+}
+
+// A card as khard (vCard 3.0) writes it, with an e-mail address, a mobile
+// and numbers the 3-3-4 phone fields cannot hold.
+const char kKhardCard[] =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//khard//NONSGML v0.18.0//EN\r\n"
+    "UID:6c1e7d5a-64a4-4e8b-9c3b-0f0d6a8f2a11\r\n"
+    "N:Nowak;Anna;;;\r\nFN:Anna Nowak\r\n"
+    "EMAIL;TYPE=WORK:anna@example.pl\r\n"
+    "TEL;TYPE=CELL:+48 12 345 6789\r\n"
+    "TEL;TYPE=WORK:030 12345678\r\n"
+    "NOTE:met at the fair\r\n"
+    "END:VCARD\r\n";
+
+TEST(ClientVcardTest, WhatHasNoFieldIsKeptInTheRemarksAndWrittenBackAsItWas) {
+  const CardClient c = Read(kKhardCard);
+  ASSERT_TRUE(c.errors.empty()) << c.errors[0];
+  EXPECT_TRUE(c.not_kept.empty()) << c.not_kept[0];
+  EXPECT_EQ(c.uid, "6c1e7d5a-64a4-4e8b-9c3b-0f0d6a8f2a11");
+  const std::vector<std::string> row = RecordToRow(c.record);
+  EXPECT_EQ(row[static_cast<int>(ClientField::kBusinessPhone)], "");
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks1)], "met at the fair");
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks2)], "Email: anna@example.pl");
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks3)], "Mobile: +48 12 345 6789");
+  ASSERT_EQ(c.left_out.size(), 1u);
+  EXPECT_EQ(c.left_out[0], "Tel: 030 12345678 (no remark line free)");
+
+  // Without the note every number finds a line, and the card written
+  // back has them all again as EMAIL and TEL, with the card's own UID.
+  std::string card = kKhardCard;
+  card.erase(card.find("NOTE:"), std::string("NOTE:met at the fair\r\n").size());
+  ClientRecord r = Read(card).record;
+  r.RefNo.Set("    4");
+  const std::string out = RecordToVcard(r, {.version = 4, .uid = c.uid});
+  EXPECT_NE(out.find("\r\nUID;VALUE=text:6c1e7d5a-64a4-4e8b-9c3b-0f0d6a8f2a11\r\n"), std::string::npos);
+  EXPECT_NE(out.find("\r\nEMAIL:anna@example.pl\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\nTEL;VALUE=text;TYPE=cell:+48 12 345 6789\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\nTEL;VALUE=text:030 12345678\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("NOTE"), std::string::npos) << out;
+  for (int version : {4, 3}) {
+    CardClient back = Read(RecordToVcard(r, {.version = version, .uid = c.uid}));
+    ASSERT_TRUE(back.errors.empty()) << back.errors[0];
+    EXPECT_FALSE(back.has_ref_no);  // a UID of its own carries no RefNo
+    back.record.RefNo.Set("    4");
+    EXPECT_TRUE(back.left_out.empty());
+    EXPECT_EQ(back.uid, c.uid);
+    EXPECT_EQ(RecordToRow(back.record), RecordToRow(r)) << version;
+  }
+}
+
+TEST(ClientVcardTest, NumbersThatFitNoPhoneFieldAreKeptAsTheyWereWritten) {
+  struct Case {
+    const char* what;
+    std::string card;
+    const char* remark;  // Remarks1
+  };
+  const Case cases[] = {
+      {"international number", Card("TEL;TYPE=work:+44 20 7946 0958\r\n"), "Tel: +44 20 7946 0958"},
+      {"fax extension", Card("TEL;TYPE=fax:555-0100 x1\r\n"), "Tel: 555-0100 x1"},
+      {"letters", Card("TEL:call me\r\n"), "Tel: call me"},
+      {"tel URI", Card("TEL;VALUE=uri:tel:+49-30-12345678\r\n"), "Tel: +49-30-12345678"},
+      {"mobile", Card("TEL;TYPE=cell:+48 601 234 567\r\n"), "Mobile: +48 601 234 567"},
+      {"mailto", Card("EMAIL:mailto:jo@example.com\r\n"), "Email: jo@example.com"},
+  };
+  for (const Case& c : cases) {
+    const CardClient client = Read(c.card);
+    ASSERT_TRUE(client.errors.empty()) << c.what << ": " << client.errors[0];
+    EXPECT_EQ(RecordToRow(client.record)[static_cast<int>(ClientField::kRemarks1)], c.remark) << c.what;
+  }
+  // An address too long for a remark line is left out, and said so.
+  const CardClient longer = Read(Card("FN:x\r\nEMAIL:" + std::string(60, 'a') + "@example.com\r\n"));
+  ASSERT_TRUE(longer.errors.empty());
+  ASSERT_EQ(longer.left_out.size(), 1u);
+  EXPECT_NE(longer.left_out[0].find("too long"), std::string::npos);
+}
+
+TEST(ClientVcardTest, TextValuesEscapeOnlyWhatTheyMust) {
+  const ClientRecord r = Record({"Jones; \"Best\" Foods, Ltd", "    5", "", "", "", "", "", "",
+                                 "Ann; Bob", "", "a;b, c\\d"});
+  const std::string out = RecordToVcard(r);
+  EXPECT_NE(out.find("\r\nFN:Jones; \"Best\" Foods\\, Ltd\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\nORG:Jones\\; \"Best\" Foods\\, Ltd\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\nRELATED;TYPE=contact;VALUE=text:Ann; Bob\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\nNOTE:a;b\\, c\\\\d\r\n"), std::string::npos) << out;
+}
+
+TEST(ClientVcardTest, WritesVcard3ForToolsThatReadOnlyThat) {
+  ClientRecord r = Record({"Smith & Co", "   12", "416555123412", "4165550000", "   5557777",
+                           "1 High St", "", "Toronto", "John Q", "19900105", "Email: js@example.com"});
+  EXPECT_EQ(RecordToVcard(r, {.version = 3, .uid = ""}),
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "PRODID:-//FOLIX//folixdb//EN\r\n"
+            "UID:folix-refno-12\r\n"
+            "N:Smith & Co;;;;\r\n"
+            "FN:Smith & Co\r\n"
+            "ORG:Smith & Co\r\n"
+            "TEL;TYPE=WORK,VOICE:416-555-1234 x12\r\n"
+            "TEL;TYPE=WORK,FAX:416-555-0000\r\n"
+            "TEL;TYPE=HOME,VOICE:555-7777\r\n"
+            "ADR;TYPE=WORK:;;1 High St;Toronto;;;\r\n"
+            "X-ABRELATEDNAMES:John Q\r\n"
+            "EMAIL;TYPE=INTERNET:js@example.com\r\n"
+            "X-FOLIX-ENTRYDATE:19900105\r\n"
+            "END:VCARD\r\n");
 }
 
 TEST(ClientVcardTest, RefusesWhatDoesNotFitWithItsLine) {
@@ -170,13 +282,6 @@ TEST(ClientVcardTest, RefusesWhatDoesNotFitWithItsLine) {
        "line 4: Remarks1 holds a character without a code page 437 form"},
       {"invalid UTF-8", Card("FN:\xC3\x28\r\n"), "line 3: Name is not valid UTF-8 text"},
       {"four note lines", Card("NOTE:a\\nb\\nc\\nd\r\n"), "line 3: NOTE has 4 lines; the remarks take 3"},
-      {"international number", Card("TEL;TYPE=work:+44 20 7946 0958\r\n"),
-       "line 3: BusinessPhone '+44 20 7946 0958' is not a number of 7 or 10 digits with an "
-       "extension of up to 5"},
-      {"fax extension", Card("TEL;TYPE=fax:555-0100 x1\r\n"),
-       "line 3: FaxPhone '555-0100 x1' is not a number of 7 or 10 digits (without an extension)"},
-      {"letters", Card("TEL:call me\r\n"),
-       "line 3: BusinessPhone 'call me' is not a number of 7 or 10 digits with an extension of up to 5"},
       {"RefNo out of range", Card("UID:folix-refno-70000\r\n"),
        "line 3: RefNo '70000' is not a number from 1 to 65535"},
       {"date", Card("X-FOLIX-ENTRYDATE:20250230\r\n"),

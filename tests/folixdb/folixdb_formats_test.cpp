@@ -161,7 +161,6 @@ TEST_F(FolixdbFormatsTest, BadAndHostileCardsAreReportedAndTheRestStored) {
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.out.find("PHONE: 2 clients stored, 3 cards refused"), std::string::npos) << run.out;
   const char* reports[] = {
-      "card 1 (line 1, Good One): no field holds EMAIL; left out",
       "card 2 (line 6, Too Long): line 9: Remarks1 is 1048576 characters long, longer than its 56",
       "card 2 (line 6, Too Long): not stored",
       "card 3 (line 11, Bad ??[2J): line 12: Name is not valid UTF-8 text",
@@ -171,8 +170,8 @@ TEST_F(FolixdbFormatsTest, BadAndHostileCardsAreReportedAndTheRestStored) {
   EXPECT_EQ(run.err.find('\x1B'), std::string::npos);  // no terminal escape reaches the screen
   EXPECT_LT(run.err.size(), 2000u);
   const std::string csv = RunFolixdb({"export", "PHONE"}).out;
-  EXPECT_NE(csv.find("Good One,1,"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("Anna M\xC3\xBCller,2,41655501005,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Good One,1,,,,,,,,,Email: a@b.c,,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Anna M\xC3\xBCller,2,416-555-0100 x5,"), std::string::npos) << csv;
   // A CSV import of a vCard file says what to do.
   run = RunFolixdb({"import", "PHONE", "phone.vcf"});
   EXPECT_NE(run.err.find("--format vcard reads them"), std::string::npos) << run.err;
@@ -210,8 +209,11 @@ TEST_F(FolixdbFormatsTest, JsonHoldsTheValuesOfTheCsv) {
 
 TEST_F(FolixdbFormatsTest, FormatOptionsAndHelp) {
   struct Case { std::vector<std::string> args; int code; std::string text; } cases[] = {
-      {{"export", "CLIENTS", "--format", "xml"}, 2, "--format takes csv, vcard or json"},
-      {{"export", "CLIENTS", "--format"}, 2, "--format takes csv, vcard or json"},
+      {{"export", "CLIENTS", "--format", "xml"}, 2, "--format takes csv, vcard, vcard3 or json"},
+      {{"export", "CLIENTS", "--format"}, 2, "--format takes csv, vcard, vcard3 or json"},
+      {{"export", "CLIENTS", "--delimiter", "|"}, 2, "--delimiter takes , or ;"},
+      {{"import", "CLIENTS", "-", "--encoding", "koi8-r"}, 2,
+       "--encoding takes utf-8, cp1252, latin1 or cp437"},
       {{"import", "CLIENTS", "-", "--format", "json"}, 2, "--format takes csv or vcard"},
       {{"import", "CLIENTS", "a", "b"}, 2, "give a database name and a file"},
       {{"help", "export"}, 0, "--format vcard"},

@@ -69,10 +69,12 @@ TEST_F(FolixdbTest, ImportThenExportGivesTheClientsBack) {
 
   run = RunFolixdb({"export", "CLIENTS"});
   ASSERT_EQ(run.code, 0) << run.err;
+  // Telephone numbers in their display form, so that a spreadsheet keeps
+  // them as text; digits the form cannot hold along the entry mask.
   std::string expected = std::string(kHeader) +
-      "\"Smith, Jones & Co\",12,416555123412,4165550000,,,,,,19900105,\"said \"\"hi\"\"\",,\r\n"
+      "\"Smith, Jones & Co\",12,416-555-1234 x12,416-555-0000,,,,,,19900105,\"said \"\"hi\"\"\",,\r\n"
       "C\xC3\xB4t\xC3\xA9 Caf\xC3\xA9,7,,,,,,,,19991231,,,\r\n"
-      "Zed,65535,   555 1234,,,,,,,,,,\r\n";
+      "Zed,65535,   -555- 123 ex:4,,,,,,,,,,\r\n";
   EXPECT_EQ(run.out, expected);
 
   // The stored bytes: code page 437, blank-filled, RefNo right-aligned.
@@ -127,7 +129,7 @@ TEST_F(FolixdbTest, BadRowsAreReportedAndSkipped) {
   });
   ToolRun run = RunFolixdb({"import", "CLIENTS", "-"}, csv);
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.out.find("2 clients stored, 10 rows refused"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("3 clients stored, 9 rows refused"), std::string::npos) << run.out;
   const char* expected[] = {
       "line 3: RefNo '0' is not a number from 1 to 65535",
       "line 4: RefNo '65536'",
@@ -137,15 +139,21 @@ TEST_F(FolixdbTest, BadRowsAreReportedAndSkipped) {
       "line 8: Name is 57 characters long, longer than its 56",
       "line 9: Name holds a character without a code page 437 form",
       "line 10: the row has 4 fields, the header 13",
-      "line 11: BusinessPhone '(416) 555-1234' fits neither",
-      "line 13: Name is not valid UTF-8 text",
+      "line 13: Name is not valid UTF-8 text; not stored (a file saved in another character set "
+      "is read with --encoding cp1252, latin1 or cp437)",
   };
   for (const char* e : expected) EXPECT_NE(run.err.find(e), std::string::npos) << e << "\n" << run.err;
   EXPECT_EQ(run.err.find("line 2:"), std::string::npos);
   EXPECT_EQ(run.err.find("line 12:"), std::string::npos);
+  // A number that fits no phone field refuses nothing: it is kept in a
+  // remark line.
+  EXPECT_EQ(run.err.find("line 11:"), std::string::npos);
   std::vector<reader::Client> clients = reader::ReadClients(Data());
-  ASSERT_EQ(clients.size(), 2u);
-  EXPECT_EQ(clients[1].fields["RefNo"], "    7");
+  ASSERT_EQ(clients.size(), 3u);
+  EXPECT_EQ(clients[1].fields["RefNo"], "    6");
+  EXPECT_EQ(clients[1].fields["BusinessPhone"], std::string(15, ' '));
+  EXPECT_EQ(clients[1].fields["Remarks1"].substr(0, 20), "Tel: (416) 555-1234 ");
+  EXPECT_EQ(clients[2].fields["RefNo"], "    7");
   EXPECT_EQ(RunFolixdb({"check", "CLIENTS"}).code, 0);
 }
 

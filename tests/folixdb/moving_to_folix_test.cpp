@@ -9,6 +9,7 @@
 
 #include "exchange/csv.h"
 #include "folixdb/folixdb_run.h"
+#include "support/stored_phone.h"
 #include "support/temp_dir.h"
 
 namespace folix::testing {
@@ -33,7 +34,10 @@ std::vector<Client> Exported(const std::string& base) {
   if (!reader.Next(&header, &line, &error)) return clients;
   while (reader.Next(&row, &line, &error)) {
     Client c;
-    for (size_t i = 0; i < header.size() && i < row.size(); ++i) c[header[i]] = row[i];
+    // The telephone numbers in their stored digit positions.
+    for (size_t i = 0; i < header.size() && i < row.size(); ++i) {
+      c[header[i]] = IsPhoneColumn(header[i]) ? StoredPhone(row[i]) : row[i];
+    }
     clients.push_back(c);
   }
   return clients;

@@ -11,6 +11,7 @@
 #include "screen/boxes.h"
 #include "screen/colors.h"
 #include "support/headless.h"
+#include "support/present_log.h"
 
 namespace folix {
 namespace {
@@ -105,8 +106,11 @@ const EditCase kTextCases[] = {
     {"TypedAndEntered", "CCCCC", "", "", "ab<Enter>", "ab   ", "ab   ", "accepted changed", ""},
     {"AccentedLetterStoredAsCp437", "CCCCCC", "", "", "Côté<Enter>", "C\x93t\x82  ",
      "C\x93t\x82  ", "accepted changed", ""},
-    {"CharacterAbove176Ignored", "CCC", "", "", "<byte 200>a<Enter>", "a  ", "a  ",
-     "accepted changed", ""},
+    {"SharpSStoredAs225", "CCCCCCC", "", "", "Stra\xC3\x9F" "e<Enter>", "Stra\xE1" "e ",
+     "Stra\xE1" "e ", "accepted changed", ""},
+    {"SharpSNotAFileNameChar", "FFFFFFFF", "", "", "\xC3\x9F<Esc>", "", "        ", "esc", "FIL"},
+    {"CharacterWithoutCp437FormInANumber", "NNNNN", "", "", "<U+D8><Esc>", "", kBlank5, "esc",
+     "NUM"},
     {"ShortValueFilledUp", "CCCCC", "ab", "", "<Enter>", "ab   ", "ab   ", "accepted", ""},
     {"LongValueCut", "CCC", "abcdef", "", "<Enter>", "abc", "abc", "accepted changed", ""},
     {"CursorStartsOnFirstText", "CCCCC", "  abc", "", "x<Enter>", "  xbc", "  xbc",
@@ -298,6 +302,61 @@ const EditCase kTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FieldEditorTest, ::testing::ValuesIn(kTextCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A character a free-text field cannot store (above 176, ß aside, or one
+// without a code page 437 form) is named on the message line, once for a
+// run of such keys in a row; the keys typed after it are kept.
+struct RefusalCase {
+  const char* name;
+  const char* keys;
+  std::string stored;
+  const char* message;  // what the message line says, in code page 437
+  int times;            // how often it comes up
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(FieldRefusalTest, IsNamedOncePerRun) {
+  const RefusalCase& c = GetParam();
+  Headless h;
+  PresentLog log;
+  ResetColorState();
+  ResetScreenKitState();
+  log.AddKeys(c.keys);
+  std::string value;
+  h.Run([&] { EditField(1, kRow, kLabel, "CCCCCCCCCCCC", value); });
+  EXPECT_EQ(value, c.stored);
+  int times = 0;
+  bool showing = false;
+  for (const ScreenImage& screen : log.Presented()) {
+    const bool now = RawRow(screen, 25).find(c.message) != std::string::npos;
+    if (now && !showing) ++times;
+    showing = now;
+  }
+  EXPECT_EQ(times, c.times);
+  EXPECT_EQ(log.BellCount(), c.times);
+  EXPECT_EQ(log.StepsLeft(), 0u) << "keys left unread";
+  EXPECT_FALSE(ErrorShown);
+}
+
+const char kOslash[] = "Character U+00D8 is not in the PC character set and cannot be stored";
+const char kBox[] = "Character \"\xC8\" cannot be stored in this field";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldRefusalTest,
+    ::testing::Values(
+        RefusalCase{"Oslash", "<U+D8>ster<Enter>", "ster        ", kOslash, 1},
+        RefusalCase{"DrawingCharacter", "ab<byte 200>c<Enter>", "abc         ", kBox, 1},
+        RefusalCase{"RunOfThreeOneMessage", "<ahead>a<U+D8><U+D8><U+D8>b</ahead><Enter>",
+                    "ab          ", kOslash, 1},
+        RefusalCase{"TwoRunsTwoMessages", "a<U+D8>b<U+D8>c<Enter>", "abc         ", kOslash, 2},
+        RefusalCase{"PastedWithRefusalsKeepsTheRest", "<ahead><U+D8>ster Stra\xC3\x9F" "e</ahead><Enter>",
+                    "ster Stra\xE1" "e ", kOslash, 1},
+        RefusalCase{"SharpSIsTaken", "K\xC3\xB6nigstra\xC3\x9F" "e<Enter>",
+                    "K\x94nigstra\xE1" "e ", kOslash, 0}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace folix

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "install/install_paths.h"
 #include "platform/dos_dir.h"
 #include "platform/dos_env.h"
+#include "platform/file_faults.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
@@ -193,7 +195,7 @@ TEST_F(InstallerTest, LongFullPathShowsItsEnd) {
 
 // Ctrl-C at a question aborts the installation like Esc.
 TEST_F(InstallerTest, CtrlCAtAQuestionAborts) {
-  EXPECT_EQ(Install("c<Ctrl-C>"), 0);
+  EXPECT_EQ(Install("c<Ctrl-C>"), 1);
   ExpectAborted({});
   EXPECT_FALSE(fs::exists(home_ + "/FOLIX"));
 }
@@ -237,7 +239,7 @@ TEST_F(InstallerTest, ExistingDestinationIsUsedAndItsFilesOverwritten) {
 TEST_F(InstallerTest, ColoursFileThatCannotBeWrittenAborts) {
   const std::string dest = h_.Dir() + "/dest";
   fs::create_directories(dest + "/Colors.def");
-  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
+  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 1);
   EXPECT_FALSE(h_.Contains("FOLIX is now installed"));
   ExpectAborted({"**** Error cannot write Colors.def ****"});
   EXPECT_TRUE(fs::is_directory(dest + "/Colors.def"));
@@ -245,18 +247,35 @@ TEST_F(InstallerTest, ColoursFileThatCannotBeWrittenAborts) {
 
 // The root keeps its "/" (shown, then the installation is declined).
 TEST_F(InstallerTest, RootKeepsItsSlash) {
-    EXPECT_EQ(Install(TypeDest("c", "/") + "<snap confirm><Esc>"), 0);
+    EXPECT_EQ(Install(TypeDest("c", "/") + "<snap confirm><Esc>"), 1);
   EXPECT_EQ(h_.Snap("confirm").RowText(18), "   \xE2\x95\x91 /" + std::string(71, ' ') + "\xE2\x95\x91");
   ExpectAborted({});
 }
 
-TEST_F(InstallerTest, MissingParentCannotBeCreated) {
-  const std::string dest = h_.Dir() + "/missing/dest";
+// The folders above the destination that are missing are made too, as
+// mkdir -p makes them.
+TEST_F(InstallerTest, MissingParentsAreCreated) {
+  const std::string dest = h_.Dir() + "/srv/shop/Shop Files/FOLIX";
   EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
-  EXPECT_TRUE(h_.Contains("**** Error cannot create directory ****"));
-  ExpectAborted({"**** Error cannot create directory ****"});
-  EXPECT_FALSE(fs::exists(h_.Dir() + "/missing"));
-  EXPECT_EQ(h_.Bells(), 1);
+  ExpectInstalled(dest, kColourSet);
+  EXPECT_EQ(h_.Bells(), 0);
+}
+
+// A destination that cannot be a folder (a file stands there, or above
+// it) is refused, the file untouched and no folder left behind.
+TEST_F(InstallerTest, DestinationThatIsAFileCannotBeCreated) {
+  WriteWholeFile(h_.Dir() + "/taken", "a file of the user's");
+  for (const std::string& dest : {h_.Dir() + "/taken", h_.Dir() + "/taken/dest"}) {
+    SCOPED_TRACE(dest);
+    ResetInstallerState();
+    ASSERT_EQ(ChangeDirectory(h_.Dir()), 0);
+    const int bells = h_.Bells();
+    EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 1);
+    EXPECT_TRUE(h_.Contains("**** Error cannot create directory ****"));
+    ExpectAborted({"**** Error cannot create directory ****"});
+    EXPECT_EQ(h_.Bells(), bells + 1);
+  }
+  EXPECT_EQ(ReadWholeFile(h_.Dir() + "/taken"), "a file of the user's");
 }
 
 // The distribution folder itself, typed as it is, relative, or through a
@@ -269,7 +288,7 @@ TEST_F(InstallerTest, SourceAsDestinationIsRefused) {
     ResetInstallerState();
     ASSERT_EQ(ChangeDirectory(h_.Dir()), 0);
     const int bells = h_.Bells();
-    EXPECT_EQ(Install(TypeDest("c", typed)), 0);
+    EXPECT_EQ(Install(TypeDest("c", typed)), 1);
     EXPECT_TRUE(h_.Contains(same));
     ExpectAborted({same});
     EXPECT_EQ(h_.Bells(), bells + 1);
@@ -277,43 +296,88 @@ TEST_F(InstallerTest, SourceAsDestinationIsRefused) {
   }
 }
 
-// A missing distribution file stops the copy; the files before it stay.
-TEST_F(InstallerTest, MissingDistributionFileStopsTheCopy) {
-  fs::remove(dist_ + "/README");
-  const std::string dest = h_.Dir() + "/dest";
-  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
-  const std::string missing = "**** Error source file README does not exist ****";
-  EXPECT_TRUE(h_.Contains(missing));
-  ExpectAborted({missing});
-  EXPECT_EQ(ReadWholeFile(dest + "/folix"), Content("folix"));
-  EXPECT_EQ(ReadWholeFile(dest + "/folixdb"), Content("folixdb"));
-  EXPECT_FALSE(fs::exists(dest + "/README"));
-  EXPECT_FALSE(fs::exists(dest + "/FOLIX.DOC"));
-  EXPECT_FALSE(fs::exists(dest + "/Colors.def"));
+// The names in `dir`, sorted (hidden ones too).
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-// A full disk part way through a file: said on the bottom line, the
-// partial file removed, the installation aborted.
-TEST_F(InstallerTest, FullDiskRemovesThePartialFileAndAborts) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A missing distribution file stops the copy; what was copied before it is
+// taken away again, the folders made for it too, and a folder that was
+// there already keeps only what it held.
+TEST_F(InstallerTest, MissingDistributionFileLeavesNothingBehind) {
+  fs::remove(dist_ + "/README");
+  const std::string missing = "**** Error source file README does not exist ****";
+  const std::string made = h_.Dir() + "/new/tree/dest";
+  EXPECT_EQ(Install(TypeDest("c", made) + "<Enter>"), 1);
+  EXPECT_TRUE(h_.Contains(missing));
+  ExpectAborted({missing});
+  EXPECT_FALSE(fs::exists(h_.Dir() + "/new"));
+
+  const std::string kept = h_.Dir() + "/kept";
+  fs::create_directory(kept);
+  WriteWholeFile(kept + "/folix", "an older folix");
+  ResetInstallerState();
+  ASSERT_EQ(ChangeDirectory(h_.Dir()), 0);
+  EXPECT_EQ(Install(TypeDest("c", kept) + "<Enter>"), 1);
+  ExpectAborted({missing});
+  EXPECT_EQ(NamesIn(kept), std::vector<std::string>{"folix"});
+  EXPECT_EQ(ReadWholeFile(kept + "/folix"), "an older folix");
+}
+
+// A full disk part way: said on the bottom line, the installation aborted,
+// the copies made and the folder made for them taken away, so that no
+// program stands alone in the folder as if it were installed.
+TEST_F(InstallerTest, FullDiskLeavesNothingBehind) {
   const std::string dest = h_.Dir() + "/dest";
-  fs::create_directory(dest);
-  ASSERT_EQ(symlink("/dev/full", (dest + "/folixdb").c_str()), 0);
-  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
+  SetFileFaults({.disk_full_from = 2});  // the first file fits, folixdb does not
+  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 1);
+  ResetFileFaults();
   const std::string full = "Disk full trying to copying from " + dist_ + "/folixdb to " + dest + "/folixdb";
   EXPECT_EQ(h_.RowText(25), full.substr(0, 80));
   ExpectAborted({full});
-  EXPECT_EQ(ReadWholeFile(dest + "/folix"), Content("folix"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/folixdb")));
-  EXPECT_FALSE(fs::exists(dest + "/README"));
-  EXPECT_FALSE(fs::exists(dest + "/Colors.def"));
+  EXPECT_FALSE(fs::exists(dest));
+}
+
+// The destination folder cannot be written: said, nothing left.
+TEST_F(InstallerTest, ReadOnlyDestinationAborts) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  const std::string dest = h_.Dir() + "/dest";
+  fs::create_directory(dest);
+  chmod(dest.c_str(), 0555);
+  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 1);
+  chmod(dest.c_str(), 0755);
+  ASSERT_EQ(InstallOutcome.size(), 2u);
+  EXPECT_TRUE(InstallOutcome[0].starts_with("Cannot create " + dest + "/folix: ")) << InstallOutcome[0];
+  ExpectAborted({InstallOutcome[0]});
+  EXPECT_TRUE(NamesIn(dest).empty());
+}
+
+// A symbolic link standing under a file's name is replaced by the file; the
+// file it pointed to keeps its contents and permission bits.
+TEST_F(InstallerTest, LinkInTheDestinationIsReplacedNeverWrittenThrough) {
+  const std::string dest = h_.Dir() + "/dest", victim = h_.Dir() + "/notes.txt";
+  fs::create_directory(dest);
+  WriteWholeFile(victim, "the user's own notes");
+  chmod(victim.c_str(), 0600);
+  ASSERT_EQ(symlink(victim.c_str(), (dest + "/README").c_str()), 0);
+  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
+  ExpectInstalled(dest, kColourSet);
+  EXPECT_FALSE(fs::is_symlink(dest + "/README"));
+  EXPECT_EQ(ReadWholeFile(victim), "the user's own notes");
+  struct stat st;
+  ASSERT_EQ(stat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(NamesIn(dest), (std::vector<std::string>{"Colors.def", "FOLIX.DOC", "README", "folix", "folixdb"}));
 }
 
 // Any other failure says what failed and why, and aborts too.
 TEST_F(InstallerTest, DestinationFileThatCannotBeCreatedAborts) {
   const std::string dest = h_.Dir() + "/dest";
   fs::create_directories(dest + "/README");  // a folder where the file goes
-  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
+  EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 1);
   ASSERT_EQ(InstallOutcome.size(), 2u);
   EXPECT_TRUE(InstallOutcome[0].starts_with("Cannot create " + dest + "/README: ")) << InstallOutcome[0];
   ExpectAborted({InstallOutcome[0]});
@@ -321,21 +385,23 @@ TEST_F(InstallerTest, DestinationFileThatCannotBeCreatedAborts) {
   EXPECT_FALSE(fs::exists(dest + "/Colors.def"));
 }
 
-// A destination file that is a link to the distribution's own file is
-// refused, and the distribution stays whole.
-TEST_F(InstallerTest, DestinationFileLinkedToTheSourceIsRefused) {
+// A destination file that is a hard link to the distribution's own file is
+// replaced by a copy of its own, and the distribution stays whole.
+TEST_F(InstallerTest, DestinationFileLinkedToTheSourceIsReplaced) {
   const std::string dest = h_.Dir() + "/dest";
   fs::create_directory(dest);
   ASSERT_EQ(link((dist_ + "/README").c_str(), (dest + "/README").c_str()), 0);
   EXPECT_EQ(Install(TypeDest("c", dest) + "<Enter>"), 0);
-  const std::string text = "Cannot copy " + dist_ + "/README onto itself as " + dest + "/README";
-  ExpectAborted({text});
+  ExpectInstalled(dest, kColourSet);
   EXPECT_EQ(ReadWholeFile(dist_ + "/README"), Content("README"));
-  EXPECT_EQ(ReadWholeFile(dest + "/README"), Content("README"));
+  struct stat a, b;
+  ASSERT_EQ(stat((dist_ + "/README").c_str(), &a), 0);
+  ASSERT_EQ(stat((dest + "/README").c_str(), &b), 0);
+  EXPECT_NE(a.st_ino, b.st_ino);
 }
 
 TEST_F(InstallerTest, EscAtTheScreenTypeChangesNothing) {
-  EXPECT_EQ(Install("<Esc>"), 0);
+  EXPECT_EQ(Install("<Esc>"), 1);
   EXPECT_TRUE(h_.Exited());
   EXPECT_TRUE(InstallOutcome.empty());
   EXPECT_FALSE(fs::exists(home_ + "/FOLIX"));
@@ -344,21 +410,21 @@ TEST_F(InstallerTest, EscAtTheScreenTypeChangesNothing) {
 }
 
 TEST_F(InstallerTest, EscAtTheDirectoryAborts) {
-  EXPECT_EQ(Install("c<Esc>"), 0);
+  EXPECT_EQ(Install("c<Esc>"), 1);
   ExpectAborted({});
   EXPECT_FALSE(fs::exists(home_ + "/FOLIX"));
   EXPECT_EQ(h_.RowText(12), "");  // the screen was cleared
 }
 
 TEST_F(InstallerTest, EscAtTheConfirmationAborts) {
-  EXPECT_EQ(Install("c<Enter><Esc>"), 0);
+  EXPECT_EQ(Install("c<Enter><Esc>"), 1);
   ExpectAborted({});
   EXPECT_FALSE(fs::exists(home_ + "/FOLIX"));
 }
 
 // The default is cut to nothing: a blank destination cannot be accepted.
 TEST_F(InstallerTest, BlankDestinationIsNotAccepted) {
-  EXPECT_EQ(Install("c<Ctrl-U><Enter><snap refused><Esc>"), 0);
+  EXPECT_EQ(Install("c<Ctrl-U><Enter><snap refused><Esc>"), 1);
   EXPECT_TRUE(h_.Snap("refused").Contains("INPUT DIRECTORY NAME"));
   ExpectAborted({});
 }
@@ -367,7 +433,7 @@ TEST_F(InstallerTest, BlankDestinationIsNotAccepted) {
 // question, and nothing installed.
 TEST_F(InstallerTest, EngineMemoryShortStopsBeforeTheFirstQuestion) {
   EngineAllocationRefused = true;
-  EXPECT_EQ(Install("<snap box>x"), 0);
+  EXPECT_EQ(Install("<snap box>x"), 1);
   EXPECT_TRUE(h_.Snap("box").Contains("Index Engine Error"));
   EXPECT_TRUE(h_.Snap("box").Contains("Error 1005"));
   EXPECT_FALSE(h_.Snap("box").Contains("Is your screen"));

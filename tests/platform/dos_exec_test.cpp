@@ -49,10 +49,12 @@ TEST(DosExecTest, TextsAndTheKeyWaitOnTheHandedOverTerminal) {
   Headless h;
   setenv("COMSPEC", "/bin/sh", 1);
   h.Keys("x");
-  // The key prompt comes after the child, and its key is taken while the
-  // terminal is still the child's.
+  // The key prompt comes after the child, after a line end, on the
+  // terminal's last row, and its key is taken while the terminal is still
+  // the child's.
   EXPECT_EQ(ExecCommand("/C true", nullptr, {false, "before\r\n", "press a key"}), kIoOk);
-  EXPECT_EQ(h.Platform().HandedOverText(), "before\r\npress a key");
+  EXPECT_EQ(h.Platform().HandedOverText(), "before\r\n\r\npress a key");
+  EXPECT_EQ(h.Platform().LastRowAt(), std::string("before\r\n\r\n").size());
   EXPECT_EQ(h.Platform().HandedOverKeys(), 1);
   EXPECT_EQ(h.Platform().StepsLeft(), 0u);
   // No child, no key wait: the caller reports the error itself.

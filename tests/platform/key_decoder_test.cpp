@@ -7,6 +7,10 @@ namespace folix {
 namespace {
 
 std::string X(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+// A character without a code page 437 form: kUncoded and its code point.
+std::string U(char32_t cp) {
+  return X(1) + std::string{static_cast<char>(cp >> 16), static_cast<char>(cp >> 8), static_cast<char>(cp)};
+}
 
 struct Case {
   const char* name;
@@ -83,9 +87,12 @@ TEST(KeyDecoderTest, SequencesBecomePcKeys) {
       {"keypad digit app mode", "\x1bOq", "1"},
       {"UTF-8 accents", "C\xC3\xB4t\xC3\xA9", "C\x93t\x82"},
       {"box drawing", "\xE2\x95\x94", "\xC9"},
-      {"no cp437 form dropped", "a\xE2\x82\xAC" "b", "ab"},
-      {"glyph of a control byte dropped", "\xE2\x99\xAA", ""},  // U+266A is 0x0D's glyph
-      {"house glyph dropped", "\xE2\x8C\x82", ""},
+      {"no cp437 form named", "a\xE2\x82\xAC" "b", "a" + U(0x20AC) + "b"},
+      {"O with stroke named", "\xC3\x98ster", U(0xD8) + "ster"},
+      {"sharp s is 225", "Stra\xC3\x9F" "e", "Stra\xE1" "e"},
+      {"glyph of a control byte named", "\xE2\x99\xAA", U(0x266A)},  // 0x0D's glyph
+      {"house glyph named", "\xE2\x8C\x82", U(0x2302)},
+      {"emoji named", "\xF0\x9F\x98\x80", U(0x1F600)},
       {"invalid UTF-8 dropped", "a\xFF\x80z", "az"},
       {"cut-off UTF-8 at flush dropped", "a\xC3", "a"},
       {"several keys", "ab\x1b[Ac\r", "ab" + X(72) + "c\r"},

@@ -38,6 +38,7 @@ TEST(KeyScriptTest, NamesGiveThePcKeyBytes) {
       {"<byte 200><byte 0x1f>", {200, 31}},
       {"C\xC3\xB4t\xC3\xA9", {0x43, 0x93, 0x74, 0x82}},
       {"\x1b\r", {27, 13}},
+      {"<U+41><u+00DF><U+2554>", {'A', 0xE1, 0xC9}},  // A, sharp s, a double corner
   };
   for (const Case& c : cases) EXPECT_EQ(Bytes(c.script), c.bytes) << c.script;
 }
@@ -65,12 +66,27 @@ TEST(KeyScriptTest, KeysTypedAheadBecomeOneStep) {
   EXPECT_EQ(steps[3].value, 'd');
 }
 
+// A character without a code page 437 form types what the terminal gives
+// for it: the key kUncoded with its code point, typed ahead so that the
+// platform keeps the code point.
+TEST(KeyScriptTest, ACharacterWithoutACodePageFormIsTheUncodedKey) {
+  const std::string oslash("\0\x01\x00\x00\xD8", 5);
+  auto steps = ParseKeyScript("a<U+D8>b");
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[1].kind, Kind::kAhead);
+  EXPECT_EQ(steps[1].label, oslash);
+  steps = ParseKeyScript("<ahead>x<U+00D8></ahead>");
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].label, "x" + oslash);
+}
+
 TEST(KeyScriptTest, MistakesAreReported) {
   for (const char* bad : {"<Enter", "<Nope>", "<wait x>", "<wait -5>", "<byte 256>",
                           "\xE2\x82\xAC", "\xC3", "<ahead>ab", "ab</ahead>",
                           "<ahead></ahead>", "<ahead>a<ahead>b</ahead></ahead>",
                           "<ahead>a<wait 5>b</ahead>", "<ahead><snap></ahead>",
-                          "<ahead><Ctrl-C></ahead>"}) {
+                          "<ahead><Ctrl-C></ahead>", "<U+>", "<U+110000>", "<U+D800>",
+                          "<U+XYZ>"}) {
     EXPECT_THROW(ParseKeyScript(bad), std::invalid_argument) << bad;
   }
 }

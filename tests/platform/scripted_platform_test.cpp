@@ -164,11 +164,14 @@ TEST_F(ScriptedPlatformTest, KeysTypedAheadArriveDuringADelay) {
   EXPECT_EQ(p_.MonotonicMs(), 1000);
 }
 
-TEST_F(ScriptedPlatformTest, TypeAheadHoldsFifteenKeysAndRingsOnce) {
-  p_.AddKeys("<ahead>abcdefghijklmnopqrst</ahead>u");
+TEST_F(ScriptedPlatformTest, TypeAheadHoldsAPasteOfFourThousandKeysAndRingsOnce) {
+  constexpr int kFull = TypeAheadBuffer::kCapacity;
+  std::string pasted;
+  for (int i = 0; i < kFull + 5; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
+  p_.AddKeys("<ahead>" + pasted + "</ahead>u");
   std::string read;
-  for (int i = 0; i < 16; ++i) read.push_back(static_cast<char>(ReadKey()));
-  EXPECT_EQ(read, "abcdefghijklmnou");
+  for (int i = 0; i <= kFull; ++i) read.push_back(static_cast<char>(ReadKey()));
+  EXPECT_EQ(read, pasted.substr(0, kFull) + "u");
   EXPECT_EQ(p_.BellCount(), 1);
 }
 

@@ -1,4 +1,4 @@
-// The keyboard's type-ahead of 15 keys.
+// The keyboard's type-ahead.
 #include "platform/type_ahead.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,23 @@ std::string Drain(TypeAheadBuffer& b) {
   return out;
 }
 
-TEST(TypeAheadTest, KeepsFifteenKeysAndReportsTheRestDropped) {
+// `n` keys of letters A-Z in turn.
+std::string Letters(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('A' + i % 26));
+  return s;
+}
+
+// `n` copies of `key`.
+std::string Times(const std::string& key, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += key;
+  return s;
+}
+
+TEST(TypeAheadTest, KeepsAPasteOfFourThousandKeysAndReportsTheRestDropped) {
+  constexpr int kFull = TypeAheadBuffer::kCapacity;
+  static_assert(kFull >= 4096);
   struct Case {
     std::string pushed;
     int dropped;
@@ -24,32 +40,56 @@ TEST(TypeAheadTest, KeepsFifteenKeysAndReportsTheRestDropped) {
   const std::string f1("\0;", 2);  // F1: 0 and scan code 59
   const Case cases[] = {
       {"abc", 0, "abc"},
-      {"ABCDEFGHIJKLMNO", 0, "ABCDEFGHIJKLMNO"},
-      {"ABCDEFGHIJKLMNOP", 1, "ABCDEFGHIJKLMNO"},
-      {"ABCDEFGHIJKLMNOPQRST", 5, "ABCDEFGHIJKLMNO"},
-      // An extended key takes one place: fifteen F1 keys are 30 bytes.
-      {[&] { std::string s; for (int i = 0; i < 16; ++i) s += f1; return s; }(), 1,
-       [&] { std::string s; for (int i = 0; i < 15; ++i) s += f1; return s; }()},
+      // A client pasted from mail: far more than the PC's 15 keys.
+      {"Bartholomew Featherstonehaugh and Daughters Ltd\r12 High St\r", 0,
+       "Bartholomew Featherstonehaugh and Daughters Ltd\r12 High St\r"},
+      {Letters(kFull), 0, Letters(kFull)},
+      {Letters(kFull + 1), 1, Letters(kFull)},
+      {Letters(kFull + 5), 5, Letters(kFull)},
+      // An extended key takes one place: kFull F1 keys are twice the bytes.
+      {Times(f1, kFull + 1), 1, Times(f1, kFull)},
       // A 0 at the very end stands alone.
       {std::string("x\0", 2), 0, std::string("x\0", 2)},
   };
   for (const Case& c : cases) {
     TypeAheadBuffer b;
-    EXPECT_EQ(b.Push(c.pushed), c.dropped) << c.pushed;
-    EXPECT_EQ(Drain(b), c.kept) << c.pushed;
+    EXPECT_EQ(b.Push(c.pushed), c.dropped) << c.pushed.size();
+    EXPECT_EQ(Drain(b), c.kept) << c.pushed.size();
     EXPECT_FALSE(b.HasByte());
   }
 }
 
 TEST(TypeAheadTest, AKeyReadFreesItsPlaceAndLaterPushesFillUp) {
+  constexpr int kFull = TypeAheadBuffer::kCapacity;
   TypeAheadBuffer b;
-  EXPECT_EQ(b.Push(std::string("\0;", 2) + "ABCDEFGHIJKLMN"), 0);  // F1 + 14
-  EXPECT_EQ(b.Keys(), 15);
+  EXPECT_EQ(b.Push(std::string("\0;", 2) + Letters(kFull - 1)), 0);  // F1 + the rest
+  EXPECT_EQ(b.Keys(), kFull);
   EXPECT_EQ(b.Push("x"), 1);
   EXPECT_EQ(b.TakeByte(), 0);  // F1's first byte: its place is free
-  EXPECT_EQ(b.Keys(), 14);
+  EXPECT_EQ(b.Keys(), kFull - 1);
   EXPECT_EQ(b.Push("yz"), 1);
-  EXPECT_EQ(Drain(b), ";ABCDEFGHIJKLMNy");
+  EXPECT_EQ(Drain(b), ";" + Letters(kFull - 1) + "y");
+}
+
+// A character with no code page 437 form comes as 0, 1 and its code point:
+// one key of two bytes, the code point kept aside.
+TEST(TypeAheadTest, AnUncodedKeyKeepsItsCharacterAside) {
+  TypeAheadBuffer b;
+  EXPECT_EQ(b.LastUncoded(), 0u);
+  const std::string oslash("\0\x01\x00\x00\xD8", 5), grin("\0\x01\x01\xF6\x00", 5);
+  EXPECT_EQ(b.Push(oslash + "s" + grin), 0);
+  EXPECT_EQ(b.Keys(), 3);
+  EXPECT_EQ(b.TakeByte(), 0);
+  EXPECT_EQ(b.TakeByte(), 1);
+  EXPECT_EQ(b.LastUncoded(), 0xD8u);
+  EXPECT_EQ(b.TakeByte(), 's');
+  EXPECT_EQ(b.TakeByte(), 0);
+  EXPECT_EQ(b.TakeByte(), 1);
+  EXPECT_EQ(b.LastUncoded(), 0x1F600u);
+  EXPECT_FALSE(b.HasByte());
+  // Without its three bytes (cut off) it is a plain extended key.
+  EXPECT_EQ(b.Push(std::string("\0\x01", 2) + "ab"), 0);
+  EXPECT_EQ(b.Keys(), 3);
 }
 
 TEST(TypeAheadTest, ClearForgetsEverything) {

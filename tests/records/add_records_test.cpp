@@ -49,18 +49,26 @@ TEST(AddRecords, ProposesOneTwoThreeAndStoresWhatTheFormShows) {
   EXPECT_TRUE(CheckPasses("CLIENTS"));
 }
 
-TEST(AddRecords, TwentyKeysTypedAtOnceKeepFifteenAndRingForTheRest) {
+// A client pasted from mail or a spreadsheet arrives in one burst, long
+// fields and the Enters between them alike, and fills the form field by
+// field as typing would.
+TEST(AddRecords, APasteOfThreeFieldsArrivesWhole) {
   Headless h;
   PresentLog log;
   log.AddKeys(kCreateClients);
   log.AddKeys("1<snap form>");
-  log.AddKeys("<ahead>ABCDEFGHIJKLMNOPQRST</ahead><snap typed><F1><Esc>0");
+  log.AddKeys("<ahead>Bartholomew Featherstonehaugh and Daughters Ltd<Enter><Enter>"
+              "416-555-1234<Enter><Enter><Enter>"
+              "12 Featherstone Crescent, Upper Norwood<Enter></ahead><snap typed><F1><Esc>0");
   ASSERT_EQ(h.RunMain(FolixMain), 0);
-  EXPECT_EQ(NameShown(log.Snap("typed")), "ABCDEFGHIJKLMNO");
-  EXPECT_EQ(log.BellCount(), 1);  // one bell for the five keys lost
+  EXPECT_EQ(NameShown(log.Snap("typed")), "Bartholomew Featherstonehaugh and Daughters Ltd");
+  EXPECT_EQ(log.BellCount(), 0);
   std::vector<ClientRow> clients = ExportedClients("CLIENTS");
   ASSERT_EQ(clients.size(), 1u);
-  EXPECT_EQ(clients[0].at("Name"), "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(clients[0].at("Name"), "Bartholomew Featherstonehaugh and Daughters Ltd");
+  EXPECT_EQ(clients[0].at("RefNo"), "1");
+  EXPECT_EQ(clients[0].at("BusinessPhone"), "4165551234");
+  EXPECT_EQ(clients[0].at("Address1"), "12 Featherstone Crescent, Upper Norwood");
 }
 
 TEST(AddRecords, TheNextClientTypedAheadDuringRecordInsertedIsStoredToo) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/folixdb_runner.h"
+#include "support/stored_phone.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 
@@ -71,7 +72,8 @@ inline std::vector<std::vector<std::string>> SplitCsv(const std::string& csv) {
   return rows;
 }
 
-// The clients of database `name` in `order`, read through folixdb export.
+// The clients of database `name` in `order`, read through folixdb export,
+// the telephone numbers in their stored digit positions.
 inline std::vector<ClientRow> ExportedClients(const std::string& name,
                                               const std::string& order = "refno") {
   std::vector<std::vector<std::string>> rows = SplitCsv(ExportClients(name, order));
@@ -79,8 +81,10 @@ inline std::vector<ClientRow> ExportedClients(const std::string& name,
   if (rows.empty()) return clients;
   for (size_t r = 1; r < rows.size(); ++r) {
     ClientRow client;
-    for (size_t c = 0; c < rows[0].size() && c < rows[r].size(); ++c)
-      client[rows[0][c]] = rows[r][c];
+    for (size_t c = 0; c < rows[0].size() && c < rows[r].size(); ++c) {
+      const std::string& column = rows[0][c];
+      client[column] = IsPhoneColumn(column) ? StoredPhone(rows[r][c]) : rows[r][c];
+    }
     clients.push_back(client);
   }
   return clients;

@@ -147,6 +147,35 @@ TEST(ScanScreen, FindsByANamePrefixAndReportsANameBeyondTheLast) {
   EXPECT_TRUE(log.Snap("nearest").Contains("(A)dd, (M)odify"));
 }
 
+// A name longer than its 8-character key lands on the client of that key
+// whose whole name is the first not below it, whichever record it is in;
+// past them all, on the next client, with "Record not found!".
+TEST(ScanScreen, FindsByANameLongerThanItsKey) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    int not_found;  // times "Record not found!" came up
+  };
+  const Case cases[] = {
+      {"smithson bros", "smithson bros", 0},  // record 2, behind Smithson Ltd
+      {"SMITHSON L", "Smithson Ltd", 0},
+      {"Smithson Ltd", "Smithson Ltd", 0},
+      {"Smithson C", "Smithson Ltd", 1},  // between the two: the next name
+      {"Smithson Q", "Young", 1},         // beyond both: the next key's client
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Headless h;
+    PresentLog log;
+    ImportClients("CLIENTS", kFourClients);
+    log.AddKeys(std::string("4N") + c.typed + "<Enter><snap found><Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+    EXPECT_EQ(NameShown(log.Snap("found")), c.shown);
+    EXPECT_TRUE(log.Snap("found").Contains("(A)dd, (M)odify"));
+    EXPECT_EQ(TimesShown(log, "*** Error *** Record not found!"), c.not_found);
+  }
+}
+
 // In the find form Ctrl-Home and Ctrl-End go by the field they are pressed
 // in (the name field by name, the RefNo field by RefNo), also in entry-date
 // order; Home and End of the browse then follow the order chosen.

@@ -1,6 +1,12 @@
 // Rebuilding the three indexes from the data file.
 #include "store/index_rebuild.h"
+
+#include <filesystem>
+
+#include "platform/file_faults.h"
 #include "store/store_fixture.h"
+#include "store/store_guard.h"
+#include "support/temp_dir.h"
 
 namespace folix {
 namespace {
@@ -57,6 +63,33 @@ TEST_F(StoreTest, RebuildRepairsAnIndexThatLostItsFile) {
   ASSERT_FALSE(outcome.date_opened);
   RebuildIndexFiles(Files(), "TEST");
   EXPECT_EQ(Entries(DateIndex), (EntryList{{"19900105", 1}, {"19900105", 2}}));
+}
+
+// A disk that fills during the rebuild (at the first temporary file's
+// header, or part way through the pages) leaves the old index files as they
+// were and none of the temporary ones behind.
+TEST_F(StoreTest, ARebuildThatFailsOnAFullDiskLeavesNothingBehind) {
+  FatalOnCurrentDatabase = false;  // as in folixdb: the failure comes back
+  for (int i = 1; i <= 300; ++i) Add(std::to_string(i), "Client" + std::to_string(i));
+  FlushDatabaseFiles(Files());
+  namespace fs = std::filesystem;
+  for (const int64_t room : {int64_t{0}, int64_t{4000}}) {
+    SCOPED_TRACE(room);
+    const auto bytes = [](const char* name) { return testing::ReadWholeFile(name); };
+    const std::string ixr = bytes("TEST.IXR"), ixd = bytes("TEST.IXD"), ixn = bytes("TEST.IXN");
+    InjectedFileFaults.disk_space_left = room;
+    RebuildOutcome outcome = RebuildIndexFiles(Files(), "TEST");
+    ResetFileFaults();
+    EXPECT_TRUE(outcome.status.Failed());
+    EXPECT_FALSE(EngineOk);
+    for (const char* name : {"TEST.IXR.tmp", "TEST.IXD.tmp", "TEST.IXN.tmp"}) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+    }
+    EXPECT_EQ(bytes("TEST.IXR"), ixr);
+    EXPECT_EQ(bytes("TEST.IXD"), ixd);
+    EXPECT_EQ(bytes("TEST.IXN"), ixn);
+    ASSERT_TRUE(OpenDatabaseFiles(Files(), "TEST").AllOpened());
+  }
 }
 
 }  // namespace

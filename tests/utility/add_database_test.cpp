@@ -66,7 +66,8 @@ TEST_F(AddDatabaseTest, AllRecordsInUseAreInsertedIntoAnEmptyDatabase) {
   EXPECT_TRUE(log_.Snap("prompt").Contains("Select one or all records to add from: OTHER"));
   EXPECT_TRUE(log_.Snap("prompt").Contains("Enter record number you wish to add:"));
   const ScreenImage& end = log_.Snap("end");
-  EXPECT_TRUE(end.Contains("3 Record(s) have been successfully inserted into: SHOP"));
+  // The count is written from the message row: it ends just above the help.
+  EXPECT_EQ(end.RowText(24), "3 Record(s) have been successfully inserted into: SHOP");
   EXPECT_FALSE(end.Contains("duplicate RefNos"));
   EXPECT_EQ(end.RowText(25), "Press any key to continue...");
   EXPECT_FALSE(escaped_);
@@ -85,8 +86,12 @@ TEST_F(AddDatabaseTest, DuplicateRefNosAreListedAndLeftOut) {
   EXPECT_TRUE(end.Contains("RefNo     2 Ent 01-15-24 RecNo     2"));
   EXPECT_TRUE(end.Contains("RefNo     3 Ent 01-15-24 RecNo     3"));
   EXPECT_FALSE(end.Contains("OTHER 1 "));
-  EXPECT_TRUE(end.Contains("The above records were not entered because of duplicate RefNos"));
-  EXPECT_TRUE(end.Contains("2 Record(s) have been successfully inserted into: SHOP"));
+  // The summary at the bottom, the two listed lines still at the top.
+  EXPECT_EQ(end.RowText(1).substr(0, 8), "OTHER 2 ");
+  EXPECT_EQ(end.RowText(2).substr(0, 8), "OTHER 3 ");
+  EXPECT_EQ(end.RowText(22), "");
+  EXPECT_EQ(end.RowText(23), "The above records were not entered because of duplicate RefNos");
+  EXPECT_EQ(end.RowText(24), "2 Record(s) have been successfully inserted into: SHOP");
   DatabaseCheck check = CheckDatabase("SHOP");
   EXPECT_TRUE(check.findings.empty());
   EXPECT_EQ(check.clients, 4);

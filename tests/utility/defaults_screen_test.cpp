@@ -187,10 +187,21 @@ TEST_F(DefaultsScreenTest, CancelShowsTheFieldsAsTheyWereAndReturnsToThePrompt) 
   EXPECT_EQ(h_.FileBytes("Folix.def"), BuiltInFile());
 }
 
-TEST_F(DefaultsScreenTest, DelayTypedAs7AndOneTooLargeForTheFile) {
-  RunScreen("27<Enter>399999<Enter><Enter>U");
+// A delay above 10000 ms is refused with a word and asked again, typed with
+// Enter or taken with F1 alike; 10000 itself is taken.
+TEST_F(DefaultsScreenTest, DelayTypedAs7AndOneTooLongRefused) {
+  PresentLog log;
+  log.AddKeys("2<Right>9<Home>2<F1><snap f1>7<Enter>399999<snap again>10000<Enter>U");
+  h_.Run([] {
+    InitScreenKit();
+    DefaultsScreen();
+  });
+  EXPECT_TRUE(log.RowShowed(25, "*** Error *** A delay cannot be longer than 10000 ms!"));
+  EXPECT_TRUE(log.Snap("again").RowText(25).starts_with("Insert, Modify, Delete and misc."));
+  EXPECT_TRUE(log.Snap("f1").RowText(25).starts_with("Error message delay time in milliseconds"));
   EXPECT_EQ(ErrorDelay, 7);
-  EXPECT_EQ(NoticeDelay, 65535);
+  EXPECT_EQ(NoticeDelay, 10000);
+  EXPECT_EQ(log.BellCount(), 2);
 }
 
 TEST_F(DefaultsScreenTest, DelayCannotBeLeftBlank) {

@@ -76,6 +76,10 @@ TEST_F(DeleteRenameTest, DeletingTheCurrentDatabaseLeadsBackToTheOpeningScreen) 
   EXPECT_EQ(Run("54D<Enter><snap confirm>y<snap after><Esc><snap opening>Q"), 0);
   EXPECT_TRUE(log_.RowShowed(25, "Current database file selected!"));
   EXPECT_TRUE(log_.RowShowed(25, "Database CLIENTS has been deleted!"));
+  // The list comes back headed with what is open now: nothing.
+  EXPECT_TRUE(log_.Snap("confirm").Contains("Delete a Database, current database: CLIENTS"));
+  EXPECT_TRUE(log_.Snap("after").Contains("Delete a Database, current database: none"));
+  EXPECT_FALSE(log_.Snap("after").Contains("CLIENTS"));
   EXPECT_TRUE(HasNone("CLIENTS", kFour));
   EXPECT_TRUE(log_.Snap("opening").Contains("Welcome to FOLIX"));
   EXPECT_TRUE(Sound("OTHER"));

@@ -45,8 +45,13 @@ TEST_F(ExecuteDosTest, ACommandRunsAndTheKeyIsAwaitedWithItsOutputShown) {
   EXPECT_EQ(h_.FileBytes("out.txt"), "ran\n");
   EXPECT_EQ(log_.SuspendCount(), 1);
   EXPECT_EQ(log_.HandedOverKeys(), 1);
-  EXPECT_NE(log_.HandedOverText().find("Press any key to return to FOLIX... "), std::string::npos);
-  EXPECT_EQ(log_.HandedOverText().find("Type EXIT"), std::string::npos);
+  // The prompt stands on the terminal's last row, where the message line is,
+  // after a line end that keeps the command's output above it.
+  const std::string& handed = log_.HandedOverText();
+  ASSERT_NE(log_.LastRowAt(), std::string::npos);
+  EXPECT_EQ(handed.substr(log_.LastRowAt()), "Press any key to return to FOLIX... ");
+  EXPECT_EQ(handed.substr(0, log_.LastRowAt()), "\r\n");
+  EXPECT_EQ(handed.find("Type EXIT"), std::string::npos);
   // The screen comes back whole, the top line with its clock on again.
   const ScreenImage& back = log_.Snap("back");
   EXPECT_TRUE(back.Contains("Utility Menu for CLIENTS"));

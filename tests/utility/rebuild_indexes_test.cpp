@@ -8,8 +8,10 @@
 #include <string>
 
 #include "engine/engine_error.h"
+#include "platform/file_faults.h"
 #include "screen/boxes.h"
 #include "shell/database.h"
+#include "shell/folix_main.h"
 #include "store/client_record.h"
 #include "store/client_store.h"
 #include "store/database_check.h"
@@ -110,6 +112,29 @@ TEST_F(RebuildTest, DeletedRecordsGetNoKeys) {
   EXPECT_TRUE(check.findings.empty());
   EXPECT_EQ(check.index_keys[0], 4);
   EXPECT_EQ(check.freed, 1);
+}
+
+// A disk that fills while FOLIX rebuilds the indexes of its current
+// database: the engine's error screen ends the program as before, and no
+// temporary index file stays behind; the old indexes still hold.
+TEST(RebuildFullDisk, EndsOnTheErrorScreenWithNothingLeftBehind) {
+  Headless h;
+  PresentLog log;
+  MakeClientsDatabase("SHOP", {1, 2, 3}, {});
+  const std::string ixr = h.FileBytes("SHOP.IXR");
+  InjectedFileFaults.only_base = "SHOP.IXR";  // SHOP.IXR.tmp only
+  InjectedFileFaults.disk_space_left = 0;
+  log.AddKeys("55<snap box>x");
+  h.RunMain(FolixMain, {"SHOP"});
+  ResetFileFaults();
+  EXPECT_TRUE(log.Snap("box").Contains("Index Engine Error"));
+  for (const char* name : {"SHOP.IXR.tmp", "SHOP.IXD.tmp", "SHOP.IXN.tmp"}) {
+    EXPECT_FALSE(h.HasFile(name)) << name;
+  }
+  EXPECT_EQ(h.FileBytes("SHOP.IXR"), ixr);
+  DatabaseCheck check = CheckDatabase("SHOP");
+  EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+  EXPECT_EQ(check.clients, 3);
 }
 
 }  // namespace

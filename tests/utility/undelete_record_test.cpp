@@ -1,6 +1,6 @@
-// Undeleting through its screen: the client deleted last back under its own
-// number, an older one over the head of the chain, twice, record numbers
-// outside the file, the list of deleted records.
+// Undeleting through its screen: each deleted client back under its own
+// number in any order, twice, record numbers outside the file, the list of
+// deleted records.
 #include "utility/undelete_record.h"
 
 #include <gtest/gtest.h>
@@ -85,17 +85,49 @@ TEST_F(UndeleteTest, TheClientDeletedLastComesBackUnderItsOwnNumber) {
   EXPECT_EQ(check.freed, 1);
 }
 
-TEST_F(UndeleteTest, AnOlderClientIsStoredOverTheRecordDeletedLast) {
-  RunScreen({4, 9}, "<Esc>4<Enter><F1><Esc>");
-  EXPECT_EQ(NameOf(9), "SHOP 4 ");  // B's record now holds A
-  EXPECT_EQ(records_[9].Link(), 0);
-  EXPECT_NE(records_[4].Link(), 0);  // record 4 stays deleted, with its data
-  EXPECT_EQ(NameOf(4), "SHOP 4 ");
-  EXPECT_EQ(first_free_, 4);
+// Whatever order clients were deleted and are restored in, each comes back
+// in its own record, the others stay restorable and the chain stays whole.
+struct UndeleteOrder {
+  std::vector<int32_t> deleted;   // in this order
+  std::vector<int32_t> restored;  // in this order
+  int32_t head_after;             // the chain's head afterwards
+};
+
+class UndeleteOrderTest : public UndeleteTest, public ::testing::WithParamInterface<UndeleteOrder> {};
+
+TEST_P(UndeleteOrderTest, EveryClientComesBackInItsOwnRecord) {
+  const UndeleteOrder& c = GetParam();
+  std::string keys = "<Esc>";
+  for (int32_t n : c.restored) keys += std::to_string(n) + "<Enter><snap form " + std::to_string(n) + "><F1>";
+  RunScreen(c.deleted, keys + "<Esc>");
+  for (int32_t n : c.restored) {
+    EXPECT_TRUE(log_.Snap("form " + std::to_string(n)).Contains("Record Number : " + std::to_string(n)));
+    EXPECT_EQ(NameOf(n), "SHOP " + std::to_string(n) + " ");
+    EXPECT_EQ(records_[static_cast<size_t>(n)].Link(), 0) << n;
+  }
+  EXPECT_EQ(first_free_, c.head_after);
+  const int left = static_cast<int>(c.deleted.size() - c.restored.size());
   DatabaseCheck check = CheckDatabase("SHOP");
-  EXPECT_TRUE(check.findings.empty());
-  EXPECT_EQ(check.clients, 9);
+  EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+  EXPECT_EQ(check.clients, 10 - left);
+  EXPECT_EQ(check.freed, left);
+  // Every client deleted, restored or not, is whole in its own record.
+  for (int32_t n : c.deleted) EXPECT_EQ(NameOf(n), "SHOP " + std::to_string(n) + " ") << n;
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, UndeleteOrderTest,
+                         ::testing::Values(UndeleteOrder{{4, 9}, {4}, 9}, UndeleteOrder{{4, 9}, {4, 9}, -1},
+                                           UndeleteOrder{{4, 9}, {9, 4}, -1}, UndeleteOrder{{2, 5, 8}, {5}, 8},
+                                           UndeleteOrder{{2, 5, 8}, {2}, 8},
+                                           UndeleteOrder{{2, 5, 8}, {5, 2, 8}, -1},
+                                           UndeleteOrder{{2, 5, 8}, {8, 2}, 5}),
+                         [](const auto& param_info) {
+                           std::string name = "Deleted";
+                           for (int32_t n : param_info.param.deleted) name += std::to_string(n);
+                           name += "Restored";
+                           for (int32_t n : param_info.param.restored) name += std::to_string(n);
+                           return name;
+                         });
 
 TEST_F(UndeleteTest, RestoringTheSameClientTwiceGivesDuplicateRefNo) {
   RunScreen({4, 9}, "<Esc>9<Enter><F1>9<Enter><F1><snap again><Esc><Esc>");

@@ -1,7 +1,7 @@
 // Reads vCards from standard input with ical.js and prints, for each card,
 // one JSON object of what an address book takes from it: the version, the
-// UID, FN, ORG, every TEL with its types, the ADR components, RELATED,
-// NOTE and X-FOLIX-ENTRYDATE. Exits 1 when ical.js refuses the text.
+// UID, FN, ORG, every TEL with its types, every EMAIL, the ADR components,
+// RELATED, NOTE and X-FOLIX-ENTRYDATE. Exits 1 when ical.js refuses the text.
 import ICAL from "ical.js";
 import { readFileSync } from "node:fs";
 
@@ -33,6 +33,7 @@ const cards = list.map((jcal) => {
     fn: one(card, "fn"),
     org: one(card, "org"),
     tel: card.getAllProperties("tel").map((p) => ({ types: types(p), value: p.getFirstValue() })),
+    email: card.getAllProperties("email").map((p) => p.getFirstValue()),
     adr: adr === null ? null : adr.getFirstValue(),
     adrTypes: adr === null ? null : types(adr),
     related: one(card, "related"),
