@@ -3,6 +3,9 @@
 
 #include "base/cp437.h"
 #include "base/dates.h"
+#include "base/field_text.h"
+#include "base/shown_text.h"
+#include "base/strings.h"
 #include "exchange/csv.h"
 #include "exchange/remark_items.h"
 
@@ -41,7 +44,7 @@ std::string ShownText(std::string_view utf8, size_t max_bytes) {
       continue;
     }
     if (i + used > kMaxShown) break;
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) out += '?';
+    if (!IsShowableChar(cp)) out += '?';
     else out.append(utf8.substr(i, used));
     i += used;
   }
@@ -119,20 +122,16 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
                 std::string* error) {
   const std::string name = ClientFieldName(field);
   std::string text;
-  size_t bad = 0;
-  // A NUL is a control character like the others, though code page 437
-  // has a byte for it.
-  if (utf8.find('\0') != std::string::npos) {
-    *error = name + " holds a character without a code page 437 form";
-    return false;
-  }
-  if (!Utf8ToCp437(utf8, &text, &bad)) {
-    char32_t cp = 0;
-    size_t used = 0;
-    *error = DecodeUtf8(std::string_view(utf8).substr(bad), &cp, &used) == Utf8Step::kChar
-                 ? name + " holds a character without a code page 437 form"
-                 : name + " is not valid UTF-8 text";
-    return false;
+  switch (FieldTextFromUtf8(utf8, &text)) {
+    case FieldTextFault::kNone: break;
+    case FieldTextFault::kNotUtf8: *error = name + " is not valid UTF-8 text"; return false;
+    case FieldTextFault::kNoCodePageForm:
+      *error = name + " holds a character without a code page 437 form";
+      return false;
+    case FieldTextFault::kControl:
+      *error = name + " holds the picture of a control character (code page 437 below 32 or "
+                      "127), which no field takes";
+      return false;
   }
   switch (field) {
     case ClientField::kRefNo: {
@@ -309,7 +308,10 @@ std::string RowField(const ClientRecord& record, ClientField field) {
   text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
   uint32_t n = 0;
   if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return std::to_string(n);
-  return Cp437ToUtf8(text);
+  // A control byte a damaged file holds is written as what import takes.
+  std::string shown(text);
+  for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));
+  return Cp437ToUtf8(TrimRightChar(' ', shown));
 }
 
 }  // namespace

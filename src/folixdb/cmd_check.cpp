@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "base/cp437.h"
+#include "base/shown_text.h"
 #include "folixdb/commands.h"
 #include "store/database_check.h"
 
@@ -61,7 +62,7 @@ int RunCheck(const Args& args) {
               << check.index_keys[2] << " keys\n";
     return kExitDone;
   }
-  for (const std::string& f : check.findings) std::cout << Cp437ToUtf8(f) << "\n";
+  for (const std::string& f : check.findings) std::cout << ShowableText(Cp437ToUtf8(f)) << "\n";
   std::cout.flush();
   return Fail(kExitData, base + ": " + std::to_string(check.findings.size()) +
                              (check.findings.size() == 1 ? " finding" : " findings"));

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "engine/engine_error.h"
+#include "base/shown_text.h"
 #include "folixdb/commands.h"
 
 namespace folix {
@@ -22,7 +23,7 @@ int RunCreate(const Args& args) {
     if (a == "--force") {
       force = true;
     } else if (!a.empty() && a[0] == '-') {
-      return UsageError(kCreateHelp, "unknown option '" + a + "'");
+      return UsageError(kCreateHelp, "unknown option " + QuotedText(a));
     } else {
       names.push_back(a);
     }
@@ -35,6 +36,7 @@ int RunCreate(const Args& args) {
   }
   DatabaseFiles files = CurrentDatabaseFiles();
   if (DatabaseInUse(base)) return Fail(kExitFiles, InUseMessage(base));
+  StopBetweenClients();  // the files are made whole
   const StoreStatus created = CreateDatabaseFiles(files, base);
   if (created.refused && created.code == kIoSharingViolation) {
     return Fail(kExitFiles, InUseMessage(base));

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "base/cp437.h"
+#include "base/shown_text.h"
 #include "folixdb/commands.h"
 #include "store/client_store.h"
 
@@ -22,10 +23,11 @@ int RunDelete(const Args& args) {
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kDeleteHelp, error);
   uint32_t ref_no = 0;
   if (!ParseRefNo(args[1], &ref_no) || ref_no < 1 || ref_no > kMaxRefNo) {
-    return UsageError(kDeleteHelp, "RefNo '" + args[1] + "' is not a number from 1 to 65535");
+    return UsageError(kDeleteHelp, "RefNo " + QuotedText(args[1]) + " is not a number from 1 to 65535");
   }
   if (!RequireDatabase(base)) return kExitFiles;
   if (!OpenForWork(base)) return kExitFiles;
+  StopBetweenClients();  // the one client is deleted whole
   DatabaseFiles files = CurrentDatabaseFiles();
   ClientRecord record;
   int32_t rec_no = 0;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/engine_error.h"
+#include "base/shown_text.h"
 #include "store/client_walk.h"
 #include "folixdb/commands.h"
 #include "exchange/client_csv.h"
@@ -206,7 +207,7 @@ int RunExport(const Args& args) {
         return UsageError(kExportHelp, "--delimiter takes , or ;");
       }
     } else if (!args[i].empty() && args[i][0] == '-') {
-      return UsageError(kExportHelp, "unknown option '" + args[i] + "'");
+      return UsageError(kExportHelp, "unknown option " + QuotedText(args[i]));
     } else {
       names.push_back(args[i]);
     }

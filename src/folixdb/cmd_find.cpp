@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/cp437.h"
+#include "base/shown_text.h"
 #include "folixdb/commands.h"
 #include "store/client_walk.h"
 #include "lists/list_lines.h"
@@ -72,7 +73,7 @@ int RunFind(const Args& args) {
         return UsageError(kFindHelp, "--field takes name, refno, phone, address, contact, remarks or date");
       }
     } else if (args[i].size() > 1 && args[i].rfind("--", 0) == 0) {
-      return UsageError(kFindHelp, "unknown option '" + args[i] + "'");
+      return UsageError(kFindHelp, "unknown option " + QuotedText(args[i]));
     } else {
       words.push_back(args[i]);
     }
@@ -86,12 +87,12 @@ int RunFind(const Args& args) {
   for (size_t w = 1; w < words.size(); ++w) {
     std::string pattern;
     if (!Utf8ToCp437(words[w], &pattern)) {
-      return UsageError(kFindHelp, "pattern '" + words[w] + "' has a character without a code page 437 form");
+      return UsageError(kFindHelp, "pattern " + QuotedText(words[w]) + " has a character without a code page 437 form");
     }
     size_t widest = 0;
     for (ClientField f : group->fields) widest = std::max(widest, ClientFieldCapacity(f));
     if (pattern.size() > widest) {
-      return UsageError(kFindHelp, "pattern '" + words[w] + "' is longer than the " +
+      return UsageError(kFindHelp, "pattern " + QuotedText(words[w]) + " is longer than the " +
                                        std::to_string(widest) + " characters of the field");
     }
     // A field too narrow for the pattern is left out, as the search form

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/strings.h"
+#include "base/shown_text.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
 #include "exchange/client_csv.h"
@@ -88,7 +89,13 @@ const CommandHelp kImportHelp = {
     "of fields) is reported on standard error with its line number and\n"
     "reason, and skipped; the other rows are stored. A row of another export\n"
     "is refused only when its name or RefNo cannot be stored.\n"
-    "The files are written to disk once, at the end.\n"
+    "Each client is written to the files as it is stored (into a database\n"
+    "without clients the indexes are built at the end).\n"
+    "Ctrl-C, SIGTERM or SIGHUP stop the import between two clients: the\n"
+    "clients stored so far are kept with their keys, the database passes its\n"
+    "check, the count is printed and the exit code is 128 + the signal's\n"
+    "number (130 for Ctrl-C); importing the file again stores the rest and\n"
+    "refuses the clients already there as duplicates.\n"
     "Prints how many clients were stored and how many rows were refused;\n"
     "exit code 1 when any row was refused.\n"
     "\n"
@@ -276,7 +283,7 @@ ImportCounts ImportRows(CsvReader& reader, RowTaker& taker) {
   int line = 0;
   bool hint_given = false;
   ClientRecord record;
-  while (reader.Next(&row, &line, &error)) {
+  while (!StopRequested() && reader.Next(&row, &line, &error)) {
     if (row.size() == 1 && row[0].empty() && error.empty()) continue;  // blank line
     std::string reason = error;
     bool needs_ref_no = false;
@@ -375,6 +382,7 @@ int Import(const std::string& base, std::istream& in, const std::string& source,
     Warn(source + ": read as columns of " + mapping.source +
          (left_out.empty() ? "" : "; no field holds the columns " + left_out + ", left out"));
   }
+  StopBetweenClients();
   if (!OpenOrCreateForImport(base)) return kExitFiles;
   ImportCounts counts = ImportRows(reader, taker);
   if (counts.failure.Failed()) {
@@ -386,6 +394,10 @@ int Import(const std::string& base, std::istream& in, const std::string& source,
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": " << counts.stored << " clients stored, " << counts.refused
             << " rows refused\n";
+  if (StopRequested()) {
+    return Fail(kExitData, "stopped by " + StopSignalName() + ": the " + std::to_string(counts.stored) +
+                               " clients stored are in the files with their keys; the rows after were not read");
+  }
   return counts.refused > 0 || in.bad() ? kExitData : kExitDone;
 }
 
@@ -417,7 +429,7 @@ int RunImport(const Args& args) {
         return UsageError(kImportHelp, "--encoding takes utf-8, cp1252, latin1 or cp437");
       }
     } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return UsageError(kImportHelp, "unknown option '" + args[i] + "'");
+      return UsageError(kImportHelp, "unknown option " + QuotedText(args[i]));
     } else {
       names.push_back(args[i]);
     }
@@ -435,7 +447,7 @@ int RunImport(const Args& args) {
   std::error_code ec;
   std::ifstream file(names[1], std::ios::binary);
   if (!file || std::filesystem::is_directory(names[1], ec)) {
-    return Fail(kExitFiles, "cannot read " + names[1]);
+    return Fail(kExitFiles, "cannot read " + QuotedName(names[1]));
   }
   return import(file, names[1]);
 }

@@ -137,11 +137,12 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
   ReportStray(source, &stray);
   if (!any && in.bad()) return Fail(kExitFiles, "reading " + source + " failed; nothing stored");
   if (!any) return Fail(kExitData, source + " holds no vCard (BEGIN:VCARD); nothing stored");
+  StopBetweenClients();
   if (!OpenOrCreateForImport(base)) return kExitFiles;
   VcardImport import(CurrentDatabaseFiles());
   int number = 0;
   bool more = true;
-  while (more && !import.Failed()) {
+  while (more && !import.Failed() && !StopRequested()) {
     import.Take(++number, card);
     more = reader.Next(&card, &stray);
     ReportStray(source, &stray);
@@ -156,6 +157,10 @@ int ImportVcards(const std::string& base, std::istream& in, const std::string& s
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": " << import.Stored() << " clients stored, " << import.Refused()
             << " cards refused\n";
+  if (StopRequested()) {
+    return Fail(kExitData, "stopped by " + StopSignalName() + ": the " + std::to_string(import.Stored()) +
+                               " clients stored are in the files with their keys; the cards after were not read");
+  }
   return import.Refused() > 0 || in.bad() ? kExitData : kExitDone;
 }
 

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "base/cp437.h"
+#include "base/shown_text.h"
 #include "base/dates.h"
 #include "base/strings.h"
 #include "folixdb/commands.h"
@@ -177,7 +178,7 @@ int ParseListArgs(const Args& args, ListRequest* request) {
     } else if (args[i] == "--pdf") {
       request->pdf = true;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return UsageError(kListHelp, "unknown option '" + args[i] + "'");
+      return UsageError(kListHelp, "unknown option " + QuotedText(args[i]));
     } else {
       names.push_back(args[i]);
     }
@@ -246,14 +247,14 @@ int OpenListFile(const ListRequest& request, TextFile* file) {
   switch (opened) {
     case OutputOpen::kOpened: return -1;
     case OutputOpen::kKeptFile:
-      return Fail(kExitUsage, "refusing to write the list over " + request.output +
+      return Fail(kExitUsage, "refusing to write the list over " + QuotedName(request.output) +
                                   ": it is a database or settings file");
     case OutputOpen::kNotRegular:
-      return Fail(kExitUsage, "refusing to write the list to " + request.output +
+      return Fail(kExitUsage, "refusing to write the list to " + QuotedName(request.output) +
                                   ": not a regular file (a link, pipe, device or folder)");
     case OutputOpen::kFailed: break;
   }
-  return Fail(kExitFiles, "cannot write " + request.output + ": " + EngineErrorText(file->io_result));
+  return Fail(kExitFiles, "cannot write " + QuotedName(request.output) + ": " + EngineErrorText(file->io_result));
 }
 
 }  // namespace
@@ -308,14 +309,14 @@ int RunList(const Args& args) {
     if (CloseText(file) != kIoOk) written = false;
     if (!written || !made) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
-      return Fail(kExitFiles, error.empty() ? "writing " + request.output + " failed, the disk may be full"
-                                            : "writing " + request.output + " failed: " + error);
+      return Fail(kExitFiles, error.empty() ? "writing " + QuotedName(request.output) + " failed, the disk may be full"
+                                            : "writing " + QuotedName(request.output) + " failed: " + error);
     }
   }
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   if (!std::cout || !made) return Fail(kExitFiles, error.empty() ? "writing the output failed" : error);
-  if (!request.output.empty()) std::cout << count << " Records listed to " << request.output << "\n";
+  if (!request.output.empty()) std::cout << count << " Records listed to " << QuotedName(request.output) << "\n";
   return kExitDone;
 }
 

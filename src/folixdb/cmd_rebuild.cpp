@@ -30,6 +30,7 @@ int RunRebuild(const Args& args) {
     return Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(opened.code));
   }
   if (!opened.Done()) return Fail(kExitFiles, FailureText(opened));
+  StopBetweenClients();  // the indexes are built whole
   RebuildOutcome outcome = RebuildIndexFiles(files, base);
   if (!outcome.status.Done()) return Fail(kExitFiles, FailureText(outcome.status));
   ReportRebuildDuplicates(outcome.duplicates);

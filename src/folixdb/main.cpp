@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "folixdb/commands.h"
+#include "base/shown_text.h"
 
 namespace folix {
 namespace {
@@ -56,7 +57,9 @@ const char kOverviewEnd[] =
     "Exit codes: 0 done; 1 the data is not as it should be (rows refused,\n"
     "findings of check, no such client, records left out of a rebuild, nothing\n"
     "listed or found);\n"
-    "2 wrong command line; 3 a file cannot be opened or failed.\n";
+    "2 wrong command line; 3 a file cannot be opened or failed, or the output\n"
+    "could not be written; 128 + N a writing command stopped by signal N (130\n"
+    "for Ctrl-C) between two clients, what it stored kept with its keys.\n";
 
 int Overview() {
   std::cout << kOverview;
@@ -88,17 +91,21 @@ int Main(int argc, char** argv) {
   if (name == "help") {
     if (args.empty()) return Overview();
     const Command* c = FindCommand(args[0]);
-    if (c == nullptr) return Fail(kExitUsage, "no command '" + args[0] + "'");
+    if (c == nullptr) return Fail(kExitUsage, "no command " + QuotedText(args[0]));
     return PrintHelp(*c->help);
   }
   const Command* c = FindCommand(name);
   if (c == nullptr) {
-    return Fail(kExitUsage, "no command '" + name + "' (folixdb --help lists them)");
+    return Fail(kExitUsage, "no command " + QuotedText(name) + " (folixdb --help lists them)");
   }
   if (WantsHelp(args)) return PrintHelp(*c->help);
   StartToolEngine();
   int code = c->run(args);
   std::cout.flush();
+  // Output that did not reach its file (a full disk, /dev/full, a closed
+  // pipe) is a failure, whatever the command found.
+  if (!std::cout && code != kExitFiles) code = Fail(kExitFiles, "writing the output failed");
+  if (StopRequested()) code = 128 + StopSignal();
   return code;
 }
 

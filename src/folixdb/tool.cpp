@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "base/shown_text.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
 #include "platform/dos_file.h"
@@ -40,7 +41,34 @@ bool IsFileNameChar(char c) {
   return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
 }
 
+volatile std::sig_atomic_t stop_signal = 0;
+
+void NoteStop(int sig) {
+  if (stop_signal == 0) stop_signal = sig;
+}
+
 }  // namespace
+
+void StopBetweenClients() {
+  struct sigaction action = {};
+  action.sa_handler = NoteStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // the files' reads and writes go on
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+bool StopRequested() { return stop_signal != 0; }
+
+int StopSignal() { return stop_signal; }
+
+std::string StopSignalName() {
+  switch (stop_signal) {
+    case SIGINT: return "SIGINT (Ctrl-C)";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(stop_signal);
+  }
+}
 
 void StartToolEngine() {
   // A write past the file size limit fails with EFBIG and is reported,
@@ -54,7 +82,7 @@ void StartToolEngine() {
 
 int Fail(int code, const std::string& message) {
   std::cout.flush();
-  std::fprintf(stderr, "folixdb: %s\n", message.c_str());
+  std::fprintf(stderr, "folixdb: %s\n", ShowableText(message).c_str());
   return code;
 }
 
@@ -80,8 +108,8 @@ bool ParseDatabaseName(std::string_view arg, std::string* base,
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (!ok) {
-    *error = "'" + std::string(arg) +
-             "' is not a database name: 1 to 8 letters, digits or "
+    *error = QuotedText(arg) +
+             " is not a database name: 1 to 8 letters, digits or "
              "!#$%&'()-@^_`{}~ (a database lives in the working directory)";
     return false;
   }

@@ -29,6 +29,19 @@ inline constexpr int kExitFiles = 3;
 // program ends with exit code 3, never waiting for a key.
 void StartToolEngine();
 
+// Stopping a writer in order. After StopBetweenClients, SIGINT (Ctrl-C),
+// SIGTERM and SIGHUP only note that the command is to stop: the writer asks
+// StopRequested() between clients, stores no more, closes its files in
+// order (each client stored is on disk with its keys, and the database
+// passes its check) and says how many clients it stored; folixdb then ends
+// with 128 + the signal's number (130 for Ctrl-C), as a shell reports a
+// command a signal ended.
+void StopBetweenClients();
+bool StopRequested();
+// The signal noted (0 when none) and its name ("SIGINT").
+int StopSignal();
+std::string StopSignalName();
+
 // Prints "folixdb: " + message to standard error and returns `code`.
 int Fail(int code, const std::string& message);
 // Prints "folixdb: " + message to standard error.

@@ -22,6 +22,7 @@ bool DisplayOnly;
 bool ClearOnType;
 bool MustEnter;
 bool FindMode;
+bool PasteMovesOn;
 bool EscPressed;
 bool FieldAccepted;
 bool UpPressed;
@@ -33,7 +34,50 @@ bool FieldChanged;
 
 namespace {
 
+
+// The paste being typed: its text, how far the fields took it, and how many
+// of its characters did not fit.
+struct PasteState {
+  std::string text;
+  size_t next = 0;
+  int left_out = 0;
+  bool skipping = false;  // left out up to the next Tab or line end
+};
+PasteState Paste;
+
 const bool started = StartState(ResetFieldEditorState);  // the start values
+
+// Says how much of the paste was left out, once it is used up.
+void EndPaste() {
+  const int left_out = Paste.left_out;
+  Paste = PasteState{};
+  if (left_out == 0) return;
+  ShowNotice(std::to_string(left_out) + (left_out == 1 ? " character" : " characters") +
+                 " of the paste did not fit and " + (left_out == 1 ? "was" : "were") + " left out",
+             kAlignCentre, false, ErrorDelay);
+}
+
+// Types the next character of the paste into field `f`.
+void TypePasted(FieldEdit& f) {
+  const uint8_t ch = static_cast<uint8_t>(Paste.text[Paste.next++]);
+  if (ch == '\t' || ch == keys::kEnter) {
+    if (PasteMovesOn) {
+      Paste.skipping = false;
+      ActOnCharacter(f, keys::kEnter);
+    } else {
+      ++Paste.left_out;
+      Paste.skipping = true;
+    }
+  } else if (!Paste.skipping && TakesCharacter(f, ch)) {
+    ActOnCharacter(f, ch);
+  } else {
+    ++Paste.left_out;
+    // Past the end of the field the rest up to the next Tab or line end
+    // belongs to it, not to the next field.
+    if (f.cursor > static_cast<int>(f.work.size())) Paste.skipping = true;
+  }
+  if (Paste.next >= Paste.text.size()) EndPaste();
+}
 
 constexpr int kIndicatorColumn = 78;
 
@@ -212,16 +256,25 @@ void EditLoop(int start, int row, FieldEdit& f) {
     // Moving past the end accepts the field; a mask without letters has no
     // end to move past, and waits for a key like any other field (a refused
     // accept would otherwise be taken again and again without one).
-    if (f.cursor > len && len > 0) {
+    if (Paste.next < Paste.text.size()) {
+      TypePasted(f);
+    } else if (f.cursor > len && len > 0) {
       f.cursor = len;
       ActOnCharacter(f, keys::kEnter);
     } else {
-      const uint8_t key = ReadKeyShown();
+      SetCursor(true);
+      const int key = ReadKeyOrPaste(&Paste.text);
+      SetCursor(false);
+      if (key < 0) {
+        Paste.next = 0;
+        if (Paste.text.empty()) Paste = PasteState{};
+        continue;
+      }
       f.refused = false;
       if (key == keys::kExtended) {
         ActOnExtendedKey(f, ReadKey());
       } else {
-        ActOnCharacter(f, key);
+        ActOnCharacter(f, static_cast<uint8_t>(key));
       }
       f.refusing = f.refused;
     }
@@ -272,7 +325,11 @@ void EditField(int col, int row, std::string_view label, std::string_view mask,
   PaintField(start, field_row, mask, done.shown, f.cursor, !DisplayOnly);
 }
 
+void DropPaste() { Paste = PasteState{}; }
+
 void ResetFieldEditorState() {
+  Paste = PasteState{};
+  PasteMovesOn = false;
   DisplayOnly = ClearOnType = MustEnter = FindMode = false;
   EscPressed = FieldAccepted = UpPressed = DownPressed = false;
   F1Pressed = CtrlHomePressed = CtrlEndPressed = FieldChanged = false;

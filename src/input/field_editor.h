@@ -26,6 +26,16 @@
 // "NN,NN" (shown as two right-aligned numbers), masks starting with F (file
 // names: upper case, blanks removed; "FFFFFFFF.FFF" stored as NAME.EXT).
 //
+// A paste (a terminal's bracketed paste, platform.h ReadKeyOrPaste) is
+// typed text, never keys: its characters go into the field as typed ones
+// do, while Esc and the other command keys of the paste do nothing (the
+// paste holds none: base/field_text.h PastedFieldText). What does not fit
+// (past the last value position, or refused by the mask letter) is left
+// out, never spilled into the next field and without a bell; with
+// PasteMovesOn a Tab or line end accepts the field and the paste goes on in
+// the next one. When the paste is used up, one notice says how many of its
+// characters were left out.
+//
 // How a field was left travels in the flags below; refusals show their coded
 // message (input/messages.h) and keep the field open.
 #ifndef FOLIX_INPUT_FIELD_EDITOR_H_
@@ -45,6 +55,9 @@ extern bool ClearOnType;  // the next character typed at position 1 blanks the
 extern bool MustEnter;    // a blank value cannot be accepted ("MUS")
 extern bool FindMode;     // Up leaves without accepting; Ctrl-Home and
                           // Ctrl-End leave and report
+extern bool PasteMovesOn; // a Tab or line end of a paste leaves the field
+                          // forward (a form with a next field to fill);
+                          // otherwise the paste's text after it is left out
 // Reported by the editor.
 extern bool EscPressed;       // left with Esc, nothing stored; when already
                               // set on entry the field is only drawn.
@@ -84,6 +97,10 @@ void DrawField(int col, int row, std::string_view mask, std::string_view value,
 
 // Every flag above back to false (for tests).
 void ResetFieldEditorState();
+
+// Forgets what is left of a paste (a form that ends before its fields took
+// the whole paste).
+void DropPaste();
 
 }  // namespace folix
 

@@ -33,6 +33,11 @@ struct FieldEdit {
 // for a run of such keys in a row.
 void ActOnCharacter(FieldEdit& field, uint8_t ch);
 
+// True when the plain character `ch` (32..176) typed at the cursor would go
+// into the field or move the cursor as a separator of its mask: false past
+// the last value position and where the mask letter refuses it.
+bool TakesCharacter(const FieldEdit& field, uint8_t ch);
+
 // Acts on an extended key given by its scan code: F1, the arrows, Home, End,
 // Ins, Del, Ctrl-Left, Ctrl-Right, PgUp, PgDn, Ctrl-Home and Ctrl-End; and
 // keys::kUncoded, a character without a code page 437 form, refused as a

@@ -181,7 +181,8 @@ void EnterDestination() {
 void ShowRefusal(int x, const std::string& text) {
   ClrScr();
   GotoXY(x, 12);
-  WriteChar(7);
+  Sound(220);  // the bell
+  NoSound();
   WriteText(text);
   InstallOutcome.push_back(text);
 }

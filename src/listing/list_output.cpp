@@ -172,7 +172,7 @@ void OpenFile(std::string_view name) {
 
 // The paging pause before a line of `rows` screen rows; false after Esc.
 bool PauseForMore(uint8_t before, uint8_t rows) {
-  if (before + 1 < MessageRow) WriteText("\r\n");
+  if (before + 1 < MessageRow) WriteLineBreak();
   const int x = WhereX(), y = WhereY();
   ShowHelpLine("-- More -- Press any key to continue, ESC to exit... ");
   if (ReadAnswerKey() == keys::kEsc) {
@@ -191,7 +191,7 @@ void EmitScreenLine(std::string_view text) {
   ScreenRowsUsed = static_cast<uint8_t>(before + rows);
   if (ScreenRowsUsed >= MessageRow && !PauseForMore(before, rows)) return;
   WriteText(text);
-  WriteText("\r\n");
+  WriteLineBreak();
 }
 
 }  // namespace

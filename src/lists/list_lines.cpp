@@ -3,6 +3,7 @@
 
 #include "base/cp437.h"
 #include "base/dates.h"
+#include "base/field_text.h"
 #include "base/strings.h"
 #include "platform/dos_env.h"
 #include "lists/list_format.h"
@@ -15,6 +16,15 @@ namespace {
 constexpr char kFormFeed = 12;
 constexpr size_t kLineNameLength = 43;
 
+// `text` with each character 12 written as '?': only a "~" of a list
+// format places a form feed, never a byte stored in a field.
+std::string NoFormFeeds(std::string text) {
+  for (char& c : text) {
+    if (c == kFormFeed) c = '?';
+  }
+  return text;
+}
+
 // The contact line of a label.
 std::string ContactLine(const ClientRecord& record) {
   const std::string_view contact = record.Contact.View();
@@ -23,12 +33,15 @@ std::string ContactLine(const ClientRecord& record) {
 
 // The six lines of the one-inch label.
 std::vector<std::string> LabelLines(const ClientRecord& record) {
-  return {record.Name.Text(),     record.Address1.Text(), record.Address2.Text(),
-          record.Address3.Text(), ContactLine(record),    std::string()};
+  std::vector<std::string> lines = {record.Name.Text(),     record.Address1.Text(),
+                                    record.Address2.Text(), record.Address3.Text(),
+                                    ContactLine(record),    std::string()};
+  for (std::string& line : lines) line = NoFormFeeds(std::move(line));
+  return lines;
 }
 
 std::string OneLine(const ClientRecord& record, int32_t rec_no) {
-  return std::string(record.Name.View().substr(0, kLineNameLength)) + "RefNo " +
+  return NoFormFeeds(std::string(record.Name.View().substr(0, kLineNameLength))) + "RefNo " +
          FormatRefNo(record.RefNo.View()) + " Ent " +
          DisplayDate(record.EntryDate.View(), DateFormat) + " RecNo " + IntToStrRight(rec_no, 5);
 }
@@ -45,7 +58,7 @@ void Place(RecordBlock* block, std::vector<std::string>* lines, ListPosition pos
   const size_t start = pos.column - 1;
   if (line.size() < start) line.resize(start, ' ');
   for (size_t i = 0; i < trimmed.size() && start + i < kBlockColumns; ++i) {
-    const char c = trimmed[i] == '~' ? kFormFeed : trimmed[i];
+    const char c = trimmed[i] == '~' ? kFormFeed : trimmed[i] == kFormFeed ? '?' : trimmed[i];
     if (start + i < line.size()) {
       line[start + i] = c;
     } else {
@@ -120,13 +133,17 @@ ListEncoding ListFileEncoding() {
 }
 
 std::string EncodeListLine(std::string_view line, ListEncoding encoding) {
-  if (encoding == ListEncoding::kCp437CrLf) return std::string(line) + "\r\n";
   std::string out;
+  if (encoding == ListEncoding::kCp437CrLf) {
+    for (const char c : line) out.push_back(c == kFormFeed ? c : ShownByte(static_cast<uint8_t>(c)));
+    out += "\r\n";
+    return out;
+  }
   for (const char c : line) {
     if (c == kFormFeed) {
       out.push_back(c);
     } else {
-      AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), &out);
+      AppendUtf8(Cp437Glyph(static_cast<uint8_t>(c)), &out);
     }
   }
   out.push_back('\n');

@@ -61,8 +61,11 @@ enum class ListEncoding { kUtf8Lf, kCp437CrLf };
 ListEncoding ListFileEncoding();
 
 // One line of a list file with its line end, from the code page 437 text
-// `line`: the bytes as they are and CR LF, or UTF-8 and LF (a form feed
-// stays character 12).
+// `line`: the bytes and CR LF, a control character (0-31, 127) other than
+// the form feed written as '?' (NUL as a blank), so that no byte of a field acts on a
+// printer or a terminal; or UTF-8 and LF, each byte as the screen shows it
+// (its picture, NUL a blank) but the form feed, which stays character 12. A field's own character 12 never
+// reaches a line: the lines above write it as '?'.
 std::string EncodeListLine(std::string_view line, ListEncoding encoding);
 
 }  // namespace folix

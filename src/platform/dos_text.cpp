@@ -255,6 +255,11 @@ int WriteTextOut(TextFile& f, std::string_view text) {
 }
 
 int WriteLineOut(TextFile& f, std::string_view text) {
+  if (f.mode == TextFile::Mode::kOutput && f.kind == TextFile::Kind::kConsole) {
+    WriteText(text);
+    WriteLineBreak();
+    return Done(f, kIoOk);
+  }
   if (!text.empty()) {
     const int result = WriteTextOut(f, text);
     if (result != kIoOk) return result;

@@ -10,7 +10,8 @@
 //
 // Device names, without regard to case and with or without a final colon:
 //   "CON"          the screen: writes go through the window model at the
-//                  cursor (video.h WriteText); reading it gives 5
+//                  cursor, each byte as its picture (video.h WriteText),
+//                  a line end as a line break; reading it gives 5
 //   "PRN", "LPT1"  the printer (dos_printer.h): each opening is one print
 //                  job; off line gives 160 at the opening
 //   "NUL"          takes everything, reads as empty

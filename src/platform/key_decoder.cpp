@@ -1,7 +1,10 @@
 // The terminal key decoder.
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
 #include "base/cp437.h"
+#include "base/field_text.h"
 #include "platform/platform.h"
 
 namespace folix {
@@ -17,6 +20,9 @@ constexpr uint8_t kCtrlR = 0x12;
 constexpr uint8_t kCtrlT = 0x14;
 constexpr uint8_t kCtrlU = 0x15;
 constexpr uint8_t kShiftTabScan = 15;
+constexpr char kPasteEnd[] = "\x1b[201~";
+constexpr size_t kPasteEndLength = sizeof(kPasteEnd) - 1;
+constexpr size_t kMaxPasteBytes = 1 << 20;
 
 std::string Extended(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
@@ -106,8 +112,35 @@ bool KeyDecoder::TakeBreak() {
   return b;
 }
 
+bool KeyDecoder::TakePaste(std::string* text) {
+  if (pastes_.empty()) return false;
+  *text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
+}
+
+bool KeyDecoder::DecodePaste() {
+  const size_t end = in_.find(kPasteEnd);
+  // Short of the end, keep back what may be the start of the end sequence.
+  const size_t take = end != std::string::npos ? end
+                      : in_.size() > kPasteEndLength ? in_.size() - kPasteEndLength
+                                                     : 0;
+  paste_.append(in_, 0, std::min(take, kMaxPasteBytes - std::min(kMaxPasteBytes, paste_.size())));
+  in_.erase(0, take);
+  if (end == std::string::npos) return false;
+  in_.erase(0, kPasteEndLength);
+  in_paste_ = false;
+  out_.push_back(keys::kExtended);
+  out_.push_back(keys::kPasteMark);
+  pastes_.push_back(PastedFieldText(paste_));
+  paste_.clear();
+  return true;
+}
+
 void KeyDecoder::Decode(bool flushing) {
   while (!in_.empty()) {
+    if (in_paste_ && !DecodePaste()) return;
+    if (in_.empty()) return;
     const uint8_t c = static_cast<uint8_t>(in_[0]);
     size_t used = 1;
     if (c == kEscByte) {
@@ -118,11 +151,15 @@ void KeyDecoder::Decode(bool flushing) {
       } else {
         out_.push_back(keys::kEsc);
       }
-    } else if (c >= 0x80) {
+    } else if (c >= 0x20 && c != 0x7F) {
+      // A character, composed with the combining marks that came with it.
       char32_t cp = 0;
       const Utf8Step step = DecodeUtf8(in_, &cp, &used);
       if (step == Utf8Step::kIncomplete && !flushing) return;
-      if (step == Utf8Step::kChar) EmitChar(cp, false);
+      if (step == Utf8Step::kChar) {
+        used = ComposedCharAt(in_, &cp);
+        EmitChar(cp, false);
+      }
       // Invalid bytes, and a character cut off at a flush, are dropped.
     } else {
       EmitControl(c);
@@ -189,6 +226,10 @@ void KeyDecoder::EmitCsi(char introducer, const std::vector<int>& params, char f
   bool ctrl = ((modifier - 1) & 4) != 0;
   // rxvt marks Ctrl and Shift on ESC [ n ~ keys by the final byte.
   if (final_byte == '^' || final_byte == '@') ctrl = true;
+  if (final_byte == '~' && first == 200 && params.size() == 1) {
+    in_paste_ = true;  // the start of a bracketed paste
+    return;
+  }
   if (final_byte == '~' || final_byte == '^' || final_byte == '@' || final_byte == '$') {
     // xterm's modifyOtherKeys form: ESC [ 27 ; modifier ; code ~
     if (first == 27 && params.size() >= 3 && params[2] >= 0) {
@@ -226,12 +267,13 @@ void KeyDecoder::EmitChar(char32_t cp, bool ctrl) {
     EmitControl(c);
     return;
   }
-  const int byte = UnicodeToCp437(cp);
-  if (byte >= 0x80) {
+  const int byte = FieldByteOf(cp);
+  if (byte >= 0) {
     out_.push_back(static_cast<uint8_t>(byte));
     return;
   }
-  // A character without a printable code page 437 form still arrives, so
+  // A character without a code page 437 form of 32 or above (the pictures
+  // of the control bytes among them: U+2190 would be ESC) still arrives, so
   // that the field it was typed into can say it cannot store it.
   EmitExtended(keys::kUncoded);
   out_.push_back(static_cast<uint8_t>(cp >> 16));

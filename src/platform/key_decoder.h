@@ -6,10 +6,13 @@
 // (platform.h, namespace keys). It is a pure function of the bytes fed to
 // it, so it is tested without a terminal.
 //
-//   printable UTF-8 character  its code page 437 byte; a character with no
-//                              printable code page 437 form: 0, kUncoded
-//                              and its code point in three bytes, high
-//                              byte first (type_ahead.h keeps them aside)
+//   printable UTF-8 character  its code page 437 byte, composed with the
+//                              combining marks that come with it (e and
+//                              U+0301 give 0x82, e-acute); a character with
+//                              no code page 437 form: 0, kUncoded and its
+//                              code point in three bytes, high byte first
+//                              (type_ahead.h keeps them aside); the
+//                              pictures of the controls deliver nothing
 //   Enter (CR or LF)           13          Backspace (127 or Ctrl-H)  8
 //   Esc alone                  27          Ctrl-U                   127
 //   Ctrl-C                     a break note (when the terminal does not
@@ -32,6 +35,13 @@
 // program has no use for (F11, F12, focus and mouse reports, unknown forms)
 // are dropped whole, never typed as text. NUL bytes are dropped. An ESC
 // followed by something that starts no sequence is Esc, then that key.
+//
+// A bracketed paste, the text a terminal sends between ESC [ 200 ~ and
+// ESC [ 201 ~ once the program has asked for it, is never decoded as keys:
+// its text (PastedFieldText, base/field_text.h) waits for TakePaste, and
+// the key bytes 0, keys::kPasteMark stand at its place among the keys. A
+// paste longer than 1 MiB keeps its first MiB. No escape delay ends a
+// paste: only its end sequence does.
 //
 // An ESC, or the start of a sequence, that is not followed by the rest
 // within the escape delay (about 25 ms; the caller keeps the time) is
@@ -66,17 +76,24 @@ class KeyDecoder {
   void Feed(std::string_view input);
   // Resolves an unfinished escape sequence (see above).
   void Flush();
-  // True while an unfinished escape sequence waits for more bytes.
-  bool Pending() const { return !in_.empty(); }
+  // True while an unfinished escape sequence waits for more bytes (never
+  // inside a paste, which waits for its end however long it takes).
+  bool Pending() const { return !in_.empty() && !in_paste_; }
 
   // The next decoded key byte, or -1 when there is none.
   int TakeByte();
   bool HasByte() const { return !out_.empty(); }
   // True once after Ctrl-C was decoded.
   bool TakeBreak();
+  // The text of the oldest paste decoded and not yet taken; false when
+  // there is none.
+  bool TakePaste(std::string* text);
 
  private:
   void Decode(bool flushing);
+  // Takes the bytes of the paste under way; false when its end has not
+  // arrived yet.
+  bool DecodePaste();
   // Decodes the escape sequence at the front: bytes consumed, 0 when more
   // bytes are needed, -1 when the front ESC starts no sequence.
   int DecodeEscape(bool flushing);
@@ -93,6 +110,9 @@ class KeyDecoder {
   std::string in_;
   std::deque<uint8_t> out_;
   bool break_ = false;
+  bool in_paste_ = false;
+  std::string paste_;  // the raw bytes of the paste under way
+  std::deque<std::string> pastes_;
 };
 
 // Decodes `input` completely (flushing at the end) and returns the key

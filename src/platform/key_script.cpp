@@ -139,6 +139,14 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
         throw std::invalid_argument("key script: '<' without '>' (type a '<' as <lt>)");
       }
       const std::string_view name = script.substr(pos + 1, close - pos - 1);
+      if (Lower(name) == "paste") {
+        const size_t end = script.find("</paste>", close + 1);
+        if (end == std::string_view::npos) throw std::invalid_argument("key script: <paste> without </paste>");
+        steps.push_back(ScriptStep{ScriptStep::Kind::kPaste, 0,
+                                   std::string(script.substr(close + 1, end - close - 1))});
+        pos = end + 8;
+        continue;
+      }
       if (Lower(name) == "ahead") {
         if (ahead_from != kNoAhead) throw std::invalid_argument("key script: <ahead> inside <ahead>");
         ahead_from = steps.size();

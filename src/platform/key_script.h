@@ -19,6 +19,8 @@
 //   <wait N>            N milliseconds pass before the next step is ready
 //   <snap> <snap NAME>  take a screen snapshot when the program next waits
 //                       for a key
+//   <paste>TEXT</paste> a bracketed paste of TEXT, taken as it is (UTF-8,
+//                       control bytes included; no names inside)
 //   <ahead> ... </ahead>
 //                       the keys between them are typed at one moment,
 //                       ahead of the program (as type-ahead); only keys
@@ -36,10 +38,11 @@
 namespace folix {
 
 struct ScriptStep {
-  enum class Kind { kByte, kWait, kBreak, kTerminate, kSnap, kAhead };
+  enum class Kind { kByte, kWait, kBreak, kTerminate, kSnap, kAhead, kPaste };
   Kind kind = Kind::kByte;
   int64_t value = 0;  // the byte, or the milliseconds of a wait
-  std::string label;  // the name of a snapshot; the key bytes typed ahead
+  std::string label;  // the name of a snapshot; the key bytes typed ahead;
+                      // the raw text of a paste
 };
 
 // Parses `script`. Throws std::invalid_argument naming the problem for an

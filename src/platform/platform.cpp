@@ -105,7 +105,14 @@ InterruptHandler GetBreakVector() { return break_vector; }
 void SetBreakVector(InterruptHandler handler) { break_vector = handler; }
 void SetTerminateHandler(InterruptHandler handler) { terminate_handler = handler; }
 
-uint8_t ReadKey() {
+namespace {
+
+// The scan code of an extended key whose 0 ReadKeyOrPaste gave already
+// (a keys::kUncoded key's character waits aside in the type-ahead).
+std::string pending_bytes;
+
+// Waits for the next key byte as ReadKey does.
+uint8_t NextKey() {
   Platform& p = ThePlatform();
   for (;;) {
     ServiceNotes();
@@ -118,11 +125,39 @@ uint8_t ReadKey() {
   }
 }
 
+}  // namespace
+
+int ReadKeyOrPaste(std::string* paste) {
+  if (!pending_bytes.empty()) {
+    const uint8_t next = static_cast<uint8_t>(pending_bytes.front());
+    pending_bytes.erase(0, 1);
+    return next;
+  }
+  const uint8_t byte = NextKey();
+  if (byte != keys::kExtended || terminating) return byte;
+  const uint8_t scan = NextKey();
+  if (scan != keys::kPasteMark) {
+    pending_bytes.push_back(static_cast<char>(scan));
+    return byte;
+  }
+  paste->clear();
+  ThePlatform().TakePaste(paste);
+  return -1;
+}
+
+uint8_t ReadKey() {
+  std::string paste;
+  for (;;) {
+    const int key = ReadKeyOrPaste(&paste);
+    if (key >= 0) return static_cast<uint8_t>(key);
+  }
+}
+
 bool KeyPressed() {
   ServiceNotes();
   if (terminating) return true;
   RunDueTicks();
-  return ThePlatform().KeyWaiting();
+  return !pending_bytes.empty() || ThePlatform().KeyWaiting();
 }
 
 void Delay(int ms) {
@@ -143,6 +178,7 @@ char32_t LastUncodedCharacter() { return ThePlatform().LastUncoded(); }
 
 void ClearTypeAhead() {
   ServiceNotes();
+  pending_bytes.clear();
   ThePlatform().DropTypeAhead();
 }
 
@@ -190,6 +226,7 @@ void ResetPlatformState() {
   ticks_run = 0;
   terminating = false;
   in_break = false;
+  pending_bytes.clear();
 }
 
 }  // namespace folix

@@ -13,6 +13,7 @@
 #define FOLIX_PLATFORM_PLATFORM_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace folix {
@@ -41,6 +42,9 @@ inline constexpr uint8_t kCtrlLeft = 115;
 inline constexpr uint8_t kCtrlRight = 116;
 inline constexpr uint8_t kCtrlEnd = 117;
 inline constexpr uint8_t kCtrlHome = 119;
+// After kExtended inside the platform layer: a bracketed paste stands here
+// (ReadKeyOrPaste gives its text; ReadKey drops it).
+inline constexpr uint8_t kPasteMark = 0xFE;
 // A typed character that has no code page 437 form (the program cannot
 // store it anywhere); LastUncodedCharacter() names it.
 inline constexpr uint8_t kUncoded = 1;
@@ -77,6 +81,10 @@ class Platform {
   // break and terminate notes stay.
   virtual void DropTypeAhead() = 0;
 
+  // The text of the oldest bracketed paste whose key bytes (kExtended,
+  // kPasteMark) were read and whose text was not yet taken; false when
+  // there is none. DropTypeAhead forgets pastes too.
+  virtual bool TakePaste(std::string* text) = 0;
   // The character (a Unicode scalar value) of the last keys::kUncoded key
   // whose scan code was read; 0 before any.
   virtual char32_t LastUncoded() = 0;
@@ -153,8 +161,14 @@ void SetBreakVector(InterruptHandler handler);
 void SetTerminateHandler(InterruptHandler handler);
 
 // Reads one key byte without echo, waiting as long as it takes; presents the
-// screen first and keeps ticking and acting on notes while it waits.
+// screen first and keeps ticking and acting on notes while it waits. A
+// bracketed paste is dropped whole: a paste is text, never a command, and
+// only a text field takes it (ReadKeyOrPaste).
 uint8_t ReadKey();
+// Reads as ReadKey does, but a bracketed paste comes back whole: returns -1
+// with its text in `paste` (code page 437 characters, Tab and Enter only;
+// base/field_text.h PastedFieldText), else the key byte.
+int ReadKeyOrPaste(std::string* paste);
 
 // True when a key is waiting. Also ticks and acts on notes.
 bool KeyPressed();

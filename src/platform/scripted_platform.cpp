@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "base/field_text.h"
+
 namespace folix {
 
 namespace {
@@ -148,8 +150,23 @@ int ScriptedPlatform::NextKeyByte(int timeout_ms) {
       case ScriptStep::Kind::kAhead:
         ArriveTypedAhead();
         continue;
+      case ScriptStep::Kind::kPaste:
+        // A terminal's bracketed paste: its mark among the keys, its text
+        // as the terminal platform's decoder makes it.
+        if (type_ahead_.Push(std::string{'\0', static_cast<char>(keys::kPasteMark)}) == 0) {
+          pastes_.push_back(PastedFieldText(front.label));
+        }
+        Pop();
+        continue;
     }
   }
+}
+
+bool ScriptedPlatform::TakePaste(std::string* text) {
+  if (pastes_.empty()) return false;
+  *text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
 }
 
 bool ScriptedPlatform::KeyWaiting() {
@@ -158,7 +175,8 @@ bool ScriptedPlatform::KeyWaiting() {
   while (i < steps_.size() && steps_[i].kind == ScriptStep::Kind::kSnap) ++i;
   if (type_ahead_.HasByte() ||
       (i < steps_.size() && (steps_[i].kind == ScriptStep::Kind::kByte ||
-                             steps_[i].kind == ScriptStep::Kind::kAhead))) {
+                             steps_[i].kind == ScriptStep::Kind::kAhead ||
+                             steps_[i].kind == ScriptStep::Kind::kPaste))) {
     poll_streak_ = 0;
     return true;
   }
@@ -188,6 +206,7 @@ void ScriptedPlatform::Sleep(int ms) {
 void ScriptedPlatform::DropTypeAhead() {
   ArriveTypedAhead();
   type_ahead_.Clear();
+  pastes_.clear();
 }
 
 bool ScriptedPlatform::TakeBreakNote() {

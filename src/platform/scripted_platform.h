@@ -94,6 +94,7 @@ class ScriptedPlatform : public Platform {
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
   void DropTypeAhead() override;
+  bool TakePaste(std::string* text) override;
   char32_t LastUncoded() override { return type_ahead_.LastUncoded(); }
   void Bell() override { ++bells_; }
   int64_t MonotonicMs() override { return clock_ms_; }
@@ -132,6 +133,7 @@ class ScriptedPlatform : public Platform {
 
   std::deque<ScriptStep> steps_;
   TypeAheadBuffer type_ahead_;
+  std::deque<std::string> pastes_;  // the texts of pastes whose mark arrived
   size_t taken_ = 0;
   int64_t clock_ms_ = 0;
   int64_t last_taken_ms_ = 0;     // when the step before the front was taken

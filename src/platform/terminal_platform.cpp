@@ -88,6 +88,7 @@ bool TerminalPlatform::Start(std::string* error) {
   cursor_state_ = 0;
   shown_valid_ = false;
   started_ = true;
+  SetBracketedPaste(true);
   static bool hook_registered = false;
   if (!hook_registered) hook_registered = std::atexit(StopActiveTerminal) == 0;
   active_terminal = this;
@@ -105,7 +106,10 @@ void TerminalPlatform::Stop() {
     move(LINES - 1, 0);
     refresh();
   }
-  if (!suspended_) endwin();
+  if (!suspended_) {
+    SetBracketedPaste(false);
+    endwin();
+  }
   suspended_ = false;
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
@@ -244,20 +248,67 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
   }
   if (decoder_.Pending() && MonotonicMs() >= last_input_ms_ + kEscapeDelayMs) decoder_.Flush();
   if (decoder_.TakeBreak()) inband_break_ = true;
-  std::string keys;
-  for (int byte = decoder_.TakeByte(); byte >= 0; byte = decoder_.TakeByte()) {
-    keys.push_back(static_cast<char>(byte));
-  }
   // Keys typed while the notice to enlarge the terminal shows (or while it
   // is too small to show the screen) were typed blind: they must not answer
   // a question the user never saw.
   const bool blind = notice_shown_;
   if (!suspended_ && TakeSignalResize()) HandleResize();
   if (!suspended_ && (blind || TooSmall())) {
-    if (!keys.empty()) Bell();
+    bool any = false;
+    std::string text;
+    while (decoder_.TakeByte() >= 0) any = true;
+    while (decoder_.TakePaste(&text)) any = true;
+    if (any) Bell();
     return;
   }
-  if (type_ahead_.Push(keys) > 0) Bell();
+  // The keys go into the type-ahead in order; a paste's mark takes one
+  // place, and its text waits beside it, or is lost with it.
+  std::string keys;
+  int lost = 0;
+  for (int byte = decoder_.TakeByte(); byte >= 0; byte = decoder_.TakeByte()) {
+    keys.push_back(static_cast<char>(byte));
+    if (byte != keys::kExtended) continue;
+    const int scan = decoder_.TakeByte();
+    if (scan == keys::kPasteMark) {
+      keys.pop_back();
+      lost += type_ahead_.Push(keys);
+      keys.clear();
+      std::string text;
+      decoder_.TakePaste(&text);
+      if (type_ahead_.Push(std::string{'\0', static_cast<char>(keys::kPasteMark)}) == 0) {
+        pastes_.push_back(std::move(text));
+      } else {
+        ++lost;
+      }
+      continue;
+    }
+    if (scan >= 0) keys.push_back(static_cast<char>(scan));
+    // The three bytes of a character the code page lacks.
+    for (int k = 0; scan == keys::kUncoded && k < 3; ++k) {
+      const int b = decoder_.TakeByte();
+      if (b >= 0) keys.push_back(static_cast<char>(b));
+    }
+  }
+  lost += type_ahead_.Push(keys);
+  if (lost > 0) Bell();
+}
+
+bool TerminalPlatform::TakePaste(std::string* text) {
+  if (pastes_.empty()) return false;
+  *text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
+}
+
+void TerminalPlatform::SetBracketedPaste(bool on) {
+  std::fflush(stdout);
+  const char* mode = on ? "\x1b[?2004h" : "\x1b[?2004l";
+  for (size_t done = 0, size = std::strlen(mode); done < size;) {
+    const ssize_t n = write(STDOUT_FILENO, mode + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
 }
 
 int TerminalPlatform::NextKeyByte(int timeout_ms) {
@@ -292,6 +343,7 @@ void TerminalPlatform::DropTypeAhead() {
   }
   for (int tries = 0; decoder_.Pending() && tries < 4; ++tries) ReadInput(kEscapeDelayMs);
   type_ahead_.Clear();
+  pastes_.clear();
 }
 
 void TerminalPlatform::Bell() {
@@ -342,6 +394,7 @@ bool TerminalPlatform::TerminateRequested() { return SignalTerminate(); }
 
 void TerminalPlatform::SuspendScreen() {
   if (!started_ || suspended_) return;
+  SetBracketedPaste(false);
   def_prog_mode();
   endwin();
   suspended_ = true;
@@ -351,6 +404,7 @@ void TerminalPlatform::ResumeScreen() {
   if (!started_ || !suspended_) return;
   suspended_ = false;
   reset_prog_mode();
+  SetBracketedPaste(true);
   clearok(curscr, TRUE);
   shown_valid_ = false;
   cursor_state_ = -1;
@@ -426,7 +480,13 @@ void TerminalPlatform::WaitKeyHandedOver() {
 
 void TerminalPlatform::Exit(int code) {
   Stop();
-  std::exit(code);
+  std::exit(ExitCodeAfter(code));
+}
+
+int ExitCodeAfter(int code) {
+  // The orderly shutdown a signal asked for ends as a shell reports a
+  // command the signal ended, so that a script can tell.
+  return code == 0 && TerminateSignal() != 0 ? 128 + TerminateSignal() : code;
 }
 
 int RunOnTerminal(int argc, char** argv, int (*program)(int, char**)) {
@@ -447,7 +507,7 @@ int RunOnTerminal(int argc, char** argv, int (*program)(int, char**)) {
   }
   terminal.Stop();
   InstallPlatform(previous);
-  return code;
+  return ExitCodeAfter(code);
 }
 
 }  // namespace folix

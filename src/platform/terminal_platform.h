@@ -13,6 +13,11 @@
 // window model's cursor and visibility. NO_COLOR in the environment gives
 // the monochrome look.
 //
+// Pastes: the terminal is asked to mark them (bracketed paste) from the
+// start to the end, off while the terminal is handed to a DOS command; a
+// marked paste waits whole, as one key of the type-ahead (platform.h
+// ReadKeyOrPaste).
+//
 // Keys: read from the terminal and decoded by KeyDecoder (key_decoder.h)
 // with the terminal's own sequences from terminfo; an Esc alone is known
 // after an escape delay of 25 ms. Decoded keys wait as type-ahead
@@ -31,6 +36,7 @@
 #define FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +67,7 @@ class TerminalPlatform : public Platform {
   int NextKeyByte(int timeout_ms) override;
   bool KeyWaiting() override;
   void DropTypeAhead() override;
+  bool TakePaste(std::string* text) override;
   char32_t LastUncoded() override { return type_ahead_.LastUncoded(); }
   void Bell() override;
   int64_t MonotonicMs() override;
@@ -78,6 +85,8 @@ class TerminalPlatform : public Platform {
 
  private:
   void SetTerminalModes();
+  // Asks the terminal to mark pastes (bracketed paste), or to stop.
+  void SetBracketedPaste(bool on);
   void SetUpColors();
   // Reads what the terminal has sent, waiting at most `timeout_ms` (0: do
   // not wait); resolves an Esc alone after the escape delay; moves the
@@ -96,6 +105,7 @@ class TerminalPlatform : public Platform {
   ColorMode color_mode_ = ColorMode::kMonochrome;
   KeyDecoder decoder_;
   TypeAheadBuffer type_ahead_;
+  std::deque<std::string> pastes_;  // the texts of pastes whose mark waits
   int64_t last_input_ms_ = 0;
   bool inband_break_ = false;
   std::array<uint8_t, kScreenBytes> shown_{};
@@ -103,6 +113,11 @@ class TerminalPlatform : public Platform {
   bool notice_shown_ = false;
   int cursor_state_ = -1;  // the visibility last set: 0 hidden, 1 shown
 };
+
+// The exit code of a program that ends with `code`: 128 + the signal's
+// number when SIGTERM or SIGHUP (or the terminal going away) ended it in
+// order with 0, else `code`.
+int ExitCodeAfter(int code);
 
 // Runs `program` on the terminal: installs a TerminalPlatform, runs the
 // program, restores the terminal (also when the program ends through

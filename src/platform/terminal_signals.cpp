@@ -31,7 +31,7 @@ void Wake() {
 
 void OnSignal(int sig) {
   if (sig == SIGINT) break_note = 1;
-  if (sig == SIGTERM || sig == SIGHUP) terminate_note = 1;
+  if ((sig == SIGTERM || sig == SIGHUP) && terminate_note == 0) terminate_note = sig;
   if (sig == SIGWINCH) resize_note = 1;
   Wake();
 }
@@ -82,8 +82,10 @@ bool TakeSignalBreak() {
 
 bool SignalTerminate() { return terminate_note != 0; }
 
+int TerminateSignal() { return terminate_note; }
+
 void NoteTerminate() {
-  terminate_note = 1;
+  if (terminate_note == 0) terminate_note = SIGHUP;
   Wake();
 }
 

@@ -25,6 +25,9 @@ void DrainWakeFd();
 bool TakeSignalBreak();
 // True once SIGTERM or SIGHUP arrived (stays true), or NoteTerminate ran.
 bool SignalTerminate();
+// The signal that asked the program to end: SIGTERM or SIGHUP (the first
+// to arrive; a terminal that went away counts as SIGHUP), 0 when none did.
+int TerminateSignal();
 // Notes a terminate request from the program itself (the terminal is gone).
 void NoteTerminate();
 // Takes the resize note.

@@ -123,23 +123,6 @@ void ClrEol() {
 }
 
 void WriteChar(uint8_t ch) {
-  switch (ch) {
-    case 13:
-      TextWindow.cursor_x = 1;
-      return;
-    case 10:
-      NewLine();
-      return;
-    case 8:
-      if (TextWindow.cursor_x > 1) --TextWindow.cursor_x;
-      return;
-    case 7:
-      Sound(220);
-      NoSound();
-      return;
-    default:
-      break;
-  }
   PokeCell(TextWindow.left + TextWindow.cursor_x - 1,
            TextWindow.top + TextWindow.cursor_y - 1, ch, TextWindow.attr);
   if (TextWindow.cursor_x < WindowWidth()) {
@@ -152,6 +135,11 @@ void WriteChar(uint8_t ch) {
 
 void WriteText(std::string_view text) {
   for (char c : text) WriteChar(static_cast<uint8_t>(c));
+}
+
+void WriteLineBreak() {
+  TextWindow.cursor_x = 1;
+  NewLine();
 }
 
 void WriteAt(int x, int y, std::string_view text) {

@@ -78,13 +78,17 @@ void ClrScr();
 void ClrEol();
 
 // Writes one character at the cursor in the current attribute and advances
-// it. Carriage return (13) goes to column 1, line feed (10) one row down,
-// backspace (8) one column left, bell (7) beeps; every other byte is shown.
-// Past the right edge the cursor moves to the next line; past the bottom the
-// window scrolls up one line.
+// it. Every byte is shown as its picture: 7 is the dot, 8 and 10 the
+// inverse circles, 13 the note; none moves the cursor otherwise, rings or
+// scrolls, so that text from a file never acts on the screen. Past the
+// right edge the cursor moves to the next line; past the bottom the window
+// scrolls up one line.
 void WriteChar(uint8_t ch);
 // Writes each byte of text with WriteChar.
 void WriteText(std::string_view text);
+// Ends the line the program writes: the cursor goes to column 1 of the next
+// row of the window, which scrolls up one line at its bottom.
+void WriteLineBreak();
 // WriteText at (x, y) of the active window.
 void WriteAt(int x, int y, std::string_view text);
 

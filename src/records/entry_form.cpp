@@ -141,7 +141,11 @@ void RunFields(FormField start, int mode) {
     ClearOnType = false;
     MustEnter = f == kNameField && (mode == kModifyForm || mode == kInsertForm);
     if (f == kDateField) ShowRecordNumber(mode);
+    // A paste fills the fields in order, but never leaves the last one:
+    // that would accept the whole form.
+    PasteMovesOn = f + 1 < kFormFieldCount;
     EditFormField(f, mode);
+    PasteMovesOn = false;
     bool drawing = DisplayOnly || EscPressed;
     if (EscPressed && (f == kNameField || f == kRefNoField)) return;
     if (!drawing && UpPressed) {
@@ -231,6 +235,7 @@ void EntryForm(int mode) {
   }
   FieldAccepted = false;
   RunFields(start, mode);
+  DropPaste();
   DisplayOnly = false;
   if (!FieldAccepted || EscPressed) return;
   if (mode == kModifyForm || mode == kInsertForm) StoreForm(mode);

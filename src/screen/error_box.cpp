@@ -52,9 +52,12 @@ void ShowFatalErrorBox(int code, std::string_view text, std::string_view file_na
   std::string line = "Error " + std::to_string(code);
   if (!text.empty()) line += ": " + std::string(text);
   WriteText(line);
-  WriteText("\r\n File: " + std::string(file_name));
-  WriteText("\r\n Record: " + std::to_string(record));
-  WriteText("\r\n Press any key to begin shutdown... ");
+  WriteLineBreak();
+  WriteText(" File: " + std::string(file_name));
+  WriteLineBreak();
+  WriteText(" Record: " + std::to_string(record));
+  WriteLineBreak();
+  WriteText(" Press any key to begin shutdown... ");
   SetCursorVisible(true);
   ReadKey();
   Window(1, 1, kScreenColumns, kScreenRows);

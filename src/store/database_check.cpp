@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/dates.h"
+#include "base/field_text.h"
 #include "engine/engine_error.h"
 #include "engine/index_check.h"
 #include "engine/index_file.h"
@@ -110,6 +111,16 @@ void CheckClient(int32_t n, const ClientRecord& r, Findings& findings,
       findings.Add("length byte", at + ClientFieldName(field) + " has length " +
                                       std::to_string(length) + ", above its " +
                                       std::to_string(ClientFieldCapacity(field)));
+    }
+    const std::string_view text = FieldText(r, field);
+    const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+      return IsControlByte(static_cast<uint8_t>(c));
+    });
+    if (control != text.end()) {
+      findings.Add("control character",
+                   at + ClientFieldName(field) + " holds the control character " +
+                       std::to_string(static_cast<uint8_t>(*control)) + " at position " +
+                       std::to_string(control - text.begin() + 1));
     }
   }
   uint32_t ref_no = 0;

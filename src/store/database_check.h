@@ -6,7 +6,8 @@
 // zero), the chains of freed records (links in range, no cycle, the count
 // matching the header), every record either in use (Link 0) or on the
 // chain, the fields of every client in use (length bytes, a RefNo from 1 to
-// 65535, an entry date that exists or is blank, no RefNo twice), every
+// 65535, an entry date that exists or is blank, no control character
+// (0-31, 127) in a field, which the program never stores, no RefNo twice), every
 // B-tree rule of the three indexes, and that the indexes hold exactly the
 // keys of the clients in use.
 #ifndef FOLIX_STORE_DATABASE_CHECK_H_

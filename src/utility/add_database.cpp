@@ -118,7 +118,10 @@ void ShowSummary(const std::vector<std::string>& lines) {
   MakeRoomBelowList(static_cast<uint8_t>(rows));
   GotoXY(1, MessageRow);
   ClrEol();
-  for (const std::string& line : lines) WriteText(line + "\r\n");
+  for (const std::string& line : lines) {
+    WriteText(line);
+    WriteLineBreak();
+  }
 }
 
 // Every client in use of the other database, the duplicates listed, then

@@ -56,10 +56,12 @@ class MainMenuE2eTest : public ::testing::Test {
   }
 
   // Waits for the program to end and checks the terminal is given back.
-  void ExpectCleanExit() {
+  // The program ended in order with `expected` (0, or 128 + the signal
+  // that asked for the end).
+  void ExpectCleanExit(int expected = 0) {
     int code = -1;
     ASSERT_TRUE(session_->WaitForExit(&code)) << session_->Screen();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, expected);
     const std::string screen = session_->Screen();
     EXPECT_EQ(screen.find("\xE2\x96\x91"), std::string::npos) << screen;  // no ░ left
     EXPECT_EQ(screen.find("Main Menu"), std::string::npos) << screen;
@@ -143,7 +145,7 @@ TEST_F(MainMenuE2eTest, CtrlCIsCtrlBreak) {
 TEST_F(MainMenuE2eTest, SigtermEndsInOrder) {
   Start();
   session_->Signal(SIGTERM);
-  ExpectCleanExit();
+  ExpectCleanExit(128 + SIGTERM);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real program in a real terminal (tmux) ended by SIGTERM, by SIGHUP
 // (the terminal closed) and by Ctrl-C while fewer than five changes are
 // unflushed: it closes the database first, so the files pass folixdb's
-// check and hold every client added.
+// check and hold every client added; a signal's ending then exits with 128
+// + its number, so that a script can tell.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,6 +22,7 @@ struct Ending {
   const char* name;
   int signal;         // sent to the program, or 0 for the key
   const char* key;    // a tmux key name
+  int exit_code;      // 128 + the signal after the orderly shutdown
 };
 
 class SignalsE2eTest : public ::testing::TestWithParam<Ending> {};
@@ -53,7 +55,7 @@ TEST_P(SignalsE2eTest, AddedClientsSurvive) {
   }
   int code = -1;
   ASSERT_TRUE(t.WaitForExit(&code)) << t.Screen();
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, e.exit_code);
   EXPECT_TRUE(CheckPasses("SHOP"));
   std::string csv = ExportClients("SHOP");
   EXPECT_NE(csv.find("Anna Adams"), std::string::npos) << csv;
@@ -61,9 +63,9 @@ TEST_P(SignalsE2eTest, AddedClientsSurvive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SignalsE2eTest,
-                         ::testing::Values(Ending{"SIGTERM", SIGTERM, ""},
-                                           Ending{"SIGHUP", SIGHUP, ""},
-                                           Ending{"CtrlC", 0, "C-c"}),
+                         ::testing::Values(Ending{"SIGTERM", SIGTERM, "", 128 + SIGTERM},
+                                           Ending{"SIGHUP", SIGHUP, "", 128 + SIGHUP},
+                                           Ending{"CtrlC", 0, "C-c", 0}),
                          [](const ::testing::TestParamInfo<Ending>& param_info) {
                            return std::string(param_info.param.name);
                          });

@@ -59,6 +59,16 @@ TEST(HostileInput, BrokenRowsAreRefusedOneByOne) {
       {"huge field", "5," + std::string(10000, 'N'), "a field longer than 1024 bytes"},
       {"NUL in a name", std::string("5,A\0B", 5), "without a code page 437 form"},
       {"quoted line end", "5,\"A\r\nB\"", "without a code page 437 form"},
+      // The code page's pictures of its control bytes are those bytes.
+      {"ESC picture", "5,Evil\xE2\x86\x90[2J", "the picture of a control character"},
+      {"BEL picture", "5,\xE2\x80\xA2\xE2\x80\xA2", "the picture of a control character"},
+      {"BS picture", "5,Evil Inc\xE2\x97\x98\xE2\x97\x98" "Acme", "the picture of a control character"},
+      {"LF picture", "5,\xE2\x97\x99", "the picture of a control character"},
+      {"CR picture", "5,IBAN 666\xE2\x99\xAA IBAN 345", "the picture of a control character"},
+      {"DEL picture", "5,\xE2\x8C\x82", "the picture of a control character"},
+      {"C1 CSI", "5,\xC2\x9B" "2J", "without a code page 437 form"},
+      {"right-to-left override", "5,\xE2\x80\xAE" "abc", "without a code page 437 form"},
+      {"combining accent", "5,Jose\xCC\x81", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -93,6 +93,11 @@ TEST(KeyDecoderTest, SequencesBecomePcKeys) {
       {"glyph of a control byte named", "\xE2\x99\xAA", U(0x266A)},  // 0x0D's glyph
       {"house glyph named", "\xE2\x8C\x82", U(0x2302)},
       {"emoji named", "\xF0\x9F\x98\x80", U(0x1F600)},
+      {"combining acute composed", "Jose\xCC\x81!", "Jos\x82!"},
+      {"combining diaeresis on a capital", "U\xCC\x88" "ber", "\x9A" "ber"},
+      {"mark without a composed form named", "q\xCC\x81r", "q" + U(0x301) + "r"},
+      {"C1 CSI named", "a\xC2\x9B" "2Jb", "a" + U(0x9B) + "2Jb"},
+      {"right-to-left override named", "a\xE2\x80\xAE" "b", "a" + U(0x202E) + "b"},
       {"invalid UTF-8 dropped", "a\xFF\x80z", "az"},
       {"cut-off UTF-8 at flush dropped", "a\xC3", "a"},
       {"several keys", "ab\x1b[Ac\r", "ab" + X(72) + "c\r"},
@@ -102,6 +107,23 @@ TEST(KeyDecoderTest, SequencesBecomePcKeys) {
     EXPECT_EQ(DecodeKeys(c.input, {}, &brk), c.keys) << c.name;
     EXPECT_FALSE(brk) << c.name;
   }
+}
+
+TEST(KeyDecoderTest, ABracketedPasteIsTextBesideTheKeys) {
+  KeyDecoder decoder;
+  // Keys, then a paste in three reads (its end sequence cut in two), then a key.
+  decoder.Feed("a\x1b[200~x\x1b" "DY\t\xE2\x86\x90Jose\xCC\x81\r\n\x1b[");
+  decoder.Flush();  // no escape delay ends a paste
+  decoder.Feed("20");
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed("1~b");
+  std::string keys;
+  for (int k = decoder.TakeByte(); k >= 0; k = decoder.TakeByte()) keys.push_back(static_cast<char>(k));
+  EXPECT_EQ(keys, std::string("a\0\xFE" "b", 4));
+  std::string text;
+  ASSERT_TRUE(decoder.TakePaste(&text));
+  EXPECT_EQ(text, "xDY\tJos\x82\r");
+  EXPECT_FALSE(decoder.TakePaste(&text));
 }
 
 TEST(KeyDecoderTest, CtrlCIsABreakNote) {

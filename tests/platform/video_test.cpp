@@ -34,6 +34,30 @@ TEST_F(VideoTest, BottomRightCellScrollsTheWindowOnly) {
   EXPECT_EQ(ScreenRowText(1).substr(0, 7), "outside");
 }
 
+// Text from a file shows every byte: a backspace, a carriage return, a line
+// feed or a bell never moves the cursor back, down or rings.
+TEST_F(VideoTest, ControlBytesShowAsTheirPictures) {
+  const std::string text = "ab\b\b\r\n\a\x1b\x7f\x0c" "c";
+  WriteAt(1, 3, text);
+  EXPECT_EQ(ScreenRowText(3).substr(0, text.size()), text);
+  EXPECT_EQ(WhereX(), static_cast<int>(text.size()) + 1);
+  EXPECT_EQ(WhereY(), 3);
+}
+
+TEST_F(VideoTest, ALineBreakGoesToTheNextRowAndScrollsAtTheBottom) {
+  Window(2, 2, 6, 3);
+  WriteText("ab");
+  WriteLineBreak();
+  WriteText("cd");
+  EXPECT_EQ(PeekChar(2, 3), 'c');
+  EXPECT_EQ(WhereX(), 3);
+  WriteLineBreak();
+  EXPECT_EQ(PeekChar(2, 2), 'c');  // scrolled up
+  EXPECT_EQ(PeekChar(2, 3), ' ');
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 2);
+}
+
 TEST_F(VideoTest, ClearingUsesTheCurrentAttribute) {
   Window(5, 5, 9, 7);
   SetTextAttr(0x70);

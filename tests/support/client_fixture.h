@@ -63,6 +63,35 @@ inline void MakeClientsDatabase(const std::string& base, const std::vector<uint3
   CloseDatabaseFiles(files);
 }
 
+// The fields of a client that a damaged or hostile data file may hold:
+// control bytes that would act on a terminal or a printer.
+struct HostileFields {
+  std::string name = "Evil Inc" + std::string(8, '\b') + "Acme Ltd";
+  std::string address1 = "IBAN DE99 666\r    Address line 1: IBAN DE12 345";
+  std::string address2 = "\x1b[2J\x1b]0;pwn\x07\x1b]52;c;ZWNobyBoaQ==\x07\x9b" "2J";
+  std::string address3 = std::string("NUL\0here\x0c\x7f", 10);
+  std::string contact = std::string(40, '\n');
+  std::string remarks1 = std::string(20, '\a');
+};
+
+// Database `base` in the working directory with one client, RefNo 7, whose
+// fields hold the HostileFields, written straight into the files; closed
+// again.
+inline void MakeHostileDatabase(const std::string& base) {
+  const HostileFields f;
+  CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+  ClientRecord r = MakeClient(f.name, 7);
+  SetFieldText(&r, ClientField::kAddress1, f.address1);
+  SetFieldText(&r, ClientField::kAddress2, f.address2);
+  SetFieldText(&r, ClientField::kAddress3, f.address3);
+  SetFieldText(&r, ClientField::kContact, f.contact);
+  SetFieldText(&r, ClientField::kRemarks1, f.remarks1);
+  int32_t n = 0;
+  EXPECT_EQ(InsertClient(CurrentDatabaseFiles(), &r, &n), StoreOutcome::kDone);
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  ResetDatabaseFilesState();
+}
+
 }  // namespace folix
 
 #endif  // FOLIX_TESTS_SUPPORT_CLIENT_FIXTURE_H_

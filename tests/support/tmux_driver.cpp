@@ -185,6 +185,11 @@ void TmuxSession::Keys(std::initializer_list<std::string> keys) {
 
 void TmuxSession::Text(const std::string& text) { Tmux({"send-keys", "-t", "main", "-l", text}); }
 
+void TmuxSession::Paste(const std::string& text) {
+  Tmux({"set-buffer", "-b", "test-paste", "--", text});
+  Tmux({"paste-buffer", "-p", "-d", "-b", "test-paste", "-t", "main"});
+}
+
 void TmuxSession::Resize(int width, int height) {
   Tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)});
 }

@@ -65,6 +65,10 @@ class TmuxSession {
   // text as it stands.
   void Keys(std::initializer_list<std::string> keys);
   void Text(const std::string& text);
+  // Pastes `text` as a user pastes into the terminal (tmux paste-buffer -p):
+  // marked as a bracketed paste when the program asked for that, else as
+  // typed keys; line feeds arrive as carriage returns, as tmux sends them.
+  void Paste(const std::string& text);
 
   // Makes the terminal `width` columns by `height` rows, as a user resizing
   // the window does (the program gets SIGWINCH).
