@@ -6,7 +6,10 @@
 #include <optional>
 #include <set>
 
+#include "base/cp437.h"
+#include "base/nearest_pc.h"
 #include "exchange/client_csv.h"
+#include "exchange/contact_client.h"
 #include "exchange/remark_items.h"
 
 namespace folix {
@@ -266,10 +269,12 @@ class CardReader {
     TakeContact();
     TakeNote();
     PlaceItems();
+    WrapLongNote();
     TakeEntryDate();
     for (const VcardProperty& p : card_.properties) {
-      if (!taken_.count(&p) && !Silent(p.name)) NotKept(p.name);
+      if (!taken_.count(&p) && !Silent(p) && !Binary(p)) NotKept(p.name);
     }
+    Fit();
     Build();
     return std::move(result_);
   }
@@ -277,19 +282,27 @@ class CardReader {
  private:
   // Properties whose value the reader uses.
   static bool Used(const std::string& name) {
-    static const char* const kUsed[] = {"FN", "ORG", "N", "UID", "TEL", "ADR", "RELATED",
+    static const char* const kUsed[] = {"FN", "ORG", "N", "UID", "TEL", "ADR", "RELATED", "TITLE",
                                         "NOTE", "X-ABRELATEDNAMES", kEntryDateProperty};
     return std::any_of(std::begin(kUsed), std::end(kUsed),
                        [&](const char* u) { return name == u; });
   }
   // Properties that say nothing a client needs, or repeat what was taken.
-  static bool Silent(const std::string& name) {
+  static bool Silent(const VcardProperty& p) {
     static const char* const kSilent[] = {"VERSION", "PRODID", "REV", "UID", "N", "KIND",
                                           "LABEL", "CLIENTPIDMAP", "SOURCE", "NAME", "ORG",
                                           "SORT-STRING"};
-    return name.rfind("X-", 0) == 0 ||
+    return p.name.rfind("X-", 0) == 0 ||
            std::any_of(std::begin(kSilent), std::end(kSilent),
-                       [&](const char* s) { return name == s; });
+                       [&](const char* s) { return p.name == s; });
+  }
+  // A picture, a logo, a sound or a key: binary values a client does not
+  // keep, passed over without a word (a phone puts a photo in every card).
+  static bool Binary(const VcardProperty& p) {
+    static const char* const kBinary[] = {"PHOTO", "LOGO", "SOUND", "KEY"};
+    const std::string encoding = Lower(ParamValue(p, "ENCODING"));
+    return encoding == "b" || encoding == "base64" ||
+           std::any_of(std::begin(kBinary), std::end(kBinary), [&](const char* b) { return p.name == b; });
   }
 
   void Error(int line, const std::string& reason) {
@@ -312,30 +325,52 @@ class CardReader {
     return First(name, [](const VcardProperty&) { return true; });
   }
 
+  // The name: the company of ORG where the card names one apart from FN
+  // (a phone's card of a person at a firm), the person then the contact;
+  // else FN, else ORG, else N.
   void TakeName() {
     const VcardProperty* fn = First("FN", [](const VcardProperty& p) {
       return !Trim(UnescapeText(p.value)).empty();
     });
     const VcardProperty* org = First("ORG");
-    std::string name;
-    const VcardProperty* from = nullptr;
-    if (fn != nullptr) {
-      name = UnescapeText(fn->value);
-      from = fn;
-    } else if (org != nullptr && !SplitComponents(org->value)[0].empty()) {
-      name = SplitComponents(org->value)[0];
-      from = org;
-    } else if (const VcardProperty* n = First("N")) {
+    const VcardProperty* n = First("N");
+    const std::string company = org != nullptr ? Trim(SplitComponents(org->value)[0]) : "";
+    std::string person = fn != nullptr ? Trim(UnescapeText(fn->value)) : "";
+    if (person.empty() && n != nullptr) {
+      std::vector<std::string> parts = SplitComponents(n->value);
+      parts.resize(3);
+      person = JoinNonEmpty({parts[1], parts[2], parts[0]}, " ");
+    }
+    // A card of a person at a firm names the person in N (a given name, or
+    // a family name other than the firm's); FOLIX's own cards have no N or
+    // the name alone in it, and their FN is the name.
+    bool names_person = false;
+    if (n != nullptr) {
       std::vector<std::string> parts = SplitComponents(n->value);
       parts.resize(2);
-      name = JoinNonEmpty({parts[1], parts[0]}, " ");
+      names_person = !Trim(parts[1]).empty() || (!Trim(parts[0]).empty() && Trim(parts[0]) != company);
+    }
+    std::string name;
+    const VcardProperty* from = nullptr;
+    if (!company.empty() && company != person && names_person) {
+      name = company;
+      from = org;
+      person_ = OneLine(person);
+      if (fn != nullptr) taken_.insert(fn);
+    } else if (fn != nullptr) {
+      name = UnescapeText(fn->value);
+      from = fn;
+    } else if (!company.empty()) {
+      name = company;
+      from = org;
+    } else if (n != nullptr) {
+      name = person;
       from = n;
     }
     if (from == nullptr) return;
     taken_.insert(from);
-    // An organisation apart from the name has no field of its own.
-    if (org != nullptr && from != org &&
-        JoinNonEmpty(SplitComponents(org->value), ", ") != Trim(name) &&
+    // More of the organisation than the name (a department) has no field.
+    if (org != nullptr && JoinNonEmpty(SplitComponents(org->value), ", ") != Trim(name) &&
         !JoinNonEmpty(SplitComponents(org->value), ", ").empty()) {
       NotKept("ORG");
     }
@@ -488,9 +523,17 @@ class CardReader {
     });
     if (rel == nullptr) rel = First("RELATED", text);
     if (rel == nullptr) rel = First("X-ABRELATEDNAMES");
-    if (rel == nullptr) return;
-    taken_.insert(rel);
-    fields_.Set(ClientField::kContact, OneLine(UnescapeText(rel->value)), rel->line);
+    const VcardProperty* title = First("TITLE");
+    if (title != nullptr) taken_.insert(title);
+    if (rel != nullptr) {
+      taken_.insert(rel);
+      fields_.Set(ClientField::kContact, OneLine(UnescapeText(rel->value)), rel->line);
+      return;
+    }
+    // The person at the company, with the job title after a comma.
+    const std::string contact =
+        JoinNonEmpty({person_, title != nullptr ? OneLine(UnescapeText(title->value)) : ""}, ", ");
+    if (!contact.empty()) fields_.Set(ClientField::kContact, contact, title != nullptr ? title->line : card_.line);
   }
 
   void TakeNote() {
@@ -511,8 +554,13 @@ class CardReader {
       }
     }
     while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
-    if (lines.size() > 3) {
-      Error(line, "NOTE has " + std::to_string(lines.size()) + " lines; the remarks take 3");
+    bool fit = lines.size() <= 3;
+    for (const std::string& l : lines) fit = fit && FieldError(ClientField::kRemarks1, l).empty();
+    if (!fit && NearestPcLength(JoinNonEmpty(lines, " ")) != std::string::npos) {
+      // Longer than the remark lines take line by line: wrapped at blanks
+      // over the lines the remark items leave free.
+      long_note_ = JoinNonEmpty(lines, " ");
+      note_line_ = line;
       return;
     }
     const ClientField remarks[] = {ClientField::kRemarks1, ClientField::kRemarks2,
@@ -520,11 +568,85 @@ class CardReader {
     for (size_t i = 0; i < lines.size(); ++i) fields_.Set(remarks[i], lines[i], line);
   }
 
+  // The code page 437 length of `text` with the nearest PC letters, npos
+  // when it has a character of neither form.
+  static size_t NearestPcLength(const std::string& text) {
+    std::string pc;
+    return Utf8ToNearestCp437(text, &pc) ? pc.size() : std::string::npos;
+  }
+
+  // A note too long for the remark lines as written, wrapped over those
+  // still free; what finds no line is named.
+  void WrapLongNote() {
+    if (long_note_.empty()) return;
+    std::string pc, chars;
+    Utf8ToNearestCp437(long_note_, &pc, &chars);
+    AddReplaced(chars);
+    const std::vector<std::string> wrapped = WrapWords(pc, ClientFieldCapacity(ClientField::kRemarks1));
+    size_t next = 0;
+    for (const ClientField f : {ClientField::kRemarks1, ClientField::kRemarks2, ClientField::kRemarks3}) {
+      auto& v = fields_.value[static_cast<int>(f)];
+      if (next < wrapped.size() && (!v || Trim(v->first).empty())) {
+        fields_.Set(f, Cp437ToUtf8(wrapped[next++]), note_line_);
+      }
+    }
+    if (next < wrapped.size()) {
+      result_.changed.push_back("NOTE cut after " + std::to_string(next) + (next == 1 ? " remark line" : " remark lines") +
+                                " ('" + ShownText(Cp437ToUtf8(wrapped[next])) + "' on)");
+    }
+  }
+
   void TakeEntryDate() {
     const VcardProperty* date = First(kEntryDateProperty);
     if (date == nullptr) return;
     taken_.insert(date);
     fields_.Set(ClientField::kEntryDate, Trim(UnescapeText(date->value)), date->line);
+  }
+
+  // Takes each text into what its field can hold: letters the PC lacks as
+  // their nearest PC letters, a text too long for its field cut (the name
+  // aside: a name that cannot be stored refuses the card), a date that does
+  // not exist left blank. What was changed is named in `changed`.
+  void Fit() {
+    for (int f = 0; f < kClientFieldCount; ++f) {
+      if (!fields_.value[f]) continue;
+      const ClientField field = static_cast<ClientField>(f);
+      std::string& text = fields_.value[f]->first;
+      if (field == ClientField::kRefNo || FieldError(field, text).empty()) continue;
+      if (field == ClientField::kEntryDate) {
+        result_.changed.push_back("EntryDate '" + ShownText(text) + "' is not a date that exists; left blank");
+        text.clear();
+        continue;
+      }
+      if (field == ClientField::kBusinessPhone || field == ClientField::kFaxPhone ||
+          field == ClientField::kHomePhone) {
+        continue;
+      }
+      std::string pc, chars;
+      if (!Utf8ToNearestCp437(text, &pc, &chars)) continue;  // the check names the field
+      AddReplaced(chars);
+      const size_t capacity = ClientFieldCapacity(field);
+      if (pc.size() > capacity && field != ClientField::kName) {
+        result_.changed.push_back(std::string(ClientFieldName(field)) + " cut to " + std::to_string(capacity) +
+                                  " characters ('" + ShownText(text) + "')");
+        pc.resize(capacity);
+      }
+      text = Cp437ToUtf8(pc);
+    }
+    if (!replaced_.empty()) result_.changed.push_back("written with the nearest PC letters for " + replaced_);
+  }
+
+  // Adds each character of `chars` (UTF-8) to those named as written with
+  // their nearest PC letters, once each.
+  void AddReplaced(const std::string& chars) {
+    for (size_t i = 0; i < chars.size();) {
+      char32_t cp = 0;
+      size_t used = 1;
+      DecodeUtf8(std::string_view(chars).substr(i), &cp, &used);
+      const std::string one = chars.substr(i, used);
+      if (replaced_.find(one) == std::string::npos) replaced_ += (replaced_.empty() ? "" : " ") + one;
+      i += used;
+    }
   }
 
   // Checks every field and builds the record: the whole row at once, and
@@ -562,6 +684,10 @@ class CardReader {
   CardClient result_;
   CardFields fields_;
   std::set<const VcardProperty*> taken_;
+  std::string person_;     // the person of a card whose name is its company
+  std::string long_note_;  // a NOTE for wrapping over the free remark lines
+  int note_line_ = 0;
+  std::string replaced_;   // characters written as their nearest PC letters
 };
 
 }  // namespace

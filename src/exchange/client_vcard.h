@@ -75,6 +75,10 @@ struct CardClient {
   // What had no field and found no free remark line, or did not fit one:
   // "Email: jo@example.com (no remark line free)".
   std::vector<std::string> left_out;
+  // What was changed so that the card could be stored: letters written as
+  // their nearest PC letters, a text cut to its field, a note cut after the
+  // remark lines, a date that does not exist left blank.
+  std::vector<std::string> changed;
   std::string uid;  // the card's UID as written ("" without one)
 };
 

@@ -52,6 +52,7 @@ class VcardImport {
       Warn(label + ": no field holds " + names + "; left out");
     }
     for (const std::string& l : client.left_out) Warn(label + ": " + ShownText(l, 200) + " left out");
+    for (const std::string& c : client.changed) Warn(label + ": " + c);
     if (!client.errors.empty()) {
       for (const std::string& e : client.errors) Warn(label + ": " + e);
       Warn(label + ": not stored");

@@ -1,6 +1,7 @@
 // Clients as vCards: the card of a record, cards read back into records,
 // cards as other address books write them, and cards that cannot be stored.
 #include "exchange/client_vcard.h"
+#include "exchange/contact_client.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,10 @@ TEST(ClientVcardTest, NamesWhatNoFieldHolds) {
                            "TEL;TYPE=work:5550100\r\nTEL;TYPE=work:5550101\r\nX-CUSTOM:1\r\n"
                            "EMAIL:k@example.com\r\nN:Dupont;Jean\r\nREV:2020\r\nURL:http://x\r\n"));
   ASSERT_TRUE(c.errors.empty()) << c.errors[0];
-  EXPECT_EQ(c.not_kept, (std::vector<std::string>{"ORG", "URL"}));
+  // A person at a firm: the firm is the client, the person its contact.
+  EXPECT_EQ(c.record.Name.Text().substr(0, 9), "Dupont SA");
+  EXPECT_EQ(c.record.Contact.Text().substr(0, 11), "Jean Dupont");
+  EXPECT_EQ(c.not_kept, (std::vector<std::string>{"URL"}));
   // The second number and both addresses have no field: they take the
   // remark lines, in the order of the card.
   const std::vector<std::string> row = RecordToRow(c.record);
@@ -278,14 +282,11 @@ TEST(ClientVcardTest, RefusesWhatDoesNotFitWithItsLine) {
   const Case cases[] = {
       {"name too long", Card("FN:" + std::string(57, 'x') + "\r\n"),
        "line 3: Name is 57 characters long, longer than its 56"},
-      {"no code page 437 form", Card("FN:x\r\nNOTE:5 \xE2\x82\xAC\r\n"),
+      {"no PC form, nor a Latin one", Card("FN:x\r\nNOTE:5 \xD0\x96\r\n"),
        "line 4: Remarks1 holds a character without a code page 437 form"},
       {"invalid UTF-8", Card("FN:\xC3\x28\r\n"), "line 3: Name is not valid UTF-8 text"},
-      {"four note lines", Card("NOTE:a\\nb\\nc\\nd\r\n"), "line 3: NOTE has 4 lines; the remarks take 3"},
       {"RefNo out of range", Card("UID:folix-refno-70000\r\n"),
        "line 3: RefNo '70000' is not a number from 1 to 65535"},
-      {"date", Card("X-FOLIX-ENTRYDATE:20250230\r\n"),
-       "line 3: EntryDate '20250230' is not a date that exists (YYYYMMDD)"},
       {"charset", Card("FN;CHARSET=KOI8-R:x\r\n"),
        "line 3: FN: CHARSET=KOI8-R is not one that folixdb reads (UTF-8, ISO-8859-1, US-ASCII, "
        "Windows-1252)"},
@@ -299,6 +300,79 @@ TEST(ClientVcardTest, RefusesWhatDoesNotFitWithItsLine) {
   // Every reason of a card is given, not only the first.
   const CardClient two = Read(Card("FN:" + std::string(60, 'x') + "\r\nNOTE:\xFF\r\n"));
   EXPECT_EQ(two.errors.size(), 2u);
+}
+
+}  // namespace
+}  // namespace folix
+
+namespace folix {
+namespace {
+
+// A phone's card, as iOS and Android export them: the person at a firm,
+// grouped properties, a photo, a street the PC cannot write, a long note.
+TEST(ClientVcardFromPhonesTest, TheCompanyIsTheClientAndNothingIsRefused) {
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\r\n"
+      "N:Smith;John;;;\r\nFN:John Smith\r\nORG:Smith & Sons Ltd;\r\nTITLE:Managing Director\r\n"
+      "item1.EMAIL;type=INTERNET;type=pref:john@smith.example\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
+      "TEL;type=CELL;type=VOICE;type=pref:+44 7700 900123\r\nTEL;type=WORK;type=VOICE:(416) 555-0199\r\n"
+      "TEL;VALUE=URI:67545678\r\n"
+      "item2.ADR;type=WORK;type=pref:;;ul. D\xC5\x82uga 5;Gda\xC5\x84sk;;80-827;Poland\r\n"
+      "item2.X-ABADR:pl\r\n"
+      "NOTE:Prefers calls in the morning\\, never on Fridays. Long-standing client since 1998.\r\n"
+      "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\nEND:VCARD\r\n";
+  std::vector<std::string> stray;
+  const std::vector<VcardCard> cards = ReadVcards(card, &stray);
+  ASSERT_EQ(cards.size(), 1u);
+  const CardClient c = CardToClient(cards[0]);
+  ASSERT_TRUE(c.errors.empty()) << c.errors[0];
+  const std::vector<std::string> row = RecordToRow(c.record);
+  auto field = [&row](ClientField f) { return row[static_cast<int>(f)]; };
+  EXPECT_EQ(field(ClientField::kName), "Smith & Sons Ltd");
+  EXPECT_EQ(field(ClientField::kContact), "John Smith, Managing Director");
+  EXPECT_EQ(field(ClientField::kBusinessPhone), "4165550199");
+  EXPECT_EQ(field(ClientField::kAddress1), "ul. Dluga 5");
+  // The mobile, the e-mail address and the number of 8 digits take the
+  // remark lines in the order of the card; the note finds none left.
+  EXPECT_EQ(field(ClientField::kRemarks1), "Email: john@smith.example");
+  EXPECT_EQ(field(ClientField::kRemarks2), "Mobile: +44 7700 900123");
+  EXPECT_EQ(field(ClientField::kRemarks3), "Tel: 67545678");
+  EXPECT_TRUE(c.not_kept.empty()) << c.not_kept[0];  // the photo passes without a word
+  ASSERT_EQ(c.changed.size(), 2u);
+  EXPECT_NE(c.changed[0].find("NOTE cut after 0 remark lines"), std::string::npos) << c.changed[0];
+  EXPECT_EQ(c.changed[1], "written with the nearest PC letters for \xC5\x82 \xC5\x84");
+}
+
+TEST(ClientVcardFromPhonesTest, ALongNoteWrapsOverTheFreeRemarkLines) {
+  const std::string words =
+      "Delivery by the side door only; call ahead on weekdays; invoices to the head office in Leeds, "
+      "never to the branch; discount agreed in March";
+  std::vector<std::string> stray;
+  const std::vector<VcardCard> cards =
+      ReadVcards("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Acme\r\nNOTE:" + words + "\r\nEND:VCARD\r\n", &stray);
+  ASSERT_EQ(cards.size(), 1u);
+  const CardClient c = CardToClient(cards[0]);
+  ASSERT_TRUE(c.errors.empty()) << c.errors[0];
+  const std::vector<std::string> row = RecordToRow(c.record);
+  const std::vector<std::string> expected = WrapWords(words, 56);
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks1)], expected[0]);
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks2)], expected[1]);
+  EXPECT_EQ(row[static_cast<int>(ClientField::kRemarks3)], expected[2]);
+  EXPECT_TRUE(c.changed.empty());
+  // Four short lines are one text to wrap, not a refusal.
+  const std::vector<VcardCard> four =
+      ReadVcards("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x\r\nNOTE:a\\nb\\nc\\nd\r\nEND:VCARD\r\n", &stray);
+  const CardClient f = CardToClient(four[0]);
+  ASSERT_TRUE(f.errors.empty()) << f.errors[0];
+  EXPECT_EQ(RecordToRow(f.record)[static_cast<int>(ClientField::kRemarks1)], "a b c d");
+  // A date that does not exist is left blank, with a word; the client is kept.
+  const std::vector<VcardCard> dated =
+      ReadVcards("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x\r\nX-FOLIX-ENTRYDATE:20250230\r\nEND:VCARD\r\n", &stray);
+  const CardClient d = CardToClient(dated[0]);
+  ASSERT_TRUE(d.errors.empty()) << d.errors[0];
+  EXPECT_EQ(d.record.EntryDate.Text(), "        ");
+  EXPECT_EQ(d.changed, (std::vector<std::string>{"EntryDate '20250230' is not a date that exists; left blank"}));
 }
 
 }  // namespace

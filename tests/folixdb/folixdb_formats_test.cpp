@@ -159,10 +159,10 @@ TEST_F(FolixdbFormatsTest, BadAndHostileCardsAreReportedAndTheRestStored) {
   WriteWholeFile("phone.vcf", text);
   ToolRun run = RunFolixdb({"import", "PHONE", "phone.vcf", "--format", "vcard"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.out.find("PHONE: 2 clients stored, 3 cards refused"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("PHONE: 3 clients stored, 2 cards refused"), std::string::npos) << run.out;
   const char* reports[] = {
-      "card 2 (line 6, Too Long): line 9: Remarks1 is 1048576 characters long, longer than its 56",
-      "card 2 (line 6, Too Long): not stored",
+      // A note is wrapped over the remark lines and cut past them, with a word.
+      "card 2 (line 6, Too Long): NOTE cut after 3 remark lines ('xxxx",
       "card 3 (line 11, Bad ??[2J): line 12: Name is not valid UTF-8 text",
       "card 5 (line 19, Never ends): line 19: the card has no END:VCARD",
   };
@@ -171,7 +171,8 @@ TEST_F(FolixdbFormatsTest, BadAndHostileCardsAreReportedAndTheRestStored) {
   EXPECT_LT(run.err.size(), 2000u);
   const std::string csv = RunFolixdb({"export", "PHONE"}).out;
   EXPECT_NE(csv.find("Good One,1,,,,,,,,,Email: a@b.c,,"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("Anna M\xC3\xBCller,2,416-555-0100 x5,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Too Long,2,,,,,,,,,xxxx"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("Anna M\xC3\xBCller,3,416-555-0100 x5,"), std::string::npos) << csv;
   // A CSV import of a vCard file says what to do.
   run = RunFolixdb({"import", "PHONE", "phone.vcf"});
   EXPECT_NE(run.err.find("--format vcard reads them"), std::string::npos) << run.err;

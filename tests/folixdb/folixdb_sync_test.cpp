@@ -129,16 +129,17 @@ TEST_F(FolixdbSyncTest, ACardRewrittenFromFolixKeepsWhatFolixDoesNotHold) {
                  "EMAIL:anna@example.pl\r\nEND:VCARD\r\n");
   ToolRun run = Sync();
   ASSERT_EQ(run.code, 0) << run.err;
-  ASSERT_NE(Csv().find("Anna Nowak,4,"), std::string::npos);
+  // The firm is the client, the person at it the contact.
+  ASSERT_NE(Csv().find("Nowak Sp. z o.o.,4,,,,,,,Anna Nowak,"), std::string::npos) << Csv();
   ASSERT_EQ(RunFolixdb({"delete", "SHOP", "4"}).code, 0);
   ASSERT_EQ(RunFolixdb({"import", "SHOP", "-"},
-                       "Name,RefNo,Contact,Remarks1\r\nAnna Nowak,4,Piotr,Email: anna@example.pl\r\n")
+                       "Name,RefNo,Contact,Remarks1\r\nNowak Sp. z o.o.,4,Piotr,Email: anna@example.pl\r\n")
                 .code,
             0);
   run = Sync();
   EXPECT_NE(run.out.find("cards: 1 updated, 0 new, 0 deleted"), std::string::npos) << run.out;
   const std::string card = Card("p1.vcf");
-  for (const char* kept : {"VERSION:3.0\r\n", "UID:p1\r\n", "FN:Anna Nowak\r\n", "ORG:Nowak Sp. z o.o.\r\n",
+  for (const char* kept : {"VERSION:3.0\r\n", "UID:p1\r\n", "FN:Nowak Sp. z o.o.\r\n", "ORG:Nowak Sp. z o.o.\r\n",
                            "BDAY:1980-02-03\r\n", "URL:https://nowak.example.pl\r\n",
                            "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ", "X-ABRELATEDNAMES:Piotr\r\n",
                            "EMAIL;TYPE=INTERNET:anna@example.pl\r\n"}) {

@@ -185,6 +185,26 @@ TEST_F(MovingToFolixTest, ASpreadsheetOfOwnColumnsIsMappedByTheUser) {
   EXPECT_NE(run.err.find("unknown column 'Umsatz'"), std::string::npos) << run.err;
 }
 
+// The same spreadsheet as a German spreadsheet program saves it:
+// semicolons and Windows-1252.
+TEST_F(MovingToFolixTest, AGermanSpreadsheetSavedAsCp1252IsMappedToo) {
+  WriteWholeFile("kunden.csv",
+                 "Firma;Ansprechpartner;Stra\xDF" "e;PLZ;Ort;Telefon\r\n"
+                 "M\xFCller GmbH;Hans M\xFCller;Hauptstra\xDF" "e 1;10115;Berlin;030-123-4567\r\n");
+  const std::string map =
+      "Firma=Name,Ansprechpartner=Contact,Stra\xC3\x9F" "e=Address1,PLZ=Address2,Ort=Address2,Telefon=BusinessPhone";
+  ToolRun run = RunFolixdb({"import", "SHOP", "kunden.csv", "--encoding", "cp1252", "--map", map});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<Client> clients = Exported("SHOP");
+  ASSERT_EQ(clients.size(), 1u);
+  ExpectClient(clients[0], {{"Name", "M\xC3\xBCller GmbH"},
+                            {"RefNo", "1"},
+                            {"BusinessPhone", "0301234567"},
+                            {"Address1", "Hauptstra\xC3\x9F" "e 1"},
+                            {"Address2", "10115 Berlin"},
+                            {"Contact", "Hans M\xC3\xBCller"}});
+}
+
 TEST_F(MovingToFolixTest, ADryRunShowsTheMappingAndStoresNothing) {
   WriteWholeFile("outlook.csv", Fixture("outlook.csv"));
   ToolRun run = RunFolixdb({"import", "SHOP", "outlook.csv", "--dry-run"});
