@@ -11,7 +11,7 @@
 # code 1. The whole output of a target is in build-fuzz/TARGET.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(database csv settings key_decoder field_editor)
+targets=(database csv settings key_decoder field_editor merge vcard)
 only="${1:-}"
 seconds="${2:-60}"
 if [ -n "$only" ] && [ "$only" != all ]; then targets=("$only"); fi

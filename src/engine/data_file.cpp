@@ -121,12 +121,13 @@ void EnsureEngine() {
 }
 
 int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create,
-                OpenMode mode) {
+                OpenMode mode, bool only_new) {
   AssignFile(f.file, name.substr(0, kMaxFileName));
   // A record size of 0 still binds a file; the size check reports it.
   const uint32_t dos_size = size == 0 ? 1 : size;
-  const int result = create ? RewriteFile(f.file, dos_size, mode.lock)
-                            : ResetFile(f.file, dos_size, mode);
+  const int result = !create  ? ResetFile(f.file, dos_size, mode)
+                     : only_new ? CreateNewFile(f.file, dos_size, mode.lock)
+                                : RewriteFile(f.file, dos_size, mode.lock);
   f.ReadOnly = !create && mode.read_only;
   ReadAheadForget(f);
   return result;
@@ -184,13 +185,14 @@ void ClearRecordFile(RecordFile& f) {
   f.ReadOnly = false;
 }
 
-void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLock lock) {
+void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLock lock, bool only_new) {
   EnsureEngine();
   EngineError = 0;
   ClearRecordFile(f);
-  const int result = BindAndOpen(f, name, size, true, OpenMode{lock, false});
+  const int result = BindAndOpen(f, name, size, true, OpenMode{lock, false}, only_new);
   if (result != kIoOk) {
-    EngineError = static_cast<uint16_t>(result == kIoSharingViolation ? result : 0);
+    const bool told = result == kIoSharingViolation || result == kIoFileExists;
+    EngineError = static_cast<uint16_t>(told ? result : 0);
     EngineOk = false;
     f.IsOpen = false;
     return;

@@ -71,8 +71,10 @@ void ClearRecordFile(RecordFile& f);
 // 0, nothing shown; refused because another holder keeps the lock:
 // EngineError 32 and the file untouched. A size above 529 or below 14 is
 // fatal (1000, 1001) after the file exists.
+// With `only_new` a file that exists already is left as it was: EngineOk
+// false, EngineError 80.
 void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size,
-                    FileLock lock = FileLock::kNone);
+                    FileLock lock = FileLock::kNone, bool only_new = false);
 
 // Opens the existing file `name` with records of `size` bytes, holding
 // `mode.lock` while open; with `mode.read_only` for reading only (closing

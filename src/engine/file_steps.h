@@ -14,9 +14,10 @@ void EnsureEngine();
 
 // Binds `f` to `name` (cut to 66 characters) and opens it with records of
 // `size` bytes, truncating when `create` (then `mode.read_only` is ignored),
-// holding `mode.lock`. Returns the I/O result.
+// holding `mode.lock`; with `only_new` too, a create of a file that exists
+// already gives 80 and leaves it. Returns the I/O result.
 int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create,
-                OpenMode mode = {});
+                OpenMode mode = {}, bool only_new = false);
 
 // Writes the in-memory header into record 0 (the work buffer cleared, the
 // 14 header bytes at its start).

@@ -192,6 +192,8 @@ bool VcardReader::Logical(std::string* text, int* number, bool* cut) {
 bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
   *card = VcardCard{};
   bool open = false;
+  int nested = 0;             // depth inside a card that belongs to a property
+  bool agent_before = false;  // the property before was an AGENT without value
   if (begun_) {
     begun_ = false;
     card->line = begun_line_;
@@ -208,6 +210,31 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
       prop.value.clear();
       prop.problem = "the line is longer than " + std::to_string(kMaxVcardLine >> 20) +
                      " MiB; its value is left out";
+    }
+    const bool agent_now = agent_before;
+    agent_before = false;
+    if (nested > 0) {
+      // The card of an AGENT is part of that property, never a client.
+      if (parsed && IsCardMark(prop, "BEGIN")) ++nested;
+      if (parsed && IsCardMark(prop, "END")) --nested;
+      continue;
+    }
+    if (open && parsed && prop.name == "AGENT") {
+      // 2.1 writes the agent's card after "AGENT:" or on its line.
+      std::string v = UpperText(prop.value);
+      while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+      if (v == "BEGIN:VCARD") {
+        nested = 1;
+        prop.value.clear();
+      } else {
+        agent_before = v.empty();
+      }
+      card->properties.push_back(std::move(prop));
+      continue;
+    }
+    if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
+      nested = 1;
+      continue;
     }
     if (parsed && IsCardMark(prop, "BEGIN")) {
       if (open) {  // a card that never ended is closed by the next one's start

@@ -37,8 +37,11 @@ struct VcardProperty {
   std::string problem;  // why the value could not be read, or ""
 };
 
-// One card: the properties between BEGIN:VCARD and END:VCARD (those of a
-// card nested in it, as 2.1's AGENT has, left out).
+// One card: the properties between BEGIN:VCARD and END:VCARD. A card nested
+// in it as the value of 2.1's AGENT (right after "AGENT:", or on its line,
+// "AGENT:BEGIN:VCARD") belongs to that property: its lines are left out and
+// it is no card of its own. Any other BEGIN:VCARD in a card closes the card
+// that never ended and starts the next.
 struct VcardCard {
   int line = 0;        // the line of its BEGIN:VCARD
   bool ended = false;  // false when the text ended before END:VCARD

@@ -37,7 +37,11 @@ int RunCreate(const Args& args) {
   DatabaseFiles files = CurrentDatabaseFiles();
   if (DatabaseInUse(base)) return Fail(kExitFiles, InUseMessage(base));
   StopBetweenClients();  // the files are made whole
-  const StoreStatus created = CreateDatabaseFiles(files, base);
+  const StoreStatus created = CreateDatabaseFiles(files, base, force ? CreateMode::kReplace : CreateMode::kNew);
+  if (created.refused && created.code == kIoFileExists) {
+    return Fail(kExitData, "database " + base + " exists (" + DataFileName(base) +
+                               "); --force replaces it with an empty one");
+  }
   if (created.refused && created.code == kIoSharingViolation) {
     return Fail(kExitFiles, InUseMessage(base));
   }

@@ -9,6 +9,7 @@
 #include "base/shown_text.h"
 #include "engine/engine_error.h"
 #include "folixdb/commands.h"
+#include "store/other_database.h"
 #include "exchange/client_csv.h"
 #include "exchange/contact_client.h"
 #include "exchange/csv.h"
@@ -157,9 +158,20 @@ std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record) {
   }
 }
 
+int ImportStopped(const std::string& base, int32_t before, const StoreStatus& failure) {
+  const int32_t on_disk = ClientsOnDisk(DataFileName(base));
+  if (on_disk < 0) return Fail(kExitFiles, FailureText(failure) + "; the import stopped");
+  const int32_t kept = on_disk > before ? on_disk - before : 0;
+  return Fail(kExitFiles, FailureText(failure) + "; the import stopped after " + std::to_string(kept) +
+                              " clients, which are on disk and kept");
+}
+
 bool OpenOrCreateForImport(const std::string& base) {
   if (DatabaseExists(base)) return OpenForWork(base);
-  const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base);
+  // Created only when it is still new: another program creating it at the
+  // same moment wins, and the import goes into its database instead.
+  const StoreStatus created = CreateDatabaseFiles(CurrentDatabaseFiles(), base, CreateMode::kNew);
+  if (created.refused && created.code == kIoFileExists) return OpenForWork(base);
   if (created.refused && created.code == kIoSharingViolation) {
     Fail(kExitFiles, InUseMessage(base));
     return false;
@@ -387,11 +399,9 @@ int Import(const std::string& base, std::istream& in, const std::string& source,
   }
   StopBetweenClients();
   if (!OpenOrCreateForImport(base)) return kExitFiles;
+  const int32_t before = UsedCount(ClientData);
   ImportCounts counts = ImportRows(reader, taker);
-  if (counts.failure.Failed()) {
-    return Fail(kExitFiles, FailureText(counts.failure) + "; the import stopped after " +
-                                std::to_string(counts.stored) + " clients");
-  }
+  if (counts.failure.Failed()) return ImportStopped(base, before, counts.failure);
   if (in.bad()) Warn("reading " + source + " failed; the rows before were stored");
   const StoreStatus closed = FlushAndClose();
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));

@@ -39,7 +39,8 @@ std::string CardLabel(const PendingCard& card) {
 // they take the RefNos after the highest in use then.
 class VcardImport {
  public:
-  explicit VcardImport(const DatabaseFiles& files) : files_(files), batch_(files) {}
+  VcardImport(const DatabaseFiles& files, CappedWarnings& warnings)
+      : files_(files), batch_(files), warnings_(warnings) {}
 
   // Checks the card and stores it, or keeps it for later without a RefNo;
   // a refusal is reported.
@@ -49,13 +50,13 @@ class VcardImport {
     if (!client.not_kept.empty()) {
       std::string names;
       for (const std::string& n : client.not_kept) names += (names.empty() ? "" : ", ") + ShownText(n);
-      Warn(label + ": no field holds " + names + "; left out");
+      warnings_.Warn(label + ": no field holds " + names + "; left out");
     }
-    for (const std::string& l : client.left_out) Warn(label + ": " + ShownText(l, 200) + " left out");
-    for (const std::string& c : client.changed) Warn(label + ": " + c);
+    for (const std::string& l : client.left_out) warnings_.Warn(label + ": " + ShownText(l, 200) + " left out");
+    for (const std::string& c : client.changed) warnings_.Warn(label + ": " + c);
     if (!client.errors.empty()) {
-      for (const std::string& e : client.errors) Warn(label + ": " + e);
-      Warn(label + ": not stored");
+      for (const std::string& e : client.errors) warnings_.Warn(label + ": " + e);
+      warnings_.Warn(label + ": not stored");
       ++refused_;
       return;
     }
@@ -80,7 +81,7 @@ class VcardImport {
       if (!failure_.Done()) return;
       if (next > kMaxRefNo) {
         ++refused_;
-        Warn(CardLabel(p) + ": no RefNo is left after 65535; not stored");
+        warnings_.Warn(CardLabel(p) + ": no RefNo is left after 65535; not stored");
         continue;
       }
       p.record.RefNo.Set(RefNoText(next));
@@ -110,7 +111,7 @@ class VcardImport {
       return false;
     }
     ++refused_;
-    Warn(CardLabel(card) + ": " + StoreOutcomeText(status, card.record) + "; not stored");
+    warnings_.Warn(CardLabel(card) + ": " + StoreOutcomeText(status, card.record) + "; not stored");
     return false;
   }
 
@@ -120,11 +121,12 @@ class VcardImport {
   int stored_ = 0;
   int refused_ = 0;
   StoreStatus failure_;  // a file that failed ended the import (files closed)
+  CappedWarnings& warnings_;
 };
 
 // Reports the lines outside cards read so far.
-void ReportStray(const std::string& source, std::vector<std::string>* stray) {
-  for (const std::string& s : *stray) Warn(source + " " + s + "; ignored");
+void ReportStray(const std::string& source, std::vector<std::string>* stray, CappedWarnings& warnings) {
+  for (const std::string& s : *stray) warnings.Warn(source + " " + s + "; ignored");
   stray->clear();
 }
 
@@ -132,27 +134,31 @@ void ReportStray(const std::string& source, std::vector<std::string>* stray) {
 
 int ImportVcards(const std::string& base, std::istream& in, const std::string& source) {
   VcardReader reader(in);
+  CappedWarnings warnings;  // what the import has to say about cards
   std::vector<std::string> stray;
   VcardCard card;
   const bool any = reader.Next(&card, &stray);
-  ReportStray(source, &stray);
+  ReportStray(source, &stray, warnings);
+  if (!any) warnings.Finish();
   if (!any && in.bad()) return Fail(kExitFiles, "reading " + source + " failed; nothing stored");
   if (!any) return Fail(kExitData, source + " holds no vCard (BEGIN:VCARD); nothing stored");
   StopBetweenClients();
-  if (!OpenOrCreateForImport(base)) return kExitFiles;
-  VcardImport import(CurrentDatabaseFiles());
+  if (!OpenOrCreateForImport(base)) {
+    warnings.Finish();
+    return kExitFiles;
+  }
+  const int32_t before = UsedCount(ClientData);
+  VcardImport import(CurrentDatabaseFiles(), warnings);
   int number = 0;
   bool more = true;
   while (more && !import.Failed() && !StopRequested()) {
     import.Take(++number, card);
     more = reader.Next(&card, &stray);
-    ReportStray(source, &stray);
+    ReportStray(source, &stray, warnings);
   }
   import.Finish();
-  if (import.Failed()) {
-    return Fail(kExitFiles, FailureText(import.Failure()) + "; the import stopped after " +
-                                std::to_string(import.Stored()) + " clients");
-  }
+  warnings.Finish();
+  if (import.Failed()) return ImportStopped(base, before, import.Failure());
   if (in.bad()) Warn("reading " + source + " failed; the cards before were stored");
   const StoreStatus closed = FlushAndClose();
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));

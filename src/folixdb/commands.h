@@ -39,6 +39,11 @@ std::string StoreOutcomeText(StoreOutcome outcome, const ClientRecord& record);
 // Opens database `base` for work, or creates it (saying so) when it does not
 // exist. False, with the message printed, when neither works.
 bool OpenOrCreateForImport(const std::string& base);
+
+// The end of an import that a failure of the database's files stopped:
+// tells how many of its clients are on disk and kept (those the data file
+// holds beyond the `before` it held at the start), exit code 3.
+int ImportStopped(const std::string& base, int32_t before, const StoreStatus& failure);
 // Imports the vCards of `in` into database `base` (see import --help);
 // `source` names the input in reports. Returns the exit code.
 int ImportVcards(const std::string& base, std::istream& in, const std::string& source);

@@ -88,6 +88,18 @@ int Fail(int code, const std::string& message) {
 
 void Warn(const std::string& message) { Fail(0, message); }
 
+void CappedWarnings::Warn(const std::string& message) {
+  if (++count_ <= kShownWarnings) folix::Warn(message);
+}
+
+void CappedWarnings::Finish() {
+  if (count_ > kShownWarnings) {
+    folix::Warn(std::to_string(count_ - kShownWarnings) + " more warnings not shown (" + std::to_string(count_) +
+                " in all)");
+  }
+  count_ = 0;
+}
+
 bool RequireDatabase(std::string_view base) {
   if (DatabaseExists(base)) return true;
   const std::string name(base);

@@ -47,6 +47,20 @@ int Fail(int code, const std::string& message);
 // Prints "folixdb: " + message to standard error.
 void Warn(const std::string& message);
 
+// The warnings of one long run (an import of many records): the first
+// kShownWarnings go to standard error as Warn writes them, the rest are
+// only counted, and Finish tells how many were not shown, so that a file
+// of ten million faults gives twenty lines and a count.
+class CappedWarnings {
+ public:
+  static constexpr int kShownWarnings = 20;
+  void Warn(const std::string& message);
+  void Finish();
+
+ private:
+  int count_ = 0;
+};
+
 // The base name of a database from a command-line argument: 1 to 8
 // characters that a DOS file name may hold (letters, digits and
 // !#$%&'()-@^_`{}~), upper-cased as the program's name field does; a

@@ -132,7 +132,7 @@ std::string WriteFailureReason() {
   switch (last_system_error) {
     case ENOSPC: return " (disk full)";
     case EDQUOT: return " (disk quota exceeded)";
-    case EFBIG: return " (file too large: the file size limit, ulimit -f, is reached)";
+    case EFBIG: return " (file too large, ulimit -f)";
     default: return "";
   }
 }
@@ -183,6 +183,12 @@ void AssignFile(DosFile& f, std::string_view name) {
 
 int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock) {
   return OpenBound(f, record_size, O_RDWR | O_CREAT, lock, true);
+}
+
+int CreateNewFile(DosFile& f, uint32_t record_size, FileLock lock) {
+  // An existing file is found whatever its case, so O_EXCL meets it.
+  const int result = OpenBound(f, record_size, O_RDWR | O_CREAT | O_EXCL, lock, false);
+  return result == kIoOtherBase + EEXIST ? Done(f, kIoFileExists) : result;
 }
 
 int ResetFile(DosFile& f, uint32_t record_size, OpenMode mode) {

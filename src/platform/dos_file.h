@@ -11,6 +11,7 @@
 //   4    too many open files       5    access denied (also a read-only
 //   6    bad handle (not open)          file system, or a directory)
 //   8    out of memory             32   sharing violation (another
+//   80   file exists (a create of a new file only)
 //                                       process holds the file's lock)
 //   100  short read (fewer records than asked for, e.g. at the end)
 //   101  short write (also a full disk)
@@ -47,6 +48,8 @@ inline constexpr int kIoOutOfMemory = 8;
 inline constexpr int kIoSharingViolation = 32;
 inline constexpr int kIoShortRead = 100;
 inline constexpr int kIoShortWrite = 101;
+// A file that must be new already exists (the DOS "file exists").
+inline constexpr int kIoFileExists = 80;
 // System errors without a DOS equivalent get kIoOtherBase + errno, a range
 // used by no DOS, run-time or engine code (those are 1-17, 100-106,
 // 200-204 and 1000 up).
@@ -59,7 +62,8 @@ inline constexpr int kIoOtherLast = 999;
 int LastSystemError();
 
 // What the last failed write met, in words, for a report of a short write
-// (101): " (disk full)", " (disk quota exceeded)", " (file too large: ...)",
+// (101): " (disk full)", " (disk quota exceeded)", " (file too large,
+// ulimit -f)",
 // or "" when LastSystemError says nothing more.
 std::string WriteFailureReason();
 
@@ -111,6 +115,12 @@ void AssignFile(DosFile& f, std::string_view name);
 // writing with `record_size` bytes per record (at least 1), positioned at
 // record 0.
 int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock = FileLock::kNone);
+
+// As RewriteFile, but only a file that does not exist yet is created: when
+// anything stands under the name (whatever its case) it is left as it was
+// and the result is 80. So of two programs creating the same file at once
+// exactly one succeeds.
+int CreateNewFile(DosFile& f, uint32_t record_size, FileLock lock = FileLock::kNone);
 
 // Opens the existing bound file for reading and writing (for reading only
 // with `mode.read_only`) with `record_size` bytes per record, positioned at

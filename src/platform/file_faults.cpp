@@ -23,7 +23,9 @@ bool Affects(std::string_view name) {
   if (base.empty()) return true;
   const size_t slash = name.rfind('/');
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  return SameDosName(name.substr(0, name.rfind('.')), base);
+  // BASE.DBC and its temporary BASE.DBC.tmp are of base BASE; the
+  // temporary alone is of base BASE.DBC.
+  return SameDosName(name.substr(0, name.rfind('.')), base) || SameDosName(name.substr(0, name.find('.')), base);
 }
 
 // The errno the operation numbered `n` of its kind fails with, 0 for none.

@@ -38,7 +38,9 @@ struct FileFaults {
   int renames_left = -1;         // renames that succeed before one fails
   std::string only_base = {};    // when set, the budgets touch only the files
                                  // of this base name (any case, any
-                                 // extension); every file when empty
+                                 // extension, a temporary name's too:
+                                 // BASE.DBC.tmp, which is also alone of
+                                 // base BASE.DBC); every file when empty
   // The operation that fails, counted from 1 (0: none).
   int64_t fail_read = 0;       // this read fails (EIO)
   int64_t fail_write = 0;      // this write fails (EIO)

@@ -83,10 +83,17 @@ std::vector<DosDirEntry> FilesOfBase(std::string_view base) {
   return found;
 }
 
-void EraseDatabaseFiles(std::string_view base) {
-  for (const DosDirEntry& f : FilesOfBase(base)) {
+std::vector<DosDirEntry> DatabaseFilesOfBase(std::string_view base) {
+  std::vector<DosDirEntry> found;
+  for (DosDirEntry& f : FilesOfBase(base)) {
     const std::string ext = UpperCase(FileNamePart(f.name, kExtPart));
-    if (ext.rfind(".DB", 0) != 0 && ext.rfind(".IX", 0) != 0) continue;
+    if (ext.rfind(".DB", 0) == 0 || ext.rfind(".IX", 0) == 0) found.push_back(std::move(f));
+  }
+  return found;
+}
+
+void EraseDatabaseFiles(std::string_view base) {
+  for (const DosDirEntry& f : DatabaseFilesOfBase(base)) {
     if (CanOpenForReading(f.name)) EraseDosFile(f.name);
   }
 }
@@ -107,12 +114,12 @@ bool Collides(const std::vector<DosDirEntry>& files, std::string_view old_base,
 }  // namespace
 
 bool BaseRenameCollides(std::string_view old_base, std::string_view new_base) {
-  return Collides(FilesOfBase(old_base), old_base, new_base);
+  return Collides(DatabaseFilesOfBase(old_base), old_base, new_base);
 }
 
 RenameOutcome RenameBaseFiles(std::string_view old_base, std::string_view new_base) {
   RenameOutcome outcome;
-  const std::vector<DosDirEntry> files = FilesOfBase(old_base);
+  const std::vector<DosDirEntry> files = DatabaseFilesOfBase(old_base);
   if (Collides(files, old_base, new_base)) {
     outcome.result = kIoAccessDenied;
     outcome.target_taken = true;

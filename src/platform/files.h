@@ -45,14 +45,21 @@ void EraseFiles(std::string_view pattern);
 // "*" or "?" in it match only themselves. Sorted as FindFiles sorts.
 std::vector<DosDirEntry> FilesOfBase(std::string_view base);
 
-// Erases the files of base `base` (FilesOfBase) whose extension begins with
-// "DB" or "IX" without regard to case and that can be opened for reading:
-// a database's data and index files. Failed erasures are skipped.
+// The files of database `base`: those of FilesOfBase whose extension begins
+// with "DB" or "IX" without regard to case (its data and index files, and
+// the DB* and IX* files beside them). Other files of the name (a user's
+// BASE.TXT, or Folix.def and FOLIX.DOC beside a database FOLIX) are none of
+// its files.
+std::vector<DosDirEntry> DatabaseFilesOfBase(std::string_view base);
+
+// Erases the files of database `base` (DatabaseFilesOfBase) that can be
+// opened for reading. Failed erasures are skipped.
 void EraseDatabaseFiles(std::string_view base);
 
-// True when renaming the files of base `old_base` to `new_base` would meet
-// an existing file or directory (whatever the case of its name) that is not
-// the file being renamed, or when the two names are the same DOS name.
+// True when renaming the files of database `old_base` to `new_base` would
+// meet an existing file or directory (whatever the case of its name) that
+// is not the file being renamed, or when the two names are the same DOS
+// name.
 bool BaseRenameCollides(std::string_view old_base, std::string_view new_base);
 
 // How RenameBaseFiles ended.
@@ -62,7 +69,8 @@ struct RenameOutcome {
   bool rolled_back = true;  // after a failure every file has its old name
 };
 
-// Renames every file of base `old_base` (FilesOfBase) to `new_base` + its
+// Renames every file of database `old_base` (DatabaseFilesOfBase) to
+// `new_base` + its
 // extension as it stands on disk, all of them or none: when the rename
 // collides (BaseRenameCollides), nothing is renamed (target_taken, result
 // 5); when a rename fails part way, the

@@ -17,7 +17,7 @@ volatile sig_atomic_t resize_note = 0;
 int wake_pipe[2] = {-1, -1};
 bool installed = false;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ};
 struct sigaction previous[sizeof(kSignals) / sizeof(kSignals[0])];
 
 void Wake() {
@@ -46,7 +46,9 @@ bool InstallTerminalSignals() {
   }
   for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
     struct sigaction action = {};
-    action.sa_handler = kSignals[i] == SIGPIPE ? SIG_IGN : OnSignal;
+    // A broken pipe and a file grown past the size limit (ulimit -f) come
+    // back as failed writes, reported, instead of ending the program.
+    action.sa_handler = kSignals[i] == SIGPIPE || kSignals[i] == SIGXFSZ ? SIG_IGN : OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(kSignals[i], &action, &previous[i]);

@@ -3,8 +3,9 @@
 // SIGINT (Ctrl-C, the user break) notes a break; SIGTERM and SIGHUP (the
 // terminal was closed) note a terminate request; SIGWINCH notes a resize.
 // The handlers only set the note and write a byte to a self-pipe, so that a
-// wait in poll() on WakeFd() returns at once. SIGPIPE is ignored (a printer
-// pipe that breaks reports an error instead of ending the program).
+// wait in poll() on WakeFd() returns at once. SIGPIPE and SIGXFSZ are
+// ignored (a printer pipe that breaks, or a file that meets the size limit
+// of ulimit -f, reports an error instead of ending the program).
 #ifndef FOLIX_PLATFORM_TERMINAL_SIGNALS_H_
 #define FOLIX_PLATFORM_TERMINAL_SIGNALS_H_
 

@@ -4,6 +4,7 @@
 #include "base/state_reset.h"
 #include "engine/engine_error.h"
 #include "input/messages.h"
+#include "platform/files.h"
 #include "records/overwrite_question.h"
 #include "records/top_line.h"
 #include "shell/database_repair.h"
@@ -41,11 +42,13 @@ void CreateNew(const std::string& name) {
     EngineOk = false;
     return;
   }
+  const bool existed = NameExists(DataFileName(name));
   if (!MayOverwriteDatabase(name)) {
     EngineOk = false;
     return;
   }
-  CreateDatabaseFiles(CurrentDatabaseFiles(), name);
+  // A database that was not there when asked is created only as a new one.
+  CreateDatabaseFiles(CurrentDatabaseFiles(), name, existed ? CreateMode::kReplace : CreateMode::kNew);
   if (!EngineOk) {
     // The data file could not be created; nothing else was touched.
     if (EngineError == kIoSharingViolation) {

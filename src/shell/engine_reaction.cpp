@@ -1,7 +1,10 @@
 // The interactive program's reaction to a fatal engine error.
 #include "shell/engine_reaction.h"
 
+#include <string>
+
 #include "engine/engine_error.h"
+#include "platform/dos_file.h"
 #include "screen/error_box.h"
 #include "store/store_guard.h"
 
@@ -11,7 +14,9 @@ namespace {
 
 // Shows the report in the error box and waits for a key.
 void ShowReportInBox(const FatalReport& report) {
-  ShowFatalErrorBox(report.code, report.text, report.file_name, report.record);
+  // A failed write says what it met: a full disk, the file size limit.
+  const std::string text = report.code == kIoShortWrite ? report.text + WriteFailureReason() : report.text;
+  ShowFatalErrorBox(report.code, text, report.file_name, report.record);
 }
 
 }  // namespace

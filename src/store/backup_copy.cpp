@@ -7,6 +7,7 @@
 
 #include "engine/engine_error.h"
 #include "platform/dos_dir.h"
+#include "platform/safe_files.h"
 #include "store/bulk_store.h"
 #include "store/client_record.h"
 #include "store/index_rebuild.h"
@@ -16,11 +17,12 @@ namespace folix {
 
 namespace {
 
-// Erases the four files of database `base` (those that are there).
+// Erases the four files of a copy that was not completed: those under the
+// temporary names (the name `base` itself still holds what it held).
 void RemoveCopy(std::string_view base) {
   for (const std::string& name : {DataFileName(base), RefIndexFileName(base), DateIndexFileName(base),
                                   NameIndexFileName(base)}) {
-    EraseDosFile(name);
+    EraseDosFile(TemporaryNameFor(name));
   }
 }
 
@@ -31,7 +33,17 @@ BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base
   RecordFile data;
   IndexTree ref_index, date_index, name_index;
   const DatabaseFiles copy{data, ref_index, date_index, name_index};
-  outcome.status = CreateDatabaseFiles(copy, base);
+  // The copy is written under temporary names and put in place whole at
+  // the end, so that a crash or a kill never leaves a part of it under the
+  // backup's name.
+  if (const int taken = MayReplaceFile(DataFileName(base)); taken != kIoOk) {
+    outcome.status = StoreOutcome::kIoError;  // a folder or a link stands there
+    outcome.status.code = static_cast<uint16_t>(taken);
+    outcome.status.file_name = DataFileName(base);
+    outcome.status.refused = true;
+    return outcome;
+  }
+  outcome.status = CreateDatabaseFiles(copy, base, CreateMode::kTemporary);
   if (outcome.status.refused) return outcome;
   if (outcome.status.Done()) {
     outcome.status = Guarded(copy, [&]() -> StoreStatus {
@@ -49,6 +61,8 @@ BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base
       records.Flush();
       BuildClientIndexes(copy, keys);  // a RefNo taken before: copied, no keys
       EngineOk = true;
+      const StoreStatus installed = InstallDatabaseCopy(copy, base);
+      if (!installed.Done()) return installed;
       CloseIndexFile(ref_index);
       CloseIndexFile(date_index);
       CloseIndexFile(name_index);

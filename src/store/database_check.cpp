@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/dates.h"
-#include "base/field_text.h"
+#include "store/record_faults.h"
 #include "engine/engine_error.h"
 #include "engine/index_check.h"
 #include "engine/index_file.h"
@@ -104,35 +104,7 @@ struct Expected {
 void CheckClient(int32_t n, const ClientRecord& r, Findings& findings,
                  Expected& expected) {
   const std::string at = "record " + std::to_string(n) + ": ";
-  for (int f = 0; f < kClientFieldCount; ++f) {
-    ClientField field = static_cast<ClientField>(f);
-    size_t length = reinterpret_cast<const uint8_t*>(&r)[ClientFieldOffset(field)];
-    if (length > ClientFieldCapacity(field)) {
-      findings.Add("length byte", at + ClientFieldName(field) + " has length " +
-                                      std::to_string(length) + ", above its " +
-                                      std::to_string(ClientFieldCapacity(field)));
-    }
-    const std::string_view text = FieldText(r, field);
-    const auto control = std::find_if(text.begin(), text.end(), [](char c) {
-      return IsControlByte(static_cast<uint8_t>(c));
-    });
-    if (control != text.end()) {
-      findings.Add("control character",
-                   at + ClientFieldName(field) + " holds the control character " +
-                       std::to_string(static_cast<uint8_t>(*control)) + " at position " +
-                       std::to_string(control - text.begin() + 1));
-    }
-  }
-  uint32_t ref_no = 0;
-  if (!ParseRefNo(r.RefNo.View(), &ref_no) || ref_no < 1 || ref_no > kMaxRefNo) {
-    findings.Add("RefNo", at + "RefNo " + Quoted(r.RefNo.View()) +
-                              " is not a number from 1 to 65535");
-  }
-  CalendarDate date;
-  if (!IsBlankDate(r.EntryDate.View()) && !ParseStoredDate(r.EntryDate.View(), &date)) {
-    findings.Add("EntryDate", at + "EntryDate " + Quoted(r.EntryDate.View()) +
-                                  " is not a date that exists");
-  }
+  for (const RecordFault& fault : ClientRecordFaults(r)) findings.Add(fault.kind, at + fault.text);
   ClientKeys keys = KeysOf(r);
   expected.keys[0].emplace_back(keys.ref_no, n);
   expected.keys[1].emplace_back(keys.date, n);

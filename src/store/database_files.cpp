@@ -184,6 +184,16 @@ OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::strin
 
 bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }
 
+int DatabaseHold::Take(std::string_view base, FileLock lock) {
+  Release();
+  AssignFile(data_, DataFileName(base));
+  return ResetFile(data_, 1, OpenMode{lock, true});
+}
+
+void DatabaseHold::Release() {
+  if (IsFileOpen(data_)) CloseFile(data_);
+}
+
 StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base) {
   StoreStatus status = Guarded(files, [&]() -> StoreStatus {
     OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
@@ -238,18 +248,22 @@ StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view b
   });
 }
 
-StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base) {
+StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base, CreateMode mode) {
+  const bool temporary = mode == CreateMode::kTemporary;
+  const std::string data_name = temporary ? TemporaryNameFor(DataFileName(base)) : DataFileName(base);
   // The mark goes before a byte is cut: one that cannot would be believed.
-  StoreStatus status = DropCloseMark(base);
+  // A copy under the temporary names cuts nothing of `base`; its mark goes
+  // when the copy is put in place.
+  StoreStatus status = temporary ? StoreStatus(StoreOutcome::kDone) : DropCloseMark(base);
   if (!status.Done()) {
     EngineOk = false;
     return status;
   }
   status = Guarded(files, [&]() -> StoreStatus {
-    CreateDataFile(files.data, DataFileName(base), kClientRecordSize, FileLock::kExclusive);
+    CreateDataFile(files.data, data_name, kClientRecordSize, FileLock::kExclusive, mode == CreateMode::kNew);
     if (!EngineOk) {
       const uint16_t code = files.data.file.io_result;
-      return RefusedStatus(DataFileName(base), code != 0 ? code : 5);
+      return RefusedStatus(data_name, code != 0 ? code : 5);
     }
     return StoreOutcome::kDone;
   });
@@ -257,11 +271,50 @@ StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view bas
     EngineOk = false;
     return status;
   }
-  status = CreateIndexFiles(files, base);
+  status = CreateIndexFiles(files, base, temporary);
   // The four new names survive a crash once the files are flushed.
   if (status.Done()) SyncDirectoryOf(DataFileName(base));
   if (status.Done()) BeginSoundSession(files, base);
   return status;
+}
+
+StoreStatus InstallDatabaseCopy(const DatabaseFiles& files, std::string_view base) {
+  const StoreStatus flushed = FlushDatabaseFiles(files);
+  if (!flushed.Done()) return flushed;
+  const StoreStatus unmarked = DropCloseMark(base);  // the old files' mark
+  if (!unmarked.Done()) return unmarked;
+  const std::string data_name = DataFileName(base);
+  const std::string index_names[3] = {RefIndexFileName(base), DateIndexFileName(base), NameIndexFileName(base)};
+  const StoreStatus places_free = Guarded(files, [&] {
+    // All four places are looked at before the first is replaced.
+    for (const std::string& name : {data_name, index_names[0], index_names[1], index_names[2]}) {
+      EngineError = static_cast<uint16_t>(MayReplaceFile(name));
+      if (EngineError == 0) continue;
+      files.data.file.name = name;  // the report names it
+      CheckIo(files.data, 0);
+    }
+    for (const std::string& old_index : index_names) EraseDosFile(old_index);
+    SyncDirectoryOf(data_name);
+    return StoreOutcome::kDone;
+  });
+  if (!places_free.Done()) return places_free;
+  FileIdentity copy;
+  IdentityOfOpenFile(files.data.file, &copy);
+  StoreStatus installed = Guarded(files, [&] {
+    EngineError = static_cast<uint16_t>(RenameOpenFile(files.data.file, data_name));
+    CheckIo(files.data, 0);
+    return StoreOutcome::kDone;
+  });
+  if (installed.Done()) installed = InstallRebuiltIndexes(files, base);
+  if (!installed.Done()) {
+    // What of the copy stands under the names goes, rather than a database
+    // without its indexes or a part of the copy.
+    FileIdentity there;
+    if (IdentityOfFile(data_name, &there) && there == copy) EraseDosFile(data_name);
+    for (const std::string& index : index_names) EraseDosFile(index);
+    SyncDirectoryOf(data_name);
+  }
+  return installed;
 }
 
 StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {

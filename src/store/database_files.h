@@ -29,6 +29,7 @@
 
 #include "engine/data_file.h"
 #include "engine/index_file.h"
+#include "platform/dos_file.h"
 #include "store/store_status.h"
 
 namespace folix {
@@ -113,6 +114,33 @@ OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::strin
 // merges into a database.
 bool DatabaseInUse(std::string_view base);
 
+// Holds database `base` against every other program while a utility works
+// on its files as a whole: its data file open (for reading only) with the
+// kernel lock `lock`, from Take until Release or the end of the hold.
+// kExclusive keeps out readers and writers (delete, rename, the target of a
+// backup), kShared keeps out writers only (a database read while it is
+// added to another). The lock is the one a program opening the database
+// takes, so nobody can open the database while it is held, however the
+// holder ends.
+class DatabaseHold {
+ public:
+  DatabaseHold() = default;
+  ~DatabaseHold() { Release(); }
+  DatabaseHold(const DatabaseHold&) = delete;
+  DatabaseHold& operator=(const DatabaseHold&) = delete;
+
+  // The I/O result: 0 held; 32 another program has the database open (or
+  // holds it exclusively, for kShared); 2 there is no data file (nobody
+  // can open the database then, and nothing is held); any other code when
+  // the data file cannot be opened (a link, a folder: 5).
+  int Take(std::string_view base, FileLock lock);
+  void Release();
+  bool Held() const { return IsFileOpen(data_); }
+
+ private:
+  DosFile data_;
+};
+
 // Opens only the data file of database `base` (for a rebuild of its
 // indexes), holding the exclusive lock, and drops the mark of an earlier
 // close in order (close_mark.h). kIoError with the system's code when it
@@ -128,7 +156,29 @@ StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base);
 // with no file touched, when another program has the database open); an
 // index that cannot be created is a failure (fatal on the current database
 // of the interactive program).
-StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base);
+//
+// `mode` says what may stand under the names: kReplace replaces files of
+// the four names (once the lock is held); kNew creates only a database that
+// does not exist yet, so of two programs creating it at once one succeeds
+// and the other is refused with code 80, the first one's files untouched;
+// kTemporary creates the four files under their temporary names
+// (platform/safe_files.h), to be put in place whole by InstallDatabaseCopy.
+enum class CreateMode : uint8_t { kReplace, kNew, kTemporary };
+StoreStatus CreateDatabaseFiles(const DatabaseFiles& files, std::string_view base,
+                                CreateMode mode = CreateMode::kReplace);
+
+// Puts a database written under its temporary names (kTemporary above) in
+// place as database `base`, the handles staying open: writes the four
+// files to disk whole, removes the old index files of `base`, renames the
+// new data file over the old one and then the three new indexes, and
+// commits the directory. So at every moment the name `base` holds either
+// the old data file or the complete new one (an index missing after a
+// crash is rebuilt when the database is next opened). A name taken by a
+// link, a FIFO or a directory is a failure (kIoError 5) before anything is
+// renamed; a failure once the data file is in place removes the four files
+// of `base`, so that a failed install leaves all of the copy or none. The caller holds `base` (DatabaseHold) so that nobody opens it
+// meanwhile.
+StoreStatus InstallDatabaseCopy(const DatabaseFiles& files, std::string_view base);
 
 // Creates the three index files of database `base` anew, empty (closing
 // those of the handles that are open first, their pending pages written).

@@ -32,6 +32,15 @@ MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
     outcome.read = ReadOtherClient(other, i, &record);
     if (!outcome.read.Done()) break;
     if (!IsClientInUse(record)) continue;  // deleted, or never written
+    const std::optional<RecordFault> fault = DamageOf(record);
+    if (fault) {
+      ++outcome.damaged;
+      if (hooks.damaged && !hooks.damaged(i, *fault)) {
+        outcome.stopped = true;
+        break;
+      }
+      continue;
+    }
     int32_t rec_no = 0;
     const StoreStatus stored =
         batch ? batch->Insert(&record, &rec_no) : InsertClient(files, &record, &rec_no);

@@ -2,8 +2,10 @@
 //
 // The clients in use of the other database (IsClientInUse), in record-number
 // order, each get a new record number here, the three keys and the RefNo
-// checks. Deleted records are left out. A client whose RefNo is taken or out
-// of range is refused and handed to the caller, who lists it or stops.
+// checks. Deleted records are left out. Each record is looked over as the
+// check does (record_faults.h): a damaged one is handed to the caller and
+// left out, never stored. A client whose RefNo is taken or out of range is
+// refused and handed to the caller, who lists it or stops.
 //
 // Into a database without clients (BulkStore::Fits, as an import) the
 // clients go as one batch (bulk_store.h): the records appended in runs, the
@@ -32,6 +34,7 @@
 #include "store/client_store.h"
 #include "store/database_files.h"
 #include "store/other_database.h"
+#include "store/record_faults.h"
 
 namespace folix {
 
@@ -42,6 +45,10 @@ struct MergeHooks {
   // and why (kDuplicateRefNo, kRefNoOutOfRange, kStoreFailed). Returns false
   // to stop adding. None: go on.
   std::function<bool(const ClientRecord& record, int32_t rec_no, StoreOutcome why)> refused;
+  // A record of `rec_no` of the other database that is damaged (its first
+  // fault, record_faults.h): it is left out, never stored. Returns false to
+  // stop adding. None: go on.
+  std::function<bool(int32_t rec_no, const RecordFault& fault)> damaged;
   // After each flush, with the number of clients inserted so far.
   std::function<void(int32_t inserted)> flushed;
 };
@@ -50,6 +57,7 @@ struct MergeOutcome {
   int32_t inserted = 0;    // clients stored
   int32_t duplicates = 0;  // refused: their RefNo was taken
   int32_t refused = 0;     // refused otherwise (RefNo out of range, store failed)
+  int32_t damaged = 0;     // left out: the record is damaged
   bool stopped = false;    // the refused hook asked to stop
   StoreStatus read;        // kDone, or the read of `other` that failed
   StoreStatus store;       // kDone, or the failure that closed `files`

@@ -15,7 +15,8 @@ namespace {
 constexpr int kBlockRecords = 64;
 
 // The other database is opened for reading only: every write fails (6).
-constexpr OpenMode kReadOnly{.lock = FileLock::kNone, .read_only = true};
+constexpr OpenMode kReadOnly{.lock = FileLock::kShared, .read_only = true};
+constexpr OpenMode kOwnFile{.lock = FileLock::kNone, .read_only = true};
 
 // The status of a failure with `code` on record `n` of `db`'s file.
 StoreStatus FailureOf(const OtherDatabase& db, int code, int32_t n) {
@@ -38,7 +39,11 @@ StoreStatus Fail(OtherDatabase& db, int code) {
 StoreStatus OpenOtherDatabase(OtherDatabase& db, std::string_view name) {
   CloseOtherDatabase(db);
   AssignFile(db.file, name.substr(0, kMaxFileName));
-  if (const int result = ResetFile(db.file, kClientRecordSize, kReadOnly); result != kIoOk) {
+  int opened = ResetFile(db.file, kClientRecordSize, kReadOnly);
+  // The lock in the way is this program's own (the current database under
+  // another name, which SameFileAs then tells): it is read as it is.
+  if (opened == kIoSharingViolation && !FileInUse(name)) opened = ResetFile(db.file, kClientRecordSize, kOwnFile);
+  if (const int result = opened; result != kIoOk) {
     StoreStatus status = Fail(db, result);
     status.file_name = std::string(name);
     status.refused = true;
@@ -97,6 +102,19 @@ void CloseOtherDatabase(OtherDatabase& db) {
   db.block.clear();
   db.block_first = 0;
   db.block_count = 0;
+}
+
+int32_t ClientsOnDisk(std::string_view name) {
+  OtherDatabase db;
+  if (!OpenOtherDatabase(db, name).Done()) return -1;
+  int32_t clients = 0;
+  ClientRecord record;
+  for (int32_t n = 1; n < OtherRecordCount(db); ++n) {
+    if (!ReadOtherClient(db, n, &record).Done()) break;  // a cut last record is none
+    if (IsClientInUse(record)) ++clients;
+  }
+  CloseOtherDatabase(db);
+  return clients;
 }
 
 }  // namespace folix

@@ -2,7 +2,9 @@
 // "add another database".
 //
 // Only the other database's data file is used, opened for reading only and
-// never written, also not on closing. Every call reports through a store
+// never written, also not on closing. It is read under its shared lock, as
+// a reader: a database another program has open for work is refused
+// (kIoError 32), and none can open it for work while it is read. Every call reports through a store
 // status (store_status.h) instead of ending the program, so a damaged or
 // unreadable file is a message for the user and the current database goes
 // on: kIoError with the DOS I/O result of the open or the read that failed
@@ -58,6 +60,11 @@ bool SameFileAs(const OtherDatabase& db, const DosFile& file);
 // Reads record `n` (1 .. OtherRecordCount - 1) into `record`: kDone, or
 // kIoError for the read that failed (a number outside the file: 100).
 StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record);
+
+// The clients in use that the data file `name` holds on disk now: what the
+// repair on the next opening keeps of it (after a write failed part way,
+// fewer than were stored in memory). -1 when it cannot be read.
+int32_t ClientsOnDisk(std::string_view name);
 
 // Closes the file without writing anything. Harmless when not open.
 void CloseOtherDatabase(OtherDatabase& db);

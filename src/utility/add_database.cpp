@@ -70,7 +70,12 @@ bool ChooseOther(OtherDatabase& other) {
       ShowCodedMessage("CDB");
       continue;
     }
-    if (!OpenOtherDatabase(other, chosen).Done()) {
+    const StoreStatus opened = OpenOtherDatabase(other, chosen);
+    if (opened.outcome == StoreOutcome::kIoError && opened.code == kIoSharingViolation) {
+      ShowCodedMessage("DIU");  // another program writes it now
+      continue;
+    }
+    if (!opened.Done()) {
       ShowCodedMessage("OPF");
       continue;
     }
@@ -89,11 +94,19 @@ bool ChooseOther(OtherDatabase& other) {
   }
 }
 
-// Record `n` of the other database in the entry form, stored with F1.
+// The line that lists a damaged record of the other database.
+std::string DamagedLine(int32_t rec_no, const RecordFault& fault) {
+  return "Record " + std::to_string(rec_no) + " is damaged (" + fault.text + "), not added";
+}
+
+// Record `n` of the other database in the entry form, stored with F1; a
+// damaged record is named and not offered.
 void AddOneRecord(OtherDatabase& other, int32_t n) {
   ClientRecord record;
   if (!ReadOtherClient(other, n, &record).Done()) {
     ShowCodedMessage("CRD");
+  } else if (const std::optional<RecordFault> fault = DamageOf(record)) {
+    ShowNotice(std::string(kErrorPrefix) + DamagedLine(n, *fault), kAlignCentre, true, ErrorDelay);
   } else {
     StoreThroughEntryForm(record, n, false);
   }
@@ -145,6 +158,10 @@ void AddAllRecords(OtherDatabase& other) {
         return false;
     }
   };
+  hooks.damaged = [](int32_t rec_no, const RecordFault& fault) {
+    EmitLine(DamagedLine(rec_no, fault));
+    return !ListAborted;
+  };
   const MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, hooks);
   CloseOtherDatabase(other);
   CurrentRecord = kept;
@@ -153,6 +170,7 @@ void AddAllRecords(OtherDatabase& other) {
   if (outcome.inserted > 0) NoteChange();
   std::vector<std::string> summary;
   if (duplicates) summary = {"", "The above records were not entered because of duplicate RefNos"};
+  if (outcome.damaged > 0) summary.push_back(std::to_string(outcome.damaged) + " damaged record(s) were left out");
   summary.push_back(std::to_string(outcome.inserted) +
                     " Record(s) have been successfully inserted into: " + DatabaseName);
   ShowSummary(summary);

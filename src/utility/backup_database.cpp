@@ -27,9 +27,11 @@ namespace folix {
 
 namespace {
 
-// Asks for the backup name in its box until one is accepted. False after
-// Esc.
-bool AskBackupName() {
+// Asks for the backup name in its box until one is accepted, and holds
+// that database in `hold` from before the question about its existing files
+// on, so that no other program opens it while the copy replaces it. False
+// after Esc.
+bool AskBackupName(DatabaseHold& hold) {
   ClearBoxHeader();
   MenuColors = false;
   DrawBox(16, 9, 62, 10, kDoubleLine, false);
@@ -45,11 +47,14 @@ bool AskBackupName() {
       ShowCodedMessage("BDB");
       continue;
     }
-    if (DatabaseInUse(BackupName)) {  // another program has it open
+    if (hold.Take(BackupName, FileLock::kExclusive) == kIoSharingViolation) {  // another program has it open
       ShowCodedMessage("DIU");
       continue;
     }
-    if (!MayOverwriteDatabase(BackupName)) continue;
+    if (!MayOverwriteDatabase(BackupName)) {
+      hold.Release();
+      continue;
+    }
     break;
   }
   CloseBox();
@@ -64,7 +69,8 @@ void BackupDatabase() {
   ClrEol();
   WriteAt(18, 1, "Backup and Compress Current Database: " + DatabaseName);
   ShowHelpLine("Press ESC to return to Utility Menu");
-  if (!AskBackupName()) return;
+  DatabaseHold hold;  // until the copy is in place
+  if (!AskBackupName(hold)) return;
   ClearWorkWindow();
   WriteAt(20, 12, "Creating Backup Database and Index Files");
   if (UsedCount(ClientData) <= 0) ShowCodedMessage("EMT");
@@ -76,7 +82,8 @@ void BackupDatabase() {
   } else if (outcome.status.refused) {
     ShowCodedMessage("CRF");
   } else if (!outcome.status.Done()) {
-    ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.status.code),
+    ShowNotice(std::string(kErrorPrefix) + "Backup not written: " + EngineErrorText(outcome.status.code) +
+                   outcome.status.detail,
                kAlignCentre, true, ErrorDelay);
   } else {
     ShowNotice("Backup database and index files successfully created!", kAlignCentre, false,

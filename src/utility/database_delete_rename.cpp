@@ -63,6 +63,24 @@ bool ChooseDatabase(std::string& chosen) {
   return true;
 }
 
+// Holds database `base` exclusively for a delete or rename, so that no
+// other program opens it between the question and the end of the work:
+// the current database through its own open files, any other through
+// `hold`. False, with "DIU" shown, when another program has it open.
+bool HoldDatabase(const std::string& base, DatabaseHold& hold) {
+  if (IsCurrent(base)) return true;
+  if (hold.Take(base, FileLock::kExclusive) != kIoSharingViolation) return true;
+  ShowCodedMessage("DIU");
+  return false;
+}
+
+// Closes the current database `base` and takes over its lock in `hold`;
+// false, with "DIU", when another program came in between.
+bool HandOverCurrent(const std::string& base, DatabaseHold& hold) {
+  CloseCurrentDatabase();
+  return HoldDatabase(base, hold);
+}
+
 // Reads one key with AskChar(`default_answer`); upper-cased, an extended
 // key read whole and given as 0.
 uint8_t AskUpper(uint8_t default_answer) {
@@ -94,18 +112,22 @@ void AskNewName(const std::string& old_base, std::string& new_name) {
   CloseBox();
 }
 
-// Renames database `old_base` to `new_name`, closing the current database
-// first when it is the one and opening it again afterwards. Tells the user
-// how it went.
-void RenameDatabase(const std::string& old_base, const std::string& new_name) {
+// Renames database `old_base` (held in `hold` unless it is the current
+// one) to `new_name`, closing the current database first when it is the one
+// and opening it again afterwards. Tells the user how it went.
+void RenameDatabase(const std::string& old_base, const std::string& new_name, DatabaseHold& hold) {
   const bool current = IsCurrent(old_base);
   const std::string current_name = DatabaseName;
   if (current) {
     Flash("Current database file selected!");
-    CloseCurrentDatabase();
+    if (!HandOverCurrent(old_base, hold)) {
+      OpenCurrentDatabase(current_name, false);
+      return;
+    }
   }
   ErrorShown = false;
   const RenameOutcome outcome = RenameBaseFiles(old_base, new_name);
+  hold.Release();
   const bool renamed = outcome.result == 0;
   if (renamed) {
     if (current) OpenCurrentDatabase(new_name, false);
@@ -132,20 +154,18 @@ void DatabaseDelete() {
     std::string chosen;
     if (!ChooseDatabase(chosen)) return;
     const std::string base = BaseOf(chosen);
-    if (DatabaseInUse(base)) {  // another program has it open
-      ShowCodedMessage("DIU");
-      PickRedraw = false;
-      continue;
-    }
+    DatabaseHold hold;  // from the question until the files are gone
+    PickRedraw = false;
+    if (!HoldDatabase(base, hold)) continue;
     const bool current = IsCurrent(base);
     if (current) Flash("Current database file selected!");
     ShowHelpLine("Confirm delete of " + base + " (Y/N)? ");
     const uint8_t answer = AskUpper('N');
-    PickRedraw = false;
     if (answer != 'Y') continue;
     WriteChar('Y');
-    if (current) CloseCurrentDatabase();
+    if (current && !HandOverCurrent(base, hold)) continue;
     EraseDatabaseFiles(base);
+    hold.Release();
     Flash("Database " + base + " has been deleted!");
     CloseBox();
     PaintBackground(BackgroundPattern);
@@ -162,15 +182,12 @@ void DatabaseRename() {
     std::string chosen;
     if (!ChooseDatabase(chosen)) return;
     const std::string old_base = BaseOf(chosen);
-    if (DatabaseInUse(old_base)) {  // another program has it open
-      ShowCodedMessage("DIU");
-      PickRedraw = false;
-      continue;
-    }
-    AskNewName(old_base, new_name);
+    DatabaseHold hold;  // from the question until the files are renamed
     PickRedraw = false;
+    if (!HoldDatabase(old_base, hold)) continue;
+    AskNewName(old_base, new_name);
     if (EscPressed) continue;
-    RenameDatabase(old_base, new_name);
+    RenameDatabase(old_base, new_name, hold);
     CloseBox();
     PaintBackground(BackgroundPattern);
     PickRedraw = true;

@@ -149,6 +149,29 @@ TEST(VcardTest, SeveralCardsStrayLinesAndUnfinishedCards) {
   EXPECT_EQ(stray[0], "line 1: outside a card: 'junk before'");
 }
 
+// A 2.1 AGENT card belongs to its property: its lines are no properties of
+// the owner and no card of their own, after "AGENT:" or on the AGENT line,
+// nested in turn or not; the owner's properties after it stay the owner's.
+TEST(VcardTest, AnAgentCardBelongsToItsProperty) {
+  for (const char* agent : {"AGENT:\r\nBEGIN:VCARD\r\n", "AGENT:BEGIN:VCARD\r\n", "agent;x-a=1:\r\nbegin:vcard\r\n"}) {
+    SCOPED_TRACE(agent);
+    std::vector<std::string> stray;
+    const std::string text = std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Owner Ltd\r\n") + agent +
+                             "VERSION:2.1\r\nFN:The Agent\r\nTEL:555\r\n"
+                             "AGENT:\r\nBEGIN:VCARD\r\nFN:Agent of the agent\r\nEND:VCARD\r\n"
+                             "END:VCARD\r\nTEL;WORK:6135551234\r\nEND:VCARD\r\n"
+                             "BEGIN:VCARD\r\nFN:Next\r\nEND:VCARD\r\n";
+    const std::vector<VcardCard> cards = ReadVcards(text, &stray);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_TRUE(cards[0].ended);
+    std::vector<std::string> names;
+    for (const VcardProperty& p : cards[0].properties) names.push_back(p.name + "=" + p.value);
+    EXPECT_EQ(names, (std::vector<std::string>{"VERSION=2.1", "FN=Owner Ltd", "AGENT=", "TEL=6135551234"}));
+    EXPECT_EQ(cards[1].properties[0].value, "Next");
+    EXPECT_TRUE(stray.empty());
+  }
+}
+
 TEST(VcardTest, HostileTextHarmsNothing) {
   // A megabyte on one line, invalid UTF-8, NULs, an empty name, a lone CR
   // and a text that ends inside a quoted parameter.

@@ -135,6 +135,23 @@ TEST_F(DamagedData, AFileSizeLimitIsReportedInWords) {
   EXPECT_NE(run.err.find("Disk write error (file too large"), std::string::npos) << run.err;
 }
 
+// The count an import stopped by the size limit gives is the count of its
+// clients that are on disk: the ones the repair keeps.
+TEST_F(DamagedData, AStoppedImportCountsTheClientsThatAreKept) {
+  std::string csv = "Name,RefNo\r\n";
+  for (int i = 1; i < 2000; ++i) csv += "Client " + std::to_string(i) + "," + std::to_string(i) + "\r\n";
+  ToolRun run = RunFolixdbWith("ulimit -f 256; ", {"import", "LIMIT", "-"}, csv);
+  ASSERT_EQ(run.code, 3) << run.err;
+  const size_t at = run.err.find("the import stopped after ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const int told = std::stoi(run.err.substr(at + 25));
+  EXPECT_GT(told, 0);
+  ToolRun rebuilt = RunFolixdb({"rebuild", "LIMIT"});
+  ASSERT_EQ(rebuilt.code, 0) << rebuilt.err;
+  EXPECT_NE(rebuilt.out.find(std::to_string(told) + " clients indexed"), std::string::npos)
+      << rebuilt.out << " / " << run.err;
+}
+
 // A full disk is called so.
 TEST_F(DamagedData, AFullDiskIsCalledSo) {
   if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace";

@@ -168,6 +168,35 @@ TEST(HostileInput, FifosAndDirectoriesInPlaceOfDatabaseFiles) {
   }
 }
 
+// A vCard 2.1 owner with its AGENT card: one client, the owner, with the
+// owner's phone; the agent is no client and replaces nobody.
+TEST(HostileInput, AnAgentCardIsNoClient) {
+  ScopedTempDir dir;
+  const std::string cards =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Owner Ltd\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+      "FN:The Agent\r\nTEL;WORK:4165550000\r\nEND:VCARD\r\nTEL;WORK:6135551234\r\nEND:VCARD\r\n";
+  ToolResult r = RunFolixdb({"import", "SHOP", "-", "--format", "vcard"}, cards);
+  ASSERT_LE(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.out.find("1 clients stored"), std::string::npos) << r.out;
+  const std::string csv = ExportClients("SHOP");
+  EXPECT_NE(csv.find("Owner Ltd"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("555-1234"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("Agent"), std::string::npos) << csv;
+}
+
+// Ten thousand faults of a vCard file (here lines outside every card) give
+// the first twenty warnings and a count of the rest, not ten thousand lines.
+TEST(HostileInput, WarningsOfAVcardImportAreCapped) {
+  ScopedTempDir dir;
+  std::string cards;
+  for (int i = 0; i < 10000; ++i) cards += "BEGIN:VCARD\r\nFN:Client " + std::to_string(i) + "\r\nEND:VCARD\r\nstray " + std::to_string(i) + "\r\n";
+  ToolResult r = RunFolixdb({"import", "SHOP", "-", "--format", "vcard"}, cards);
+  size_t lines = 0;
+  for (char c : r.err) lines += c == '\n';
+  EXPECT_LE(lines, 21u) << r.err.substr(0, 2000);
+  EXPECT_NE(r.err.find("more warnings not shown"), std::string::npos) << r.err.substr(0, 2000);
+}
+
 TEST(HostileInput, NamesDifferingOnlyInCase) {
   ScopedTempDir dir;
   ImportClients("SHOP", "RefNo,Name\r\n1,UPPER\r\n");

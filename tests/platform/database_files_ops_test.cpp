@@ -48,11 +48,14 @@ TEST_F(BaseFilesTest, ErasingADatabaseTakesItsDataAndIndexFilesOnly) {
   EXPECT_EQ(All(), (std::vector<std::string>{"OTHER.DBC", "SHOP", "SHOP.TXT"}));
 }
 
-TEST_F(BaseFilesTest, RenamingTakesEveryFileOfTheBase) {
-  Put({"SHOP.DBC", "shop.ixr", "SHOP.TXT", "OTHER.DBC"});
+// A rename moves the files an erase would take, no others: SHOP.TXT stays,
+// and a STORE.TXT standing there is no collision.
+TEST_F(BaseFilesTest, RenamingTakesTheDataAndIndexFilesOfTheBase) {
+  Put({"SHOP.DBC", "shop.ixr", "SHOP.DBT", "SHOP.TXT", "STORE.TXT", "OTHER.DBC"});
   const RenameOutcome outcome = RenameBaseFiles("shop", "STORE");
   EXPECT_EQ(outcome.result, 0);
-  EXPECT_EQ(All(), (std::vector<std::string>{"OTHER.DBC", "STORE.DBC", "STORE.ixr", "STORE.TXT"}));
+  EXPECT_EQ(All(), (std::vector<std::string>{"OTHER.DBC", "SHOP.TXT", "STORE.DBC", "STORE.DBT", "STORE.ixr",
+                                             "STORE.TXT"}));
   EXPECT_EQ(h_.FileBytes("STORE.ixr"), "shop.ixr");
 }
 

@@ -17,6 +17,7 @@
 #include "screen/picklist.h"
 #include "shell/database.h"
 #include "support/client_fixture.h"
+#include "support/foreign_lock.h"
 #include "support/headless.h"
 #include "support/present_log.h"
 
@@ -95,6 +96,66 @@ TEST_F(AddDatabaseTest, DuplicateRefNosAreListedAndLeftOut) {
   DatabaseCheck check = CheckDatabase("SHOP");
   EXPECT_TRUE(check.findings.empty());
   EXPECT_EQ(check.clients, 4);
+}
+
+// Records of the other database that the check calls damaged are listed
+// and left out, in the batch into an empty database and one by one into a
+// database with clients: the current database passes the check afterwards.
+TEST_F(AddDatabaseTest, DamagedRecordsAreListedAndNeverStored) {
+  struct Damage {
+    int32_t rec_no;
+    size_t offset;     // of the byte that is spoilt, in the record
+    char value;
+    const char* line;  // what the list says
+  };
+  const Damage damages[] = {
+      {2, ClientFieldOffset(ClientField::kEntryDate), static_cast<char>(255),
+       "Record 2 is damaged (EntryDate has length 255, above its 8), not added"},
+      {3, ClientFieldOffset(ClientField::kName), static_cast<char>(200),
+       "Record 3 is damaged (Name has length 200, above its 56), not added"},
+      {4, ClientFieldOffset(ClientField::kEntryDate) + 7, '3',  // 15 January becomes the 35th
+       "Record 4 is damaged (EntryDate '20240135' is not a date that exists), not added"},
+  };
+  for (const std::vector<uint32_t>& shop : {std::vector<uint32_t>{}, std::vector<uint32_t>{90, 91}}) {
+    SCOPED_TRACE(shop.size());
+    Headless h;
+    PresentLog log;
+    MakeClientsDatabase("HOST", {1, 2, 3, 4, 5});
+    std::string host = h.FileBytes("HOST.DBC");
+    for (const Damage& d : damages) host[static_cast<size_t>(d.rec_no) * 529 + d.offset] = d.value;
+    h.PutFile("HOST.DBC", host);
+    MakeClientsDatabase("SHOP", shop);
+    log.AddKeys("<Enter><Enter><snap end><Enter>");
+    h.Run([&] {
+      InitScreenKit();
+      OpenDatabase("SHOP", false);
+      ASSERT_TRUE(EngineOk);
+      AddDatabase();
+      CloseDatabase();
+    });
+    const ScreenImage& end = log.Snap("end");
+    for (const Damage& d : damages) EXPECT_TRUE(end.Contains(d.line)) << d.line << "\n" << end.Text();
+    EXPECT_TRUE(end.Contains("3 damaged record(s) were left out"));
+    EXPECT_TRUE(end.Contains("2 Record(s) have been successfully inserted into: SHOP"));
+    DatabaseCheck check = CheckDatabase("SHOP");
+    EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+    EXPECT_EQ(check.clients, static_cast<int32_t>(shop.size()) + 2);
+  }
+}
+
+// The other database is read as a reader: while another program has it open
+// for work it is refused ("in use"), and the current database goes on.
+TEST_F(AddDatabaseTest, ADatabaseAWriterHoldsIsRefused) {
+  MakeClientsDatabase("OTHER", {1, 2});
+  {
+    testing::ForeignLock writer("OTHER.DBC", LOCK_EX);
+    RunScreen({5}, "<Enter><Esc>");
+  }
+  EXPECT_TRUE(log_.RowShowed(25, "*** Error *** Database is in use by another program!"));
+  EXPECT_TRUE(still_open_);
+  DatabaseCheck check = CheckDatabase("SHOP");
+  EXPECT_TRUE(check.findings.empty());
+  EXPECT_EQ(check.clients, 1);
 }
 
 TEST_F(AddDatabaseTest, DamagedOtherDatabaseIsReportedAndTheCurrentOneGoesOn) {

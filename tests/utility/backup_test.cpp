@@ -14,6 +14,7 @@
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "base/strings.h"
+#include "support/folixdb_runner.h"
 #include "utility/utility_fixture.h"
 
 namespace folix {
@@ -164,6 +165,35 @@ TEST_F(BackupTest, AFullDiskLeavesNoHalfCopyAndTheDatabaseUntouched) {
   ResetFileFaults();
   EXPECT_EQ(ClientsBytes(), before);
   EXPECT_TRUE(Sound("CLIENTS"));
+}
+
+// A backup over an older one is written under temporary names and put in
+// place whole: when it fails part way (the disk fills, an index name is
+// taken by a folder) the older backup is still there, whole, and no
+// temporary file is left.
+TEST(BackupOverOlder, AFailedBackupKeepsTheOlderOne) {
+  for (const char* fault : {"disk full", "index name taken"}) {
+    SCOPED_TRACE(fault);
+    Headless h;
+    PresentLog log;
+    MakeDatabase("CLIENTS", 6);
+    MakeDatabase("BACK", 2);
+    const std::string older = h.FileBytes("BACK.DBC");
+    if (std::string(fault) == "disk full") {
+      InjectedFileFaults.disk_space_left = 3 * kClientRecordSize;
+      InjectedFileFaults.only_base = "BACK";
+    } else {
+      ASSERT_EQ(mkdir((h.Dir() + "/BACK.IXN.tmp").c_str(), 0777), 0);
+    }
+    log.AddKeys("52back<Enter>Y<snap after><Esc>0");
+    EXPECT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
+    EXPECT_TRUE(log.RowShowed(25, "*** Error *** Backup not written"));
+    ResetFileFaults();
+    EXPECT_EQ(h.FileBytes("BACK.DBC"), older);
+    EXPECT_TRUE(CheckPasses("BACK"));
+    EXPECT_FALSE(h.HasFile("BACK.DBC.tmp"));
+    EXPECT_FALSE(h.HasFile("BACK.IXR.tmp"));
+  }
 }
 
 TEST_F(BackupTest, AnIndexThatCannotBeWrittenLeavesNoHalfCopy) {

@@ -12,6 +12,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/files.h"
+#include "utility/defaults.h"
 #include "utility/utility_fixture.h"
 
 namespace folix {
@@ -96,15 +97,39 @@ TEST_F(DeleteRenameTest, AWildcardInAFileNameIsTakenLiterally) {
   EXPECT_TRUE(HasAll("OTHER", kFour));
 }
 
-TEST_F(DeleteRenameTest, RenamingAnotherDatabaseRenamesEveryFileOfItsName) {
+// The files a delete erases are the ones a rename moves: the data and
+// index files (DB*, IX*); a user's OTHER.TXT keeps its name.
+TEST_F(DeleteRenameTest, RenamingAnotherDatabaseRenamesItsDatabaseFiles) {
   EXPECT_EQ(Run("54R<snap list><Down><Enter><snap ask>archive<Enter><snap after><Esc><Esc>0"), 0);
   EXPECT_TRUE(log_.Snap("list").Contains("Rename a Database, current database: CLIENTS"));
   EXPECT_EQ(RawRow(log_.Snap("ask"), 11).substr(20, 27), "OTHER is to be renamed to: ");
   EXPECT_TRUE(log_.RowShowed(25, "Database OTHER has been renamed to: ARCHIVE"));
-  EXPECT_TRUE(HasNone("OTHER", {".DBC", ".IXR", ".IXD", ".IXN", ".DBT", ".TXT"}));
-  EXPECT_TRUE(HasAll("ARCHIVE", {".DBC", ".IXR", ".IXD", ".IXN", ".DBT", ".TXT"}));
-  EXPECT_EQ(h_.FileBytes("ARCHIVE.TXT"), "letter");
+  EXPECT_TRUE(HasNone("OTHER", {".DBC", ".IXR", ".IXD", ".IXN", ".DBT"}));
+  EXPECT_TRUE(HasAll("ARCHIVE", {".DBC", ".IXR", ".IXD", ".IXN", ".DBT"}));
+  EXPECT_EQ(h_.FileBytes("OTHER.TXT"), "letter");
+  EXPECT_FALSE(h_.HasFile("ARCHIVE.TXT"));
   EXPECT_TRUE(Sound("ARCHIVE"));
+}
+
+// A database named FOLIX shares its name with the program's own files:
+// renaming it moves its four files and nothing of the program's.
+TEST_F(DeleteRenameTest, RenamingADatabaseNamedFolixLeavesTheProgramsFiles) {
+  MakeDatabase("FOLIX", 2);
+  DefaultsRecord defaults;
+  SetBuiltInDefaults(&defaults);
+  const std::string settings(reinterpret_cast<const char*>(&defaults), sizeof defaults);
+  h_.PutFile("Folix.def", settings);
+  h_.PutFile("FOLIX.DOC", "the manual");
+  h_.PutFile("FOLIX.TXT", "the user's notes");
+  EXPECT_EQ(Run("54R<Down><Enter>shop<Enter><Esc><Esc>0"), 0);
+  EXPECT_TRUE(log_.RowShowed(25, "Database FOLIX has been renamed to: SHOP"));
+  EXPECT_TRUE(HasAll("SHOP", kFour));
+  EXPECT_TRUE(HasNone("FOLIX", kFour));
+  EXPECT_EQ(h_.FileBytes("Folix.def"), settings);
+  EXPECT_EQ(h_.FileBytes("FOLIX.DOC"), "the manual");
+  EXPECT_EQ(h_.FileBytes("FOLIX.TXT"), "the user's notes");
+  EXPECT_EQ(FindFiles("FOLIX.*").size(), 3u);  // Folix.def, FOLIX.DOC and FOLIX.TXT
+  EXPECT_TRUE(Sound("SHOP"));
 }
 
 TEST_F(DeleteRenameTest, RenamingTheCurrentDatabaseReopensItUnderItsNewName) {
@@ -154,8 +179,8 @@ TEST_F(DeleteRenameTest, NamesInAnotherCaseOnDiskAreFound) {
   }
   EXPECT_EQ(Run("54R<Down><Enter>moved<Enter><Esc><Esc>0"), 0);
   EXPECT_TRUE(log_.RowShowed(25, "Database OTHER has been renamed to: MOVED"));
-  EXPECT_TRUE(FindFiles("other.*").empty());
-  EXPECT_EQ(FindFiles("MOVED.*").size(), 7u);  // the six and the mark of OTHER's close
+  EXPECT_EQ(FindFiles("other.*").size(), 1u);  // other.txt, no database file
+  EXPECT_EQ(FindFiles("MOVED.*").size(), 6u);  // the five and the mark of OTHER's close
   EXPECT_TRUE(Sound("MOVED"));
 }
 
