@@ -207,4 +207,18 @@ bool Utf8ToNearestCp437(std::string_view utf8, std::string* out, std::string* re
   return true;
 }
 
+void AddReplacedCharacters(std::string_view chars, std::string* list) {
+  for (size_t i = 0; i < chars.size();) {
+    char32_t cp = 0;
+    size_t used = 1;
+    DecodeUtf8(chars.substr(i), &cp, &used);
+    const std::string_view one = chars.substr(i, used);
+    if (list->find(one) == std::string::npos) {
+      if (!list->empty()) *list += ' ';
+      list->append(one);
+    }
+    i += used;
+  }
+}
+
 }  // namespace folix

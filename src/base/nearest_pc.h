@@ -34,6 +34,11 @@ const char* NearestPcText(char32_t cp);
 bool Utf8ToNearestCp437(std::string_view utf8, std::string* out, std::string* replaced = nullptr,
                         size_t* bad_offset = nullptr);
 
+// Adds each character of `chars` (UTF-8, as Utf8ToNearestCp437 names them)
+// to `list`, a blank between them, each once however often it comes: the
+// list a warning names.
+void AddReplacedCharacters(std::string_view chars, std::string* list);
+
 }  // namespace folix
 
 #endif  // FOLIX_BASE_NEAREST_PC_H_

@@ -638,16 +638,7 @@ class CardReader {
 
   // Adds each character of `chars` (UTF-8) to those named as written with
   // their nearest PC letters, once each.
-  void AddReplaced(const std::string& chars) {
-    for (size_t i = 0; i < chars.size();) {
-      char32_t cp = 0;
-      size_t used = 1;
-      DecodeUtf8(std::string_view(chars).substr(i), &cp, &used);
-      const std::string one = chars.substr(i, used);
-      if (replaced_.find(one) == std::string::npos) replaced_ += (replaced_.empty() ? "" : " ") + one;
-      i += used;
-    }
-  }
+  void AddReplaced(const std::string& chars) { AddReplacedCharacters(chars, &replaced_); }
 
   // Checks every field and builds the record: the whole row at once, and
   // only when that fails (or the card has problems) each field alone, so

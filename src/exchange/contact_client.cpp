@@ -254,14 +254,7 @@ class ClientBuilder {
         return false;
       }
     }
-    for (size_t i = 0; i < replaced.size();) {
-      char32_t cp = 0;
-      size_t used = 1;
-      DecodeUtf8(std::string_view(replaced).substr(i), &cp, &used);
-      const std::string one = replaced.substr(i, used);
-      if (replaced_.find(one) == std::string::npos) replaced_ += (replaced_.empty() ? "" : " ") + one;
-      i += used;
-    }
+    AddReplacedCharacters(replaced, &replaced_);
     return true;
   }
 

@@ -288,6 +288,15 @@ int FileSizeRecords(DosFile& f, int64_t* records) {
   return Done(f, kIoOk);
 }
 
+int64_t NextDataRecord(DosFile& f, int64_t n) {
+  if (!IsFileOpen(f) || f.record_size == 0) return -1;
+  const off_t at = lseek(f.fd, static_cast<off_t>(n * f.record_size), SEEK_DATA);
+  if (at >= 0) return std::max<int64_t>(n, static_cast<int64_t>(at) / f.record_size);
+  if (errno != ENXIO) return n;  // no answer: read on
+  int64_t records = 0;
+  return FileSizeRecords(f, &records) == kIoOk ? std::max(n, records) : n;
+}
+
 int FileSizeBytes(DosFile& f, int64_t* bytes) {
   if (bytes != nullptr) *bytes = 0;
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);

@@ -161,6 +161,13 @@ int FileSizeBytes(DosFile& f, int64_t* bytes);
 // beyond, a partial record included, is gone. Not open: 6.
 int TruncateRecords(DosFile& f, int64_t records);
 
+// The first record at or after record `n` that may hold bytes other than
+// zeros: the start of the next data after a hole of a sparse file (never
+// written, so all zeros, and not read to know it). `n` itself where the
+// file system cannot tell; the number of whole records when only a hole is
+// left. Not open: -1.
+int64_t NextDataRecord(DosFile& f, int64_t n);
+
 // Makes everything written reach the disk (fsync); the file stays open.
 int CommitFile(DosFile& f);
 

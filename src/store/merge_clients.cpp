@@ -28,10 +28,19 @@ MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
   if (BulkStore::Fits(files)) batch.emplace(files);
   const int32_t last = OtherRecordCount(other) - 1;
   ClientRecord record;
+  int32_t looked_at = 0;
   for (int32_t i = 1; i <= last; ++i) {
+    if (++looked_at % kMergeProgressEvery == 0 && hooks.progress && !hooks.progress(i, last)) {
+      outcome.stopped = true;
+      break;
+    }
     outcome.read = ReadOtherClient(other, i, &record);
     if (!outcome.read.Done()) break;
-    if (!IsClientInUse(record)) continue;  // deleted, or never written
+    if (IsNeverWritten(record)) {
+      i = NextWrittenRecord(other, i + 1) - 1;  // a hole of a sparse file is not read
+      continue;
+    }
+    if (!IsClientInUse(record)) continue;  // deleted
     const std::optional<RecordFault> fault = DamageOf(record);
     if (fault) {
       ++outcome.damaged;

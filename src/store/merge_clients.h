@@ -39,6 +39,7 @@
 namespace folix {
 
 inline constexpr int32_t kMergeFlushEvery = 1000;
+inline constexpr int32_t kMergeProgressEvery = 1000;
 
 struct MergeHooks {
   // A client of record `rec_no` of the other database that was not stored,
@@ -51,6 +52,10 @@ struct MergeHooks {
   std::function<bool(int32_t rec_no, const RecordFault& fault)> damaged;
   // After each flush, with the number of clients inserted so far.
   std::function<void(int32_t inserted)> flushed;
+  // Every kMergeProgressEvery records of the other database looked at, with
+  // the record number reached and the last one. Returns false to stop
+  // adding (between two clients; what was stored stays and is flushed).
+  std::function<bool(int32_t reached, int32_t last)> progress;
 };
 
 struct MergeOutcome {

@@ -94,6 +94,12 @@ StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record) 
   return StoreOutcome::kDone;
 }
 
+int32_t NextWrittenRecord(OtherDatabase& db, int32_t n) {
+  const int64_t next = NextDataRecord(db.file, n);
+  if (next < n) return n;
+  return next >= db.total ? db.total : static_cast<int32_t>(next);
+}
+
 void CloseOtherDatabase(OtherDatabase& db) {
   if (IsFileOpen(db.file)) CloseFile(db.file);
   AssignFile(db.file, "");

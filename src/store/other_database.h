@@ -66,6 +66,11 @@ StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record);
 // fewer than were stored in memory). -1 when it cannot be read.
 int32_t ClientsOnDisk(std::string_view name);
 
+// The first record at or after `n` that can hold a client: the records of
+// a hole in a sparse file (all zeros, never written) are passed over
+// without reading them. OtherRecordCount when none is left.
+int32_t NextWrittenRecord(OtherDatabase& db, int32_t n);
+
 // Closes the file without writing anything. Harmless when not open.
 void CloseOtherDatabase(OtherDatabase& db);
 

@@ -16,7 +16,7 @@ namespace folix {
 namespace {
 
 // The extensions of a database's files.
-constexpr const char* kDatabaseExtensions[] = {".DBC", ".IXR", ".IXD", ".IXN"};
+constexpr const char* kDatabaseExtensions[] = {".DBC", ".IXR", ".IXD", ".IXN", ".IXM"};
 
 // The last part of a path: the file's own name.
 std::string_view OwnName(std::string_view path) {

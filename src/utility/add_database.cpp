@@ -11,6 +11,7 @@
 #include "listing/list_record.h"
 #include "lists/list_settings.h"
 #include "platform/dos_names.h"
+#include "platform/platform.h"
 #include "platform/video.h"
 #include "records/current_database.h"
 #include "screen/boxes.h"
@@ -157,6 +158,17 @@ void AddAllRecords(OtherDatabase& other) {
         ShowCodedMessage("ADD");
         return false;
     }
+  };
+  // Long work shows where it is; Esc stops it between two clients.
+  hooks.progress = [](int32_t reached, int32_t last) {
+    ShowHelpLine("Adding record " + std::to_string(reached) + " of " + std::to_string(last) +
+                 ", press ESC to stop... ");
+    while (KeyPressed()) {
+      const uint8_t key = ReadKey();
+      if (key == keys::kEsc) return false;
+      if (key == keys::kExtended) ReadKey();
+    }
+    return true;
   };
   hooks.damaged = [](int32_t rec_no, const RecordFault& fault) {
     EmitLine(DamagedLine(rec_no, fault));

@@ -23,7 +23,7 @@ constexpr char kRefused[] = "List file cannot be a database or settings file!";
 // name typed next lists as usual.
 TEST(ListFileGuard, TheDatabaseAndTheSettingsFilesAreRefusedInTheNameBox) {
   for (const char* name : {"clients.dbc", "CLIENTS.IXN", "Clients.Ixr", "clients.ixd", "FOLIX.DEF",
-                           "colors.def", "lstcfmt3.def", "LSTCTXT0.DEF", "other.dbc", "FILIALE.Ixd"}) {
+                           "colors.def", "lstcfmt3.def", "LSTCTXT0.DEF", "other.dbc", "FILIALE.Ixd", "clients.ixm"}) {
     SCOPED_TRACE(name);
     Headless h;
     PresentLog log;

@@ -143,6 +143,41 @@ TEST_F(AddDatabaseTest, DamagedRecordsAreListedAndNeverStored) {
   }
 }
 
+// Adding many clients shows how far it has come, and Esc stops it between
+// two clients: those added so far stay, the database passes the check.
+TEST_F(AddDatabaseTest, LongAddingShowsProgressAndEscStopsIt) {
+  MakeClientsDatabase("OTHER", Range(1, 2500));
+  RunScreen({}, "<Enter><Enter><Esc><snap end><Enter>");
+  EXPECT_TRUE(log_.RowShowed(25, "Adding record 1000 of 2500, press ESC to stop..."));
+  EXPECT_TRUE(log_.Snap("end").Contains("999 Record(s) have been successfully inserted into: SHOP"));
+  DatabaseCheck check = CheckDatabase("SHOP");
+  EXPECT_TRUE(check.findings.empty());
+  EXPECT_EQ(check.clients, 999);
+}
+
+// A data file with a hole of 2 GiB (a sparse file) between its clients: the
+// hole is passed over, not read record by record, and the clients after it
+// are added too.
+TEST_F(AddDatabaseTest, AHoleInASparseFileIsPassedOver) {
+  MakeClientsDatabase("OTHER", {1, 2, 3});
+  std::string data = h_.FileBytes("OTHER.DBC");
+  const std::string last = data.substr(3 * 529, 529);  // the client of RefNo 3
+  data.resize(3 * 529);
+  h_.PutFile("OTHER.DBC", data);
+  const off_t hole_end = (off_t{2} << 30) / 529 * 529;
+  ASSERT_EQ(truncate("OTHER.DBC", hole_end), 0);
+  FILE* f = fopen("OTHER.DBC", "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(fseeko(f, hole_end, SEEK_SET), 0);
+  ASSERT_EQ(fwrite(last.data(), 1, last.size(), f), last.size());
+  fclose(f);
+  RunScreen({}, "<Enter><Enter><snap end><Enter>");
+  EXPECT_TRUE(log_.Snap("end").Contains("3 Record(s) have been successfully inserted into: SHOP"));
+  DatabaseCheck check = CheckDatabase("SHOP");
+  EXPECT_TRUE(check.findings.empty());
+  EXPECT_EQ(check.clients, 3);
+}
+
 // The other database is read as a reader: while another program has it open
 // for work it is refused ("in use"), and the current database goes on.
 TEST_F(AddDatabaseTest, ADatabaseAWriterHoldsIsRefused) {
