@@ -257,8 +257,11 @@ void ApplyProgramDefaults() {
 
 StoreStatus FlushAndClose() {
   DatabaseFiles files = CurrentDatabaseFiles();
-  const StoreStatus flushed = FlushDatabaseFiles(files);
-  if (!flushed.Done()) return flushed;
+  // A sound session's close commits the files before its mark; once is enough.
+  if (!InSoundSession(files)) {
+    const StoreStatus flushed = FlushDatabaseFiles(files);
+    if (!flushed.Done()) return flushed;
+  }
   return CloseDatabaseFiles(files);
 }
 

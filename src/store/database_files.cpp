@@ -356,6 +356,13 @@ void BeginSoundSession(const DatabaseFiles& files, std::string_view base) {
       {&files.data, std::string(base), files.data.file.device, files.data.file.inode});
 }
 
+bool InSoundSession(const DatabaseFiles& files) {
+  for (const SoundSession& s : SoundSessions) {
+    if (s.data == &files.data) return true;
+  }
+  return false;
+}
+
 void EndSoundSession(const DatabaseFiles& files) {
   std::string base;
   TakeSoundSession(files, &base);

@@ -216,6 +216,10 @@ StoreStatus CloseDatabaseFiles(const DatabaseFiles& files);
 // store's guard) or that ends on the engine's fatal way leaves no mark.
 void BeginSoundSession(const DatabaseFiles& files, std::string_view base);
 
+// True while `files` are in a sound writer's session: its close commits
+// the four files itself.
+bool InSoundSession(const DatabaseFiles& files);
+
 // Ends the session of `files` without a mark (its files were closed after a
 // failure).
 void EndSoundSession(const DatabaseFiles& files);
