@@ -106,4 +106,16 @@ std::string FormatRefNo(std::string_view value) {
   return refno;
 }
 
+std::string ShellQuoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
 }  // namespace folix

@@ -21,6 +21,9 @@ std::string RepeatChar(char ch, int count);
 // `s` with every letter a-z turned into A-Z; all other bytes unchanged.
 std::string UpperCase(std::string_view s);
 
+// `text` in single quotes for a POSIX shell: a quote inside becomes '\''.
+std::string ShellQuoted(std::string_view text);
+
 // `c` with a to z made A to Z; every other byte, accented letters included,
 // unchanged (the one upper-casing rule of the program: keys, names, codes).
 template <typename Char>

@@ -1,6 +1,7 @@
 // The launchers of a working folder (see install_launcher.h).
 #include "install/install_launcher.h"
 
+#include "base/strings.h"
 #include "engine/engine_error.h"
 #include "install/install_paths.h"
 #include "install/installer.h"
@@ -8,23 +9,6 @@
 #include "platform/safe_files.h"
 
 namespace folix {
-
-namespace {
-
-// `text` in single quotes for /bin/sh: a quote inside becomes '\''.
-std::string ShellQuoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-}  // namespace
 
 std::string LauncherScript(const std::string& program) {
   const std::string quoted = ShellQuoted(program);

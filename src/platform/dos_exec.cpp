@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/strings.h"
 #include "platform/dos_env.h"
 #include "platform/dos_file.h"
 #include "platform/files.h"
@@ -22,7 +23,7 @@ namespace folix {
 
 namespace {
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+bool IsBlankOrTabs(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 std::string_view TrimBlanks(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t");
@@ -61,19 +62,6 @@ int SpawnError(int err) {
   }
 }
 
-// `text` in single quotes for a POSIX shell.
-std::string ShellQuoted(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
 // True when `interpreter` is bash (by its file name).
 bool IsBash(std::string_view interpreter) {
   const size_t slash = interpreter.rfind('/');
@@ -109,7 +97,7 @@ int BashRcPipe(const std::string& mark) {
 std::string CommandInterpreter() {
   for (const char* name : {"COMSPEC", "SHELL"}) {
     const std::string value = GetEnv(name);
-    if (!IsBlank(value)) return std::string(TrimBlanks(value));
+    if (!IsBlankOrTabs(value)) return std::string(TrimBlanks(value));
   }
   return "/bin/sh";
 }
