@@ -48,11 +48,18 @@ class UnwritableDatabaseE2eTest : public ::testing::Test {
   }
 
   // Waits for `text` in what the terminal shows after the program, whose
-  // lines may be longer than a row.
+  // lines may be longer than a row: compared without line ends and blanks,
+  // since a blank where a row wraps is not kept by the capture (where the
+  // line wraps depends on the length of the program's path).
   void ExpectAfterExit(const std::string& text) {
-    ASSERT_TRUE(session_->WaitUntil([&](std::string screen) {
-      std::erase(screen, '\n');
-      return screen.find(text) != std::string::npos;
+    auto squeezed = [](std::string s) {
+      std::erase(s, '\n');
+      std::erase(s, ' ');
+      return s;
+    };
+    const std::string wanted = squeezed(text);
+    ASSERT_TRUE(session_->WaitUntil([&](const std::string& screen) {
+      return squeezed(screen).find(wanted) != std::string::npos;
     })) << "waiting for \"" << text << "\"\n" << session_->Screen();
   }
 
