@@ -106,6 +106,14 @@ std::string FormatRefNo(std::string_view value) {
   return refno;
 }
 
+std::string LowerCaseAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
 std::string ShellQuoted(std::string_view text) {
   std::string out = "'";
   for (char c : text) {

@@ -21,6 +21,10 @@ std::string RepeatChar(char ch, int count);
 // `s` with every letter a-z turned into A-Z; all other bytes unchanged.
 std::string UpperCase(std::string_view s);
 
+// `s` with the ASCII letters A-Z in lower case (the names of character
+// sets, vCard types and key names, which are ASCII).
+std::string LowerCaseAscii(std::string_view s);
+
 // `text` in single quotes for a POSIX shell: a quote inside becomes '\''.
 std::string ShellQuoted(std::string_view text);
 

@@ -1,6 +1,8 @@
 // Clients as vCards (see client_vcard.h).
 #include "exchange/client_vcard.h"
 
+#include "base/strings.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -23,13 +25,6 @@ bool AllOf(std::string_view s, bool (*test)(char)) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 std::string Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t");
@@ -184,11 +179,11 @@ std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sep)
 // ex:12"), or false with `error`.
 bool PhoneText(const std::string& text, ClientField field, std::string* out, std::string* error) {
   std::string value = Trim(text);
-  if (Lower(value).rfind("tel:", 0) == 0) value = value.substr(4);
+  if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
   const std::string name = ClientFieldName(field);
   // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
   std::string main = value, ext;
-  const std::string lower = Lower(value);
+  const std::string lower = LowerCaseAscii(value);
   size_t mark = lower.find(";ext=");
   if (mark != std::string::npos) {
     ext = value.substr(mark + 5);
@@ -300,7 +295,7 @@ class CardReader {
   // keep, passed over without a word (a phone puts a photo in every card).
   static bool Binary(const VcardProperty& p) {
     static const char* const kBinary[] = {"PHOTO", "LOGO", "SOUND", "KEY"};
-    const std::string encoding = Lower(ParamValue(p, "ENCODING"));
+    const std::string encoding = LowerCaseAscii(ParamValue(p, "ENCODING"));
     return encoding == "b" || encoding == "base64" ||
            std::any_of(std::begin(kBinary), std::end(kBinary), [&](const char* b) { return p.name == b; });
   }
@@ -386,7 +381,7 @@ class CardReader {
     const VcardProperty* uid = First("UID");
     if (uid == nullptr) return;
     const std::string text = Trim(UnescapeText(uid->value));
-    if (Lower(text).rfind(kUidPrefix, 0) != 0) return;
+    if (LowerCaseAscii(text).rfind(kUidPrefix, 0) != 0) return;
     fields_.Set(ClientField::kRefNo, text.substr(sizeof kUidPrefix - 1), uid->line);
     result_.has_ref_no = true;
   }
@@ -423,7 +418,7 @@ class CardReader {
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "TEL" || !p.problem.empty() || placed.count(&p)) continue;
       std::string value = Trim(OneLine(UnescapeText(p.value)));
-      if (Lower(value).rfind("tel:", 0) == 0) value = value.substr(4);
+      if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
       if (value.empty()) continue;
       const bool cell = std::find(cells.begin(), cells.end(), &p) != cells.end();
       items_.push_back({&p - card_.properties.data(), p.line,
@@ -448,7 +443,7 @@ class CardReader {
       if (p.name != "EMAIL" || !p.problem.empty()) continue;
       taken_.insert(&p);
       std::string value = Trim(OneLine(UnescapeText(p.value)));
-      if (Lower(value).rfind("mailto:", 0) == 0) value = value.substr(7);
+      if (LowerCaseAscii(value).rfind("mailto:", 0) == 0) value = value.substr(7);
       if (!value.empty()) {
         items_.push_back({&p - card_.properties.data(), p.line, RemarkItem{RemarkKind::kEmail, value}});
       }
@@ -517,7 +512,7 @@ class CardReader {
   }
 
   void TakeContact() {
-    auto text = [](const VcardProperty& p) { return Lower(ParamValue(p, "VALUE")) == "text"; };
+    auto text = [](const VcardProperty& p) { return LowerCaseAscii(ParamValue(p, "VALUE")) == "text"; };
     const VcardProperty* rel = First("RELATED", [&](const VcardProperty& p) {
       return text(p) && HasType(p, "contact");
     });

@@ -1,6 +1,8 @@
 // Character sets into UTF-8 (see text_encoding.h).
 #include "exchange/text_encoding.h"
 
+#include "base/strings.h"
+
 #include "base/cp437.h"
 
 namespace folix {
@@ -13,13 +15,6 @@ const char32_t kCp1252High[32] = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 bool ValidUtf8(std::string_view bytes) {
   size_t i = 0;
@@ -35,7 +30,7 @@ bool ValidUtf8(std::string_view bytes) {
 }  // namespace
 
 bool ParseEncodingName(std::string_view name, TextEncoding* encoding) {
-  const std::string n = Lower(name);
+  const std::string n = LowerCaseAscii(name);
   if (n == "utf-8" || n == "utf8") *encoding = TextEncoding::kUtf8;
   else if (n == "cp1252" || n == "windows-1252") *encoding = TextEncoding::kCp1252;
   else if (n == "latin1" || n == "iso-8859-1" || n == "iso8859-1" || n == "us-ascii" || n == "ascii")

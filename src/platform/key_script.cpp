@@ -1,6 +1,8 @@
 // Parsing of key scripts.
 #include "platform/key_script.h"
 
+#include "base/strings.h"
+
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -38,11 +40,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"ctrl-end", 0, keys::kCtrlEnd},
 };
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Reads a whole decimal or 0x hex number; throws on anything else.
 int64_t ParseNumber(std::string_view text, std::string_view what) {
@@ -73,7 +70,7 @@ std::string CharacterKey(char32_t cp) {
 // Appends the steps of one bracketed name (without the brackets); `ahead`
 // tells that an <ahead> is open.
 void AddNamed(std::string_view name, bool ahead, std::vector<ScriptStep>* steps) {
-  const std::string lower = Lower(name);
+  const std::string lower = LowerCaseAscii(name);
   for (const NamedKey& k : kNamedKeys) {
     if (lower != k.name) continue;
     steps->push_back(Byte(k.first));
@@ -139,7 +136,7 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
         throw std::invalid_argument("key script: '<' without '>' (type a '<' as <lt>)");
       }
       const std::string_view name = script.substr(pos + 1, close - pos - 1);
-      if (Lower(name) == "paste") {
+      if (LowerCaseAscii(name) == "paste") {
         const size_t end = script.find("</paste>", close + 1);
         if (end == std::string_view::npos) throw std::invalid_argument("key script: <paste> without </paste>");
         steps.push_back(ScriptStep{ScriptStep::Kind::kPaste, 0,
@@ -147,10 +144,10 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
         pos = end + 8;
         continue;
       }
-      if (Lower(name) == "ahead") {
+      if (LowerCaseAscii(name) == "ahead") {
         if (ahead_from != kNoAhead) throw std::invalid_argument("key script: <ahead> inside <ahead>");
         ahead_from = steps.size();
-      } else if (Lower(name) == "/ahead") {
+      } else if (LowerCaseAscii(name) == "/ahead") {
         if (ahead_from == kNoAhead) throw std::invalid_argument("key script: </ahead> without <ahead>");
         CloseAhead(ahead_from, &steps);
         ahead_from = kNoAhead;
