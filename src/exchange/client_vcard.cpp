@@ -19,6 +19,7 @@ namespace {
 
 constexpr char kUidPrefix[] = "folix-refno-";
 constexpr char kEntryDateProperty[] = "X-FOLIX-ENTRYDATE";
+constexpr char kProductId[] = "-//FOLIX//folixdb//EN";
 
 bool AllOf(std::string_view s, bool (*test)(char)) {
   return std::all_of(s.begin(), s.end(), test);
@@ -93,7 +94,7 @@ std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& o
   CardWriter w(options);
   w.Line("BEGIN:VCARD");
   w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
-  w.Line("PRODID:-//FOLIX//folixdb//EN");
+  w.Line(std::string("PRODID:") + kProductId);
   const std::string uid = !options.uid.empty()
                               ? options.uid
                               : (field(ClientField::kRefNo).empty()
@@ -245,9 +246,16 @@ ClientField TelField(const VcardProperty& p) {
   return ClientField::kBusinessPhone;
 }
 
+// True for a card FOLIX wrote: its PRODID is ours.
+bool OwnCard(const VcardCard& card) {
+  return std::any_of(card.properties.begin(), card.properties.end(), [](const VcardProperty& p) {
+    return p.name == "PRODID" && Trim(UnescapeText(p.value)) == kProductId;
+  });
+}
+
 class CardReader {
  public:
-  explicit CardReader(const VcardCard& card) : card_(card) {}
+  explicit CardReader(const VcardCard& card) : card_(card), own_card_(OwnCard(card)) {}
 
   CardClient Read() {
     if (!card_.ended) Error(card_.line, "the card has no END:VCARD");
@@ -387,14 +395,17 @@ class CardReader {
   }
 
   // The phone fields from the TELs, best first; a TEL that fits none, or
-  // finds its field taken, is kept as a remark item.
+  // finds its field taken, is kept as a remark item. FOLIX's own cards
+  // give each phone field its type (work, fax, home): there any other TEL
+  // is a remark line written out, and goes back to the remarks as it was.
   void TakePhones() {
     std::vector<const VcardProperty*> candidates[kClientFieldCount];
     std::vector<const VcardProperty*> cells;
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "TEL" || !p.problem.empty()) continue;
       taken_.insert(&p);
-      if (HasType(p, "cell") && !HasType(p, "fax")) cells.push_back(&p);
+      if (own_card_ && !HasType(p, "work") && !HasType(p, "fax") && !HasType(p, "home")) continue;
+      if (IsCell(p)) cells.push_back(&p);
       else candidates[static_cast<int>(TelField(p))].push_back(&p);
     }
     auto& business = candidates[static_cast<int>(ClientField::kBusinessPhone)];
@@ -420,11 +431,12 @@ class CardReader {
       std::string value = Trim(OneLine(UnescapeText(p.value)));
       if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
       if (value.empty()) continue;
-      const bool cell = std::find(cells.begin(), cells.end(), &p) != cells.end();
       items_.push_back({&p - card_.properties.data(), p.line,
-                        RemarkItem{cell ? RemarkKind::kMobile : RemarkKind::kTel, value}});
+                        RemarkItem{IsCell(p) ? RemarkKind::kMobile : RemarkKind::kTel, value}});
     }
   }
+
+  static bool IsCell(const VcardProperty& p) { return HasType(p, "cell") && !HasType(p, "fax"); }
 
   // The text of field `f` from a TEL, when its number fits the field.
   static bool PhoneFits(const VcardProperty& p, ClientField f, std::string* text) {
@@ -666,6 +678,7 @@ class CardReader {
   };
 
   const VcardCard& card_;
+  const bool own_card_;  // written by FOLIX
   std::vector<CardItem> items_;
   CardClient result_;
   CardFields fields_;
