@@ -120,16 +120,16 @@ bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
 // One field's stored text from its UTF-8 column text; false with `error`.
 bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
                 std::string* error) {
-  const std::string name = ClientFieldName(field);
+  const char* const name = ClientFieldName(field);
   std::string text;
   switch (FieldTextFromUtf8(utf8, &text)) {
     case FieldTextFault::kNone: break;
-    case FieldTextFault::kNotUtf8: *error = name + " is not valid UTF-8 text"; return false;
+    case FieldTextFault::kNotUtf8: *error = std::string(name) + " is not valid UTF-8 text"; return false;
     case FieldTextFault::kNoCodePageForm:
-      *error = name + " holds a character without a code page 437 form";
+      *error = std::string(name) + " holds a character without a code page 437 form";
       return false;
     case FieldTextFault::kControl:
-      *error = name + " holds the picture of a control character (code page 437 below 32 or "
+      *error = std::string(name) + " holds the picture of a control character (code page 437 below 32 or "
                       "127), which no field takes";
       return false;
   }
@@ -162,7 +162,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
     case ClientField::kFaxPhone:
     case ClientField::kHomePhone:
       if (!PhoneDigits(text, field, value)) {
-        *error = name + " '" + ShownText(utf8) + "' fits neither its " +
+        *error = std::string(name) + " '" + ShownText(utf8) + "' fits neither its " +
                  std::to_string(ClientFieldCapacity(field)) +
                  " digit positions nor the form " + PhoneMask(field);
         return false;
@@ -170,7 +170,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
       break;
     default:
       if (text.size() > ClientFieldCapacity(field)) {
-        *error = name + " is " + std::to_string(text.size()) +
+        *error = std::string(name) + " is " + std::to_string(text.size()) +
                  " characters long, longer than its " +
                  std::to_string(ClientFieldCapacity(field));
         return false;
@@ -244,6 +244,11 @@ void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
 }
 
 }  // namespace
+
+std::string FieldTextError(ClientField field, const std::string& utf8) {
+  std::string value, error;
+  return FieldValue(field, utf8, &value, &error) ? "" : error;
+}
 
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <set>
 
 #include "base/cp437.h"
 #include "base/nearest_pc.h"
@@ -223,15 +222,6 @@ bool PhoneText(const std::string& text, ClientField field, std::string* out, std
   return true;
 }
 
-// Checks one field's text as the CSV import does; "" when it fits.
-std::string FieldError(ClientField field, const std::string& text) {
-  ColumnMap map;
-  map.field_of_column = {static_cast<int>(field)};
-  ClientRecord scratch;
-  std::string error;
-  return RowToRecord(map, {text}, &scratch, &error) ? "" : error;
-}
-
 // The rank of a TEL for the business phone: lower is better.
 int BusinessRank(const VcardProperty& p) {
   if (HasType(p, "work")) return 0;
@@ -255,7 +245,8 @@ bool OwnCard(const VcardCard& card) {
 
 class CardReader {
  public:
-  explicit CardReader(const VcardCard& card) : card_(card), own_card_(OwnCard(card)) {}
+  explicit CardReader(const VcardCard& card)
+      : card_(card), own_card_(OwnCard(card)), taken_(card.properties.size()) {}
 
   CardClient Read() {
     if (!card_.ended) Error(card_.line, "the card has no END:VCARD");
@@ -275,10 +266,13 @@ class CardReader {
     WrapLongNote();
     TakeEntryDate();
     for (const VcardProperty& p : card_.properties) {
-      if (!taken_.count(&p) && !Silent(p) && !Binary(p)) NotKept(p.name);
+      if (!taken_[&p - card_.properties.data()] && !Silent(p) && !Binary(p)) NotKept(p.name);
     }
-    Fit();
-    Build();
+    if (!BuildWhole()) {
+      Fit();
+      Build();
+    }
+    if (!replaced_.empty()) result_.changed.push_back("written with the nearest PC letters for " + replaced_);
     return std::move(result_);
   }
 
@@ -307,6 +301,9 @@ class CardReader {
     return encoding == "b" || encoding == "base64" ||
            std::any_of(std::begin(kBinary), std::end(kBinary), [&](const char* b) { return p.name == b; });
   }
+
+  // Notes that the record holds property `p` (one of the card's).
+  void Take(const VcardProperty* p) { taken_[p - card_.properties.data()] = true; }
 
   void Error(int line, const std::string& reason) {
     result_.errors.push_back("line " + std::to_string(line) + ": " + reason);
@@ -359,7 +356,7 @@ class CardReader {
       name = company;
       from = org;
       person_ = OneLine(person);
-      if (fn != nullptr) taken_.insert(fn);
+      if (fn != nullptr) Take(fn);
     } else if (fn != nullptr) {
       name = UnescapeText(fn->value);
       from = fn;
@@ -371,7 +368,7 @@ class CardReader {
       from = n;
     }
     if (from == nullptr) return;
-    taken_.insert(from);
+    Take(from);
     // More of the organisation than the name (a department) has no field.
     if (org != nullptr && JoinNonEmpty(SplitComponents(org->value), ", ") != Trim(name) &&
         !JoinNonEmpty(SplitComponents(org->value), ", ").empty()) {
@@ -403,7 +400,7 @@ class CardReader {
     std::vector<const VcardProperty*> cells;
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "TEL" || !p.problem.empty()) continue;
-      taken_.insert(&p);
+      Take(&p);
       if (own_card_ && !HasType(p, "work") && !HasType(p, "fax") && !HasType(p, "home")) continue;
       if (IsCell(p)) cells.push_back(&p);
       else candidates[static_cast<int>(TelField(p))].push_back(&p);
@@ -414,7 +411,7 @@ class CardReader {
                        return BusinessRank(*a) < BusinessRank(*b);
                      });
     const bool cell_may_be_business = business.empty();
-    std::set<const VcardProperty*> placed;
+    std::vector<const VcardProperty*> placed;
     for (ClientField f : {ClientField::kBusinessPhone, ClientField::kFaxPhone, ClientField::kHomePhone}) {
       std::vector<const VcardProperty*> list = candidates[static_cast<int>(f)];
       if (f == ClientField::kBusinessPhone && cell_may_be_business) list = cells;
@@ -422,12 +419,13 @@ class CardReader {
         std::string text;
         if (!PhoneFits(*p, f, &text)) continue;
         fields_.Set(f, text, p->line);
-        placed.insert(p);
+        placed.push_back(p);
         break;
       }
     }
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL" || !p.problem.empty() || placed.count(&p)) continue;
+      if (p.name != "TEL" || !p.problem.empty() ||
+          std::find(placed.begin(), placed.end(), &p) != placed.end()) continue;
       std::string value = Trim(OneLine(UnescapeText(p.value)));
       if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
       if (value.empty()) continue;
@@ -441,7 +439,7 @@ class CardReader {
   // The text of field `f` from a TEL, when its number fits the field.
   static bool PhoneFits(const VcardProperty& p, ClientField f, std::string* text) {
     const std::string value = UnescapeText(p.value);
-    if (value.size() > 3 && value[3] == '-' && FieldError(f, value).empty()) {
+    if (value.size() > 3 && value[3] == '-' && FieldTextError(f, value).empty()) {
       *text = value;  // along the entry mask, as written by the export
       return true;
     }
@@ -453,7 +451,7 @@ class CardReader {
   void TakeEmails() {
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "EMAIL" || !p.problem.empty()) continue;
-      taken_.insert(&p);
+      Take(&p);
       std::string value = Trim(OneLine(UnescapeText(p.value)));
       if (LowerCaseAscii(value).rfind("mailto:", 0) == 0) value = value.substr(7);
       if (!value.empty()) {
@@ -477,7 +475,7 @@ class CardReader {
     std::vector<RemarkItem> items;
     for (const CardItem& i : items_) items.push_back(i.item);
     result_.left_out = PlaceRemarkItems(items, &remarks, [](const std::string& line) {
-      return FieldError(ClientField::kRemarks1, line).empty();
+      return FieldTextError(ClientField::kRemarks1, line).empty();
     });
     for (size_t r = 0; r < remarks.size(); ++r) {
       const auto& v = fields_.value[static_cast<int>(remark_fields[r])];
@@ -495,7 +493,7 @@ class CardReader {
     const VcardProperty* adr = First("ADR", [](const VcardProperty& p) { return HasType(p, "work"); });
     if (adr == nullptr) adr = First("ADR");
     if (adr == nullptr) return;
-    taken_.insert(adr);
+    Take(adr);
     for (const VcardProperty& p : card_.properties) {
       if (p.name == "ADR" && &p != adr) NotKept("ADR");
     }
@@ -531,9 +529,9 @@ class CardReader {
     if (rel == nullptr) rel = First("RELATED", text);
     if (rel == nullptr) rel = First("X-ABRELATEDNAMES");
     const VcardProperty* title = First("TITLE");
-    if (title != nullptr) taken_.insert(title);
+    if (title != nullptr) Take(title);
     if (rel != nullptr) {
-      taken_.insert(rel);
+      Take(rel);
       fields_.Set(ClientField::kContact, OneLine(UnescapeText(rel->value)), rel->line);
       return;
     }
@@ -548,7 +546,7 @@ class CardReader {
     int line = 0;
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "NOTE" || !p.problem.empty()) continue;
-      taken_.insert(&p);
+      Take(&p);
       if (line == 0) line = p.line;
       std::string note = UnescapeText(p.value);
       size_t start = 0;
@@ -562,7 +560,7 @@ class CardReader {
     }
     while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
     bool fit = lines.size() <= 3;
-    for (const std::string& l : lines) fit = fit && FieldError(ClientField::kRemarks1, l).empty();
+    for (const std::string& l : lines) fit = fit && FieldTextError(ClientField::kRemarks1, l).empty();
     if (!fit && NearestPcLength(JoinNonEmpty(lines, " ")) != std::string::npos) {
       // Longer than the remark lines take line by line: wrapped at blanks
       // over the lines the remark items leave free.
@@ -606,7 +604,7 @@ class CardReader {
   void TakeEntryDate() {
     const VcardProperty* date = First(kEntryDateProperty);
     if (date == nullptr) return;
-    taken_.insert(date);
+    Take(date);
     fields_.Set(ClientField::kEntryDate, Trim(UnescapeText(date->value)), date->line);
   }
 
@@ -619,7 +617,7 @@ class CardReader {
       if (!fields_.value[f]) continue;
       const ClientField field = static_cast<ClientField>(f);
       std::string& text = fields_.value[f]->first;
-      if (field == ClientField::kRefNo || FieldError(field, text).empty()) continue;
+      if (field == ClientField::kRefNo || FieldTextError(field, text).empty()) continue;
       if (field == ClientField::kEntryDate) {
         result_.changed.push_back("EntryDate '" + ShownText(text) + "' is not a date that exists; left blank");
         text.clear();
@@ -640,17 +638,16 @@ class CardReader {
       }
       text = Cp437ToUtf8(pc);
     }
-    if (!replaced_.empty()) result_.changed.push_back("written with the nearest PC letters for " + replaced_);
   }
 
   // Adds each character of `chars` (UTF-8) to those named as written with
   // their nearest PC letters, once each.
   void AddReplaced(const std::string& chars) { AddReplacedCharacters(chars, &replaced_); }
 
-  // Checks every field and builds the record: the whole row at once, and
-  // only when that fails (or the card has problems) each field alone, so
-  // that each refusal names its field's line.
-  void Build() {
+  // Builds the record from the texts as they stand, when the card has no
+  // problem and every field takes its text (then Fit would change nothing).
+  bool BuildWhole() {
+    if (!result_.errors.empty()) return false;
     ColumnMap map;
     std::vector<std::string> row;
     for (int f = 0; f < kClientFieldCount; ++f) {
@@ -658,13 +655,20 @@ class CardReader {
       map.field_of_column.push_back(f);
       row.push_back(fields_.value[f]->first);
     }
-    std::string error;
-    if (result_.errors.empty() && RowToRecord(map, row, &result_.record, &error)) return;
+    return RowToRecord(map, row, &result_.record, &whole_error_);
+  }
+
+  // Checks every field and builds the record: the whole row at once, and
+  // only when that fails (or the card has problems) each field alone, so
+  // that each refusal names its field's line.
+  void Build() {
+    if (BuildWhole()) return;
+    const std::string error = whole_error_;
     const bool card_fine = result_.errors.empty();
     for (int f = 0; f < kClientFieldCount; ++f) {
       if (!fields_.value[f]) continue;
       const auto& [text, line] = *fields_.value[f];
-      const std::string field_error = FieldError(static_cast<ClientField>(f), text);
+      const std::string field_error = FieldTextError(static_cast<ClientField>(f), text);
       if (!field_error.empty()) Error(line, field_error);
     }
     if (card_fine && result_.errors.empty()) Error(card_.line, error);
@@ -682,11 +686,12 @@ class CardReader {
   std::vector<CardItem> items_;
   CardClient result_;
   CardFields fields_;
-  std::set<const VcardProperty*> taken_;
+  std::vector<bool> taken_;  // by property: what the record holds of it
   std::string person_;     // the person of a card whose name is its company
   std::string long_note_;  // a NOTE for wrapping over the free remark lines
   int note_line_ = 0;
   std::string replaced_;   // characters written as their nearest PC letters
+  std::string whole_error_;  // why BuildWhole failed
 };
 
 }  // namespace
