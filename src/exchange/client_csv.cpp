@@ -1,6 +1,8 @@
 // Clients as rows of CSV text (see client_csv.h).
 #include "exchange/client_csv.h"
 
+#include <algorithm>
+
 #include "base/cp437.h"
 #include "base/dates.h"
 #include "base/field_text.h"
@@ -277,24 +279,28 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
 
 std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* regular) {
   if (regular != nullptr) *regular = false;
-  std::string s(stored);
-  s.resize(ClientFieldCapacity(field), ' ');
-  if (s.find_first_not_of(' ') == std::string::npos) return "";
-  const std::string area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
-  const std::string ext = s.substr(10);
-  const std::string ext_digits = ext.substr(0, ext.find(' '));
-  const bool blank_after_ext = ext.find_first_not_of(' ', ext_digits.size()) == std::string::npos;
+  std::string padded(stored);
+  padded.resize(ClientFieldCapacity(field), ' ');
+  const std::string_view s = padded;
+  if (s.find_first_not_of(' ') == std::string_view::npos) return "";
+  const std::string_view area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
+  const std::string_view ext = s.substr(10);
+  const std::string_view ext_digits = ext.substr(0, ext.find(' '));
+  const bool blank_after_ext = ext.find_first_not_of(' ', ext_digits.size()) == std::string_view::npos;
+  std::string text;
+  text.reserve(24);
   if ((AllDigits(area) || area == "   ") && AllDigits(exchange) && AllDigits(number) &&
       (ext_digits.empty() || AllDigits(ext_digits)) && blank_after_ext) {
-    std::string text = area == "   " ? "" : area + "-";
-    text += exchange + "-" + number;
-    if (!ext_digits.empty()) text += " x" + ext_digits;
+    if (area != "   ") text.append(area).append("-");
+    text.append(exchange).append("-").append(number);
+    if (!ext_digits.empty()) text.append(" x").append(ext_digits);
     if (regular != nullptr) *regular = true;
     return text;
   }
-  std::string text = area + "-" + exchange + "-" + number;
-  if (ext.find_first_not_of(' ') != std::string::npos) text += " ex:" + ext;
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  text.append(area).append("-").append(exchange).append("-").append(number);
+  if (ext.find_first_not_of(' ') != std::string_view::npos) text.append(" ex:").append(ext);
+  text.resize(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 std::vector<std::string> HeaderRow() {
@@ -313,6 +319,10 @@ std::string RowField(const ClientRecord& record, ClientField field) {
   text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
   uint32_t n = 0;
   if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return std::to_string(n);
+  // Printable ASCII (most text) is the same in UTF-8.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(text);
+  }
   // A control byte a damaged file holds is written as what import takes.
   std::string shown(text);
   for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));

@@ -34,22 +34,12 @@ std::string Trim(std::string_view s) {
 
 // ---- writing ---------------------------------------------------------
 
-// The TEL value of a stored phone (its digit positions), with `*uri` telling
-// whether it is a tel: URI; "" for a number that is all blank.
-std::string TelValue(std::string_view stored, ClientField field, bool* uri) {
-  const std::string display = PhoneDisplayText(stored, field, uri);
-  if (!*uri) return display;
-  const size_t x = display.find(" x");
-  if (x == std::string::npos) return "tel:" + display;
-  return "tel:" + display.substr(0, x) + ";ext=" + display.substr(x + 2);
-}
-
 // Writes the content lines of one card in vCard 4.0 or 3.0.
 class CardWriter {
  public:
-  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) {}
+  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) { out_.reserve(512); }
 
-  void Line(const std::string& line) { out_ += FoldLine(line); }
+  void Line(std::string_view line) { AppendFoldedLine(line, &out_); }
 
   // A phone field: TYPE=work, fax or home.
   void Phone(const ClientRecord& record, ClientField field, const char* type) {
@@ -60,11 +50,19 @@ class CardWriter {
       Line(std::string("TEL;TYPE=") + types + ":" + EscapeTextValue(value));
       return;
     }
+    // A tel: URI ("tel:416-555-1234;ext=12"), or text for digits that no
+    // URI can hold.
     bool uri = false;
-    const std::string value = TelValue(FieldText(record, field), field, &uri);
-    if (value.empty()) return;
-    Line(std::string("TEL;VALUE=") + (uri ? "uri" : "text") + ";TYPE=" + type + ":" +
-         (uri ? value : EscapeTextValue(value)));
+    const std::string display = PhoneDisplayText(FieldText(record, field), field, &uri);
+    if (display.empty()) return;
+    std::string line;
+    line.reserve(64);
+    line.append(uri ? "TEL;VALUE=uri;TYPE=" : "TEL;VALUE=text;TYPE=").append(type).append(":");
+    const size_t x = uri ? display.find(" x") : std::string::npos;
+    if (!uri) line.append(EscapeTextValue(display));
+    else if (x == std::string::npos) line.append("tel:").append(display);
+    else line.append("tel:").append(display, 0, x).append(";ext=").append(display, x + 2);
+    Line(line);
   }
 
   // An e-mail address or a number kept in a remark line.

@@ -358,7 +358,12 @@ namespace {
 // Backslash, comma and line ends escaped, and semicolons too when
 // `semicolon` is set; carriage returns dropped.
 std::string Escape(std::string_view text, bool semicolon) {
+  const auto escaped = [semicolon](char c) {
+    return c == '\\' || c == ',' || c == '\n' || c == '\r' || (semicolon && c == ';');
+  };
+  if (std::none_of(text.begin(), text.end(), escaped)) return std::string(text);  // most values
   std::string out;
+  out.reserve(text.size() + 8);
   for (char c : text) {
     if (c == '\\' || c == ',' || (semicolon && c == ';')) out.append({'\\', c});
     else if (c == '\n') out += "\\n";
@@ -372,20 +377,25 @@ std::string Escape(std::string_view text, bool semicolon) {
 std::string EscapeText(std::string_view text) { return Escape(text, true); }
 std::string EscapeTextValue(std::string_view text) { return Escape(text, false); }
 
-std::string FoldLine(std::string_view line) {
+void AppendFoldedLine(std::string_view line, std::string* out) {
   constexpr size_t kMaxOctets = 75;
-  std::string out;
   size_t room = kMaxOctets;
   while (line.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    out.append(line.substr(0, cut));
-    out += "\r\n ";
+    out->append(line.substr(0, cut));
+    out->append("\r\n ");
     line.remove_prefix(cut);
     room = kMaxOctets - 1;
   }
-  out.append(line);
-  return out + "\r\n";
+  out->append(line);
+  out->append("\r\n");
+}
+
+std::string FoldLine(std::string_view line) {
+  std::string out;
+  AppendFoldedLine(line, &out);
+  return out;
 }
 
 }  // namespace folix

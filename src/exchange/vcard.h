@@ -120,6 +120,8 @@ std::string EscapeTextValue(std::string_view text);
 // The content line `line` (UTF-8) with CR LF, folded so that no line is
 // longer than 75 octets: each continuation starts with one blank.
 std::string FoldLine(std::string_view line);
+// FoldLine(line) appended to `out`.
+void AppendFoldedLine(std::string_view line, std::string* out);
 
 }  // namespace folix
 
