@@ -171,7 +171,8 @@ TEST_F(AddDatabaseTest, AHoleInASparseFileIsPassedOver) {
   ASSERT_EQ(fseeko(f, hole_end, SEEK_SET), 0);
   ASSERT_EQ(fwrite(last.data(), 1, last.size(), f), last.size());
   fclose(f);
-  RunScreen({}, "<Enter><Enter><snap end><Enter>");
+  // The key comes once the adding is done (keys typed during it are dropped).
+  RunScreen({}, "<Enter><Enter><wait 60000><snap end><Enter>");
   EXPECT_TRUE(log_.Snap("end").Contains("3 Record(s) have been successfully inserted into: SHOP"));
   DatabaseCheck check = CheckDatabase("SHOP");
   EXPECT_TRUE(check.findings.empty());
