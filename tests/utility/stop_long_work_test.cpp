@@ -14,22 +14,25 @@
 namespace folix {
 namespace {
 
-// How the work is stopped: the key typed, and what the screen then says.
+// How the work is stopped: the key typed (or the signal), and what the
+// screen then says.
 struct StopCase {
   const char* label;
   const char* keys;    // typed while the work runs, then what leaves
-  const char* notice;  // the message of the stop
-  bool ends_program;   // Ctrl-C: the program then ends in order
+  const char* notice;  // the message of the stop, null: none (no time for it)
+  bool ends_program;   // Ctrl-C, SIGTERM: the program then ends in order
 };
 
 const StopCase kBackupStops[] = {
-    {"esc", "<Esc><Esc>0", "Backup stopped, no backup written!", false},
+    {"esc", "<Esc><snap menu><Esc>0", "Backup stopped, no backup written!", false},
     {"ctrl_c", "<Ctrl-C>", "CTRL-BREAK pressed, Program Abort! ", true},
+    {"sigterm", "<SIGTERM>", nullptr, true},
 };
 
 const StopCase kRebuildStops[] = {
-    {"esc", "<Esc><Esc>0", "Rebuild stopped, the old index files are kept!", false},
+    {"esc", "<Esc><snap menu><Esc>0", "Rebuild stopped, the old index files are kept!", false},
     {"ctrl_c", "<Ctrl-C>", "CTRL-BREAK pressed, Program Abort! ", true},
+    {"sigterm", "<SIGTERM>", nullptr, true},
 };
 
 class StopLongWorkTest : public UtilityTest {
@@ -63,7 +66,12 @@ TEST_F(StopLongWorkTest, AStoppedBackupLeavesNoCopyAndSaysSo) {
       log.AddKeys(std::string("52back<Enter>") + (older ? "Y" : "") + stop.keys);
       EXPECT_EQ(h.RunMain(FolixMain, {"D"}), 0);
       EXPECT_TRUE(log.RowShowed(25, "Backing up record 1000 of 2500, press ESC to stop..."));
-      EXPECT_TRUE(log.RowShowed(25, stop.notice));
+      if (stop.notice != nullptr) {
+        EXPECT_TRUE(log.RowShowed(25, stop.notice));
+      }
+      if (!stop.ends_program) {
+        EXPECT_TRUE(log.Snap("menu").Contains("Utility Menu for CLIENTS"));
+      }
       EXPECT_FALSE(log.RowShowed(25, "Backup database and index files successfully created!"));
       EXPECT_TRUE(TemporaryFiles().empty());
       if (older) {
@@ -88,7 +96,12 @@ TEST_F(StopLongWorkTest, AStoppedRebuildKeepsTheOldIndexFiles) {
     log.AddKeys(std::string("55") + stop.keys);
     EXPECT_EQ(h.RunMain(FolixMain, {"D"}), 0);
     EXPECT_TRUE(log.RowShowed(25, "Indexing record 1000 of 2500, press ESC to stop..."));
-    EXPECT_TRUE(log.RowShowed(25, stop.notice));
+    if (stop.notice != nullptr) {
+      EXPECT_TRUE(log.RowShowed(25, stop.notice));
+    }
+    if (!stop.ends_program) {
+      EXPECT_TRUE(log.Snap("menu").Contains("Utility Menu for CLIENTS"));
+    }
     EXPECT_FALSE(log.RowShowed(25, "Index files successfully created!"));
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(FilesOf(h, "CLIENTS"), before);
