@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   // (handlers run in reverse order: the terminal's, registered later, first).
   static const char* name = program;
   std::atexit([] {
-    for (const std::string& line : folix::ExitNotes) std::fprintf(stderr, "%s: %s\n", name, line.c_str());
+    for (const std::string& line : folix::ExitNotes) std::fprintf(stderr, "%s: %s\n", name, folix::TerminalText(line).c_str());
   });
   // The program takes its one argument (or none) as argv[1].
   char* args[] = {argv[0], argc > first ? argv[first] : nullptr, nullptr};
