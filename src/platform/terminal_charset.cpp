@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/cp437.h"
+#include "base/strings.h"
 
 namespace folix {
 
@@ -48,11 +49,8 @@ TerminalGlyph StandIn(uint8_t byte) {
 
 // `name` lower-cased without '-' and '_': "UTF-8" and "utf8" alike.
 std::string FoldedName(std::string_view name) {
-  std::string folded;
-  for (const char c : name) {
-    if (c == '-' || c == '_') continue;
-    folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
+  std::string folded = LowerCaseAscii(name);
+  std::erase_if(folded, [](char c) { return c == '-' || c == '_'; });
   return folded;
 }
 

@@ -36,6 +36,8 @@ const char kHelp[] =
     "                       CR LF) instead of UTF-8\n"
     "  NO_COLOR             show the monochrome screen\n"
     "  COMSPEC, SHELL       the shell of the utility menu's DOS command\n"
+    "  LANG, LC_ALL, ...    the terminal's character set: UTF-8, or another\n"
+    "                       such as ISO-8859-1 (C and POSIX count as UTF-8)\n"
     "\n"
     "The terminal must be at least 80 x 25. The manual is FOLIX.DOC (and\n"
     "man folix).\n";

@@ -69,6 +69,24 @@ TEST(TerminalCharsetTest, Latin1ShowsItsLettersAndDrawsTheFramesItLacks) {
   for (const Case& c : cases) EXPECT_EQ(latin1.Glyph(c.cell), c.shown) << "cell " << int{c.cell};
 }
 
+// Whatever a cell holds (a stored control byte among them: 7, 8, 10, 13,
+// 27), it reaches a terminal of any set as a character or line drawing,
+// never as a control.
+TEST(TerminalCharsetTest, NoCellReachesTheTerminalAsAControl) {
+  const std::u32string vt100_graphics = U"`afgjklmnqtuvwxyz{}~";
+  for (const char* name : {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "UTF-8"}) {
+    const TerminalCharset charset(name);
+    for (int b = 0; b < 256; ++b) {
+      const TerminalGlyph g = charset.Glyph(static_cast<uint8_t>(b));
+      if (g.kind == TerminalGlyph::kLineDrawing) {
+        EXPECT_NE(vt100_graphics.find(g.ch), std::u32string::npos) << name << " cell " << b;
+      } else {
+        EXPECT_TRUE(g.ch >= 0x20 && !(g.ch >= 0x7F && g.ch <= 0x9F)) << name << " cell " << b;
+      }
+    }
+  }
+}
+
 TEST(TerminalCharsetTest, ASetWithFramesOfItsOwnWritesThem) {
   const TerminalCharset koi8("KOI8-R");
   ASSERT_FALSE(koi8.IsUtf8());
