@@ -161,6 +161,14 @@ std::string TerminalCharset::DecodeInput(std::string_view bytes) {
       iconv(converter_->to_utf8, nullptr, nullptr, nullptr, nullptr);
     }
   }
+  // A set with combining marks (CP1258) holds the last letter back for a
+  // mark that may follow: a key typed arrives now, not with the next one.
+  char held[16];
+  char* dst = held;
+  size_t room = sizeof held;
+  if (iconv(converter_->to_utf8, nullptr, nullptr, &dst, &room) != kIconvFailed) {
+    out.append(held, static_cast<size_t>(dst - held));
+  }
   return out;
 }
 

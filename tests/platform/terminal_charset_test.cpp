@@ -140,6 +140,15 @@ TEST(TerminalCharsetTest, ALatin1PasteStaysText) {
   EXPECT_EQ(text, "M\x81" "0ller2J\t\x8Erger");
 }
 
+// CP1258 writes accents as combining marks after the letter: a letter
+// typed alone arrives at once, and one with its mark as the PC's letter.
+TEST(TerminalCharsetTest, ALetterAndItsMarkArriveComposed) {
+  TerminalCharset cp1258("CP1258");
+  ASSERT_FALSE(cp1258.IsUtf8());
+  EXPECT_EQ(KeysOf(cp1258, "a"), "a");
+  EXPECT_EQ(KeysOf(cp1258, "Jose\xEC"), "Jos\x82");
+}
+
 TEST(TerminalCharsetTest, ACharacterOfSeveralBytesWaitsForItsRest) {
   TerminalCharset euc("EUC-JP");
   ASSERT_FALSE(euc.IsUtf8());
