@@ -155,6 +155,21 @@ TEST_F(IndexSearch, FindsWithDuplicates) {
   EXPECT_EQ(AllForward(ix), (std::vector<Entry>{{"SMITH", 3}, {"SMITH", 9}, {"SMYTH", 5}}));
 }
 
+TEST_F(IndexSearch, RemovingOwnKeyLeavesTheKeyOfAnotherRecord) {
+  CreateIndexFile(ix, "R.IXR", 5, false);
+  for (int i = 1; i <= 60; ++i) Add(ix, Padded(i, 5), 100 + i);  // two levels
+  std::string key = Padded(30, 5);
+  RemoveOwnKey(ix, 7, key);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(AllForward(ix).size(), 60u);
+  key = Padded(30, 5);
+  RemoveOwnKey(ix, 130, key);
+  EXPECT_TRUE(EngineOk);
+  const std::vector<Entry> left = AllForward(ix);
+  EXPECT_EQ(left.size(), 59u);
+  EXPECT_EQ(std::count(left.begin(), left.end(), Entry{Padded(30, 5), 130}), 0);
+}
+
 TEST_F(IndexSearch, DuplicatesFarApartInRecordNumberStayInOrder) {
   CreateIndexFile(ix, "N.IXN", 8, true);
   Add(ix, "SAME", 40000);
