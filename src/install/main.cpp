@@ -13,7 +13,9 @@ namespace {
 // Writes what the installer's last screen said, once the terminal is given
 // back: the screen itself goes away with the program.
 void WriteOutcome() {
-  for (const std::string& line : folix::InstallOutcome) std::printf("%s\n", line.c_str());
+  for (const std::string& line : folix::InstallOutcome) {
+    std::printf("%s\n", folix::TerminalText(line).c_str());
+  }
   std::fflush(stdout);
 }
 
