@@ -55,11 +55,8 @@ int32_t BuildSource(const std::vector<ClientRecord>& clients) {
 
 // The same as source.db.
 void BuildSqlSource(const std::vector<ClientRecord>& clients) {
-  std::remove("source.db");
   SqlDatabase db;
-  db.Open("source.db");
-  CreateClientTable(db);
-  InsertClients(db, clients, clients.size());
+  CreateClientDatabase(db, "source.db", clients);
   db.Exec("DELETE FROM client WHERE rowid % 10 = 0");
 }
 

@@ -1,5 +1,7 @@
 #include "sqlite_clients.h"
 
+#include <cstdio>
+
 #include "bench_clients.h"
 #include "bench_limits.h"
 #include "bench_run.h"
@@ -78,6 +80,14 @@ void CreateClientTable(SqlDatabase& db) {
       " address3 BLOB, contact BLOB, entry_date BLOB, remarks1 BLOB,"
       " remarks2 BLOB, remarks3 BLOB, name_key BLOB);");
   db.Exec(kCreateClientIndexes);
+}
+
+void CreateClientDatabase(SqlDatabase& db, const std::string& path,
+                          const std::vector<ClientRecord>& clients) {
+  std::remove(path.c_str());
+  db.Open(path);
+  CreateClientTable(db);
+  InsertClients(db, clients, clients.size());
 }
 
 std::string InsertClientSql() {

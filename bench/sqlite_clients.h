@@ -76,6 +76,11 @@ class SqlDatabase {
 // Creates the client table and its three indexes.
 void CreateClientTable(SqlDatabase& db);
 
+// Opens `db` on a new database file `path` (replacing one of that name)
+// holding `clients` in order, committed in one transaction.
+void CreateClientDatabase(SqlDatabase& db, const std::string& path,
+                          const std::vector<ClientRecord>& clients);
+
 // "INSERT INTO client(...) VALUES(...)" with every field and the name key.
 std::string InsertClientSql();
 

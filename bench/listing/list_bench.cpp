@@ -60,15 +60,6 @@ void MakeDatabase(const std::vector<ClientRecord>& clients) {
   if (!CloseDatabaseFiles(CurrentDatabaseFiles()).Done()) BenchFail("closing BENCH failed");
 }
 
-// The SQL database "clients.db" of `clients`, closed.
-void MakeSqlDatabase(const std::vector<ClientRecord>& clients) {
-  std::remove("clients.db");
-  SqlDatabase db;
-  db.Open("clients.db");
-  CreateClientTable(db);
-  InsertClients(db, clients, clients.size());
-}
-
 std::string Width(ClientField field) { return std::to_string(ClientFieldCapacity(field)); }
 
 // The SELECT that prints the lines of one case: each row one list line, or
@@ -166,7 +157,10 @@ int Main(int argc, char** argv) {
     std::vector<ClientRecord> clients = GenerateClients(n, o.seed);
     ShuffleClients(&clients, o.seed + 1);
     MakeDatabase(clients);
-    MakeSqlDatabase(clients);
+    {
+      SqlDatabase db;
+      CreateClientDatabase(db, "clients.db", clients);
+    }
     for (const Case& c : cases) {
       SortField = c.sort;
       OutputFormat = c.format;

@@ -59,15 +59,6 @@ void WriteSource(const std::string& base, const std::vector<ClientRecord>& clien
   CloseDatabaseFiles(files);
 }
 
-// The SQL database `path` holding `clients`, closed.
-void WriteSqlSource(const std::string& path, const std::vector<ClientRecord>& clients) {
-  std::remove(path.c_str());
-  SqlDatabase db;
-  db.Open(path);
-  CreateClientTable(db);
-  InsertClients(db, clients, clients.size());
-}
-
 // One timed merge of `source` into a new, empty `target`; seconds.
 double FolixMerge(const std::string& source, const std::string& target, uint32_t n) {
   MergeOutcome outcome;
@@ -134,7 +125,9 @@ int main(int argc, char** argv) {
     std::vector<ClientRecord> clients = GenerateClients(n, o.seed);
     ShuffleClients(&clients, o.seed + 1);
     WriteSource(dir + "/OTHER", clients);
-    WriteSqlSource(dir + "/other.db", clients);
+    SqlDatabase sql_source;
+    CreateClientDatabase(sql_source, dir + "/other.db", clients);
+    sql_source.Close();
     const PairedTimes times = TimePairs(
         o.reps, [&] { return FolixMerge(dir + "/OTHER", dir + "/CURRENT", n); },
         [&] { return SqlMerge(dir + "/other.db", dir + "/current.db", n); });
