@@ -181,12 +181,25 @@ std::string TerminalCharset::EncodeText(std::string_view utf8) const {
     if (DecodeUtf8(utf8, &cp, &used) != Utf8Step::kChar) {
       used = 1;
       out.push_back('?');
-    } else if (!converter_->Encode(cp, &out)) {
+    } else if ((cp >= 0x80 && cp <= 0x9F) || !converter_->Encode(cp, &out)) {
+      // A C1 character would be the set's control byte.
       out.push_back('?');
     }
     utf8.remove_prefix(used);
   }
   return out;
+}
+
+TerminalCharset LocaleTerminalCharset() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* name = nl_langinfo(CODESET);
+    if (name != nullptr) codeset = name;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return TerminalCharset(codeset);
 }
 
 TerminalCharset UseLocaleCharset() {

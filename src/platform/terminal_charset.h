@@ -68,7 +68,8 @@ class TerminalCharset {
   std::string DecodeInput(std::string_view bytes);
 
   // UTF-8 text (messages written around the screen) in the set, each
-  // character the set lacks as `?`.
+  // character the set lacks, each C1 control and each byte that is no
+  // UTF-8 as `?`.
   std::string EncodeText(std::string_view utf8) const;
 
  private:
@@ -80,6 +81,10 @@ class TerminalCharset {
   std::array<TerminalGlyph, 256> glyphs_{};
   std::string pending_;  // the unfinished start of a character sent
 };
+
+// The set the terminal works in by the user's locale (the rule above),
+// read without changing the program's own locale.
+TerminalCharset LocaleTerminalCharset();
 
 // Takes the user's locale (setlocale(LC_ALL, "")) and returns the set the
 // terminal works in. Where that is UTF-8 by the rule above but the locale

@@ -32,12 +32,6 @@ void StopActiveTerminal() {
   if (active_terminal != nullptr) active_terminal->Stop();
 }
 
-// The set of the terminal last taken over, for the texts written around it.
-TerminalCharset& LastCharset() {
-  static TerminalCharset charset;
-  return charset;
-}
-
 // True when the terminal in use has the terminfo string `name`.
 bool HasCapability(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
@@ -64,7 +58,6 @@ bool TerminalPlatform::Start(std::string* error) {
     return false;
   }
   charset_ = UseLocaleCharset();
-  LastCharset() = TerminalCharset(charset_.Name());
   if (!InstallTerminalSignals()) {
     *error = std::string("cannot set up signal handling: ") + std::strerror(errno);
     return false;
@@ -506,8 +499,6 @@ int ExitCodeAfter(int code) {
   // command the signal ended, so that a script can tell.
   return code == 0 && TerminateSignal() != 0 ? 128 + TerminateSignal() : code;
 }
-
-std::string TerminalText(std::string_view utf8) { return LastCharset().EncodeText(utf8); }
 
 int RunOnTerminal(int argc, char** argv, int (*program)(int, char**), std::string_view name) {
   TerminalPlatform terminal;

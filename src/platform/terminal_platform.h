@@ -126,11 +126,6 @@ class TerminalPlatform : public Platform {
 // order with 0, else `code`.
 int ExitCodeAfter(int code);
 
-// `utf8` as the terminal last taken over writes it (its character set,
-// `?` for a character it lacks; UTF-8 before any): for what the program
-// tells on standard error around the screen.
-std::string TerminalText(std::string_view utf8);
-
 // Runs `program` on the terminal: installs a TerminalPlatform, runs the
 // program, restores the terminal (also when the program ends through
 // ExitProgram, or throws) and returns its result. When the terminal cannot

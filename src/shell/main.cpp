@@ -1,11 +1,14 @@
 // FOLIX: the client database. Starts the program on the terminal; --help
 // and --version answer on standard output without touching the terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/terminal_platform.h"
+#include "platform/terminal_text.h"
 #include "shell/folix_main.h"
 #include "shell/shutdown.h"
 
@@ -78,7 +81,7 @@ int main(int argc, char** argv) {
   // (handlers run in reverse order: the terminal's, registered later, first).
   static const char* name = program;
   std::atexit([] {
-    for (const std::string& line : folix::ExitNotes) std::fprintf(stderr, "%s: %s\n", name, folix::TerminalText(line).c_str());
+    for (const std::string& line : folix::ExitNotes) std::fprintf(stderr, "%s: %s\n", name, folix::TextFor(STDERR_FILENO, line).c_str());
   });
   // The program takes its one argument (or none) as argv[1].
   char* args[] = {argv[0], argc > first ? argv[first] : nullptr, nullptr};

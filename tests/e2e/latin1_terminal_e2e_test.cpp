@@ -1,7 +1,7 @@
 // FOLIX in a terminal that is not UTF-8: under an ISO-8859-1 locale in a
 // Latin-1 window of GNU screen the frames are the terminal's line drawing
 // and the letters Latin-1 bytes, and umlauts typed there are stored and
-// shown; on a UTF-8 terminal every locale without a set of its own (C,
+// shown; folixdb writes there in Latin-1 too. On a UTF-8 terminal every locale without a set of its own (C,
 // POSIX, none) keeps the UTF-8 screen.
 #include <gtest/gtest.h>
 
@@ -50,13 +50,15 @@ class Latin1TerminalE2eTest : public ::testing::Test {
                               "\" >/dev/null 2>&1; LOCPATH=\"$0\" LC_ALL=" + kLocale + " locale charmap",
                     locales_});
     if (made.out != "ISO-8859-1\n") GTEST_SKIP() << "localedef cannot make " << kLocale;
-    ImportClients("CLIENTS", "Name,RefNo\nAdams,20\n");
+  }
+
+  // Runs `command` in the Latin-1 window, in the Latin-1 locale.
+  void Start(const std::string& command) {
     GnuScreenSession::Options options;
     options.dir = dir_.path();
     options.env = {"LOCPATH=" + locales_, std::string("LANG=") + kLocale};
-    session_ = std::make_unique<GnuScreenSession>("\"" + kFolix + "\" CLIENTS", options);
+    session_ = std::make_unique<GnuScreenSession>(command, options);
     ASSERT_TRUE(session_->Started());
-    Expect("Main Menu for CLIENTS");
   }
 
   void Expect(const std::string& text) {
@@ -70,6 +72,9 @@ class Latin1TerminalE2eTest : public ::testing::Test {
 };
 
 TEST_F(Latin1TerminalE2eTest, FramesAreLineDrawingAndUmlautsAreStored) {
+  ImportClients("CLIENTS", "Name,RefNo\nAdams,20\n");
+  Start("\"" + kFolix + "\" CLIENTS");
+  Expect("Main Menu for CLIENTS");
   GnuScreenSession& s = *session_;
   std::string window = s.Hardcopy();
   EXPECT_FALSE(HoldsUtf8OrC1(window)) << window;
@@ -119,6 +124,23 @@ TEST_F(Latin1TerminalE2eTest, FramesAreLineDrawingAndUmlautsAreStored) {
   EXPECT_EQ(code, 0);
   const std::string clients = ExportClients("CLIENTS");
   EXPECT_NE(clients.find("M\u00FCller \u00C4rger,21,"), std::string::npos) << clients;
+}
+
+// folixdb's lists and messages reach the Latin-1 terminal in its set: a
+// stored ╛ (in UTF-8 0xE2 0x95 0x9B, the last the terminal's 8-bit CSI) is
+// "?" and cannot clear the screen, ü is 0xFC; so is a ╝ in a file name.
+TEST_F(Latin1TerminalE2eTest, FolixdbWritesInTheTerminalsSet) {
+  ImportClients("CLIENTS", "Name,RefNo\nEvil \u255B2J Ltd,5\nM\u00FCller,6\n");
+  Start("/bin/sh -c 'echo before; \"$0\" list CLIENTS; \"$0\" import CLIENTS \"nosuch-\u255D0;t.csv\"; echo after' \"" +
+        std::string(FOLIX_BUILD_DIR) + "/folixdb\"");
+  Expect("after");
+  const std::string window = session_->Hardcopy();
+  EXPECT_FALSE(HoldsUtf8OrC1(window)) << window;
+  for (const std::string line : {"before", "Evil ?2J Ltd", "M\xFCller", "RefNo     6", "after"}) {
+    EXPECT_NE(window.find(line), std::string::npos) << line << " in\n" << window;
+  }
+  // ╝ would be 0xE2, 0x95 and the 8-bit OSC 0x9D, swallowing what follows.
+  EXPECT_NE(window.find("folixdb: cannot read nosuch-?0;t.csv"), std::string::npos) << window;
 }
 
 // On a UTF-8 terminal (tmux) the locales that name no character set of
