@@ -84,6 +84,10 @@ struct IndexTree : RecordFile {
   uint8_t KeyLength = 0;
   int32_t Root = 0;  // the live root; RootPage in the header follows on flush
   CursorPath Cursor;
+  // At least as many as the page buffer's slots holding a page of this
+  // index (page_buffer.h keeps it), so that emptying the slots of an index
+  // stops when none is left instead of passing over the whole buffer.
+  int32_t BufferedPages = 0;
 
   IndexTree() = default;
   // Forgets (without writing) any page still buffered for this index.

@@ -83,7 +83,7 @@ int RunFind(const Args& args) {
   if (!ParseDatabaseName(words[0], &base, &error)) return UsageError(kFindHelp, error);
   // Each pattern as the search record holds it: code page 437, no longer
   // than the field.
-  std::vector<ClientRecord> searches;
+  std::vector<RecordSearch> searches;
   for (size_t w = 1; w < words.size(); ++w) {
     std::string pattern;
     if (!Utf8ToCp437(words[w], &pattern)) {
@@ -103,7 +103,7 @@ int RunFind(const Args& args) {
       search.SetLink(0);
       BlankRecord(&search);
       SetFieldText(&search, f, pattern);
-      searches.push_back(search);
+      searches.emplace_back(search);
     }
   }
   if (!RequireDatabase(base)) return kExitFiles;
@@ -114,8 +114,8 @@ int RunFind(const Args& args) {
   int found = 0;
   const StoreStatus walked = WalkClientsByRecord(
       CurrentDatabaseFiles(), [&](const ClientRecord& record, int32_t rec_no) {
-        for (const ClientRecord& search : searches) {
-          if (!RecordMatches(search, record)) continue;
+        for (const RecordSearch& search : searches) {
+          if (!search.Matches(record)) continue;
           for (const std::string& line : RecordLines(record, rec_no, kFormatLine)) {
             std::cout << EncodeListLine(line, encoding);
           }
