@@ -112,18 +112,27 @@ int RunFind(const Args& args) {
   if (!OpenForReading(base, false, &reading)) return kExitFiles;
   const ListEncoding encoding = ListFileEncoding();
   int found = 0;
+  // The lines go out in blocks of 64 KiB, a block in one write.
+  constexpr size_t kBlockBytes = size_t{1} << 16;
+  std::string block;
+  const auto write_block = [&block] {
+    std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
+    block.clear();
+  };
   const StoreStatus walked = WalkClientsByRecord(
       CurrentDatabaseFiles(), [&](const ClientRecord& record, int32_t rec_no) {
         for (const RecordSearch& search : searches) {
           if (!search.Matches(record)) continue;
           for (const std::string& line : RecordLines(record, rec_no, kFormatLine)) {
-            std::cout << EncodeListLine(line, encoding);
+            AppendListLine(line, encoding, &block);
           }
+          if (block.size() >= kBlockBytes) write_block();
           ++found;
           break;
         }
         return true;
       });
+  write_block();
   std::cout.flush();
   if (!walked.Done()) return Fail(kExitFiles, FailureText(walked));
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
