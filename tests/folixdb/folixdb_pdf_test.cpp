@@ -72,7 +72,8 @@ TEST_F(FolixdbPdf, APdfIsNeverAppendedTo) {
 
 // The PDF libraries (cairo, fontconfig and the dozen they bring) cost every
 // start a few milliseconds to load: they are loaded by the run that makes a
-// PDF, and by no other. The dynamic loader says what it loads (LD_DEBUG).
+// PDF, and by no other; the terminal's (ncurses) by none, folixdb drawing
+// no screen. The dynamic loader says what it loads (LD_DEBUG).
 TEST_F(FolixdbPdf, OnlyARunThatMakesAPdfLoadsItsLibraries) {
   const std::string folixdb = std::string(FOLIX_BUILD_DIR) + "/folixdb";
   struct Case {
@@ -92,6 +93,7 @@ TEST_F(FolixdbPdf, OnlyARunThatMakesAPdfLoadsItsLibraries) {
     ASSERT_EQ(run.exit_code, 0) << c.args[0] << ": " << run.err.substr(0, 2000);
     EXPECT_EQ(run.err.find("libcairo.so") != std::string::npos, c.loads) << c.args[0] << " " << c.args.back();
     EXPECT_EQ(run.err.find("libfontconfig.so") != std::string::npos, c.loads) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(run.err.find("libncurses"), std::string::npos) << c.args[0] << " " << c.args.back();
   }
 }
 
