@@ -14,7 +14,9 @@ const CommandHelp kRebuildHelp = {
     "in use gets its RefNo, entry-date and name keys, in record-number order.\n"
     "A client whose RefNo an earlier record already has is left out of all\n"
     "three indexes and reported on standard error, so that it can be\n"
-    "corrected (exit code 1 then). The data file is not changed.\n"};
+    "corrected (exit code 1 then). The data file is not changed. Ctrl-C\n"
+    "(SIGINT), SIGTERM or SIGHUP while the data file is read stops it with the\n"
+    "old index files untouched; once they are being built, they are built whole.\n"};
 
 int RunRebuild(const Args& args) {
   if (args.size() != 1) return UsageError(kRebuildHelp, "give one database name");
@@ -30,9 +32,16 @@ int RunRebuild(const Args& args) {
     return Fail(kExitFiles, "cannot open " + DataFileName(base) + ": " + EngineErrorText(opened.code));
   }
   if (!opened.Done()) return Fail(kExitFiles, FailureText(opened));
-  StopBetweenClients();  // the indexes are built whole
-  RebuildOutcome outcome = RebuildIndexFiles(files, base);
+  StopBetweenClients();  // the indexes are built whole, or not touched
+  RebuildOutcome outcome =
+      RebuildIndexFiles(files, base, [](int32_t, int32_t) { return !StopRequested(); });
   if (!outcome.status.Done()) return Fail(kExitFiles, FailureText(outcome.status));
+  if (outcome.stopped) {
+    const StoreStatus closed = FlushAndClose();
+    if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
+    return Fail(kExitData, "stopped by " + StopSignalName() + ": the index files of " + base +
+                               " were not touched");
+  }
   ReportRebuildDuplicates(outcome.duplicates);
   const StoreStatus closed = FlushAndClose();
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "folixdb/commands.h"
+#include "platform/terminal_text.h"
 #include "base/shown_text.h"
 
 namespace folix {
@@ -120,4 +121,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace folix
 
-int main(int argc, char** argv) { return folix::Main(argc, argv); }
+int main(int argc, char** argv) {
+  folix::WriteStandardOutputAsText();
+  return folix::Main(argc, argv);
+}

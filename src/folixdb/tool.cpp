@@ -1,6 +1,8 @@
 // What every folixdb command shares (see tool.h).
 #include "folixdb/tool.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/terminal_text.h"
 #include "lists/defaults_record.h"
 #include "store/index_rebuild.h"
 #include "store/database_survey.h"
@@ -32,7 +35,7 @@ void PrintFatalReport(const FatalReport& report) {
   if (report.code == kIoShortWrite) line += WriteFailureReason();
   line += " (file " + Cp437ToUtf8(report.file_name) + ", record " +
           std::to_string(report.record) + ")";
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", TextFor(STDERR_FILENO, line).c_str());
   std::_Exit(kExitFiles);
 }
 
@@ -79,7 +82,7 @@ void StartToolEngine() {
 
 int Fail(int code, const std::string& message) {
   std::cout.flush();
-  std::fprintf(stderr, "folixdb: %s\n", ShowableText(message).c_str());
+  std::fprintf(stderr, "folixdb: %s\n", TextFor(STDERR_FILENO, ShowableText(message)).c_str());
   return code;
 }
 

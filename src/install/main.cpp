@@ -1,4 +1,6 @@
 // The installer (install, folix-install): sets FOLIX up in a folder of the user's choice, on the terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,13 +9,16 @@
 #include "install/installer.h"
 #include "platform/file_copy.h"
 #include "platform/terminal_platform.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
 // Writes what the installer's last screen said, once the terminal is given
 // back: the screen itself goes away with the program.
 void WriteOutcome() {
-  for (const std::string& line : folix::InstallOutcome) std::printf("%s\n", line.c_str());
+  for (const std::string& line : folix::InstallOutcome) {
+    std::printf("%s\n", folix::TextFor(STDOUT_FILENO, line).c_str());
+  }
   std::fflush(stdout);
 }
 

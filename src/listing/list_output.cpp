@@ -300,6 +300,20 @@ bool CloseListOutput() {
   return !Output.failed;
 }
 
+bool DiscardListOutput() {
+  if (!Output.open || Output.printer || ListFile.kind != TextFile::Kind::kDisk) {
+    CloseListOutput();
+    return false;
+  }
+  Output.pdf.reset();
+  Output.pending.clear();
+  bool removed = false;
+  if (DiscardOutputText(ListFile, &removed) != kIoOk) Output.failed = true;
+  Output.open = false;
+  ScreenOutput = false;
+  return removed;
+}
+
 void ShowListedCount(unsigned count) {
   ShowHelpLine(std::to_string(count) + " Records listed, press any key to continue... ");
   WaitKey();

@@ -112,6 +112,13 @@ void ShowListOutputFault();
 // true (unless a write failed). Safe to call more than once.
 bool CloseListOutput();
 
+// Ends a file output that was stopped half way, so that no half list looks
+// whole: what is still collected is dropped and the file taken back
+// (DiscardOutputText): a file written anew is removed, one extended is cut
+// back to what it held before. True when the file was removed. For any
+// other output it is CloseListOutput, and false.
+bool DiscardListOutput();
+
 // At column 1 of the cleared message line: the count, then
 // " Records listed, press any key to continue... "; waits for a key.
 void ShowListedCount(unsigned count);

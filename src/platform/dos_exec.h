@@ -28,8 +28,9 @@ namespace folix {
 std::string CommandInterpreter();
 
 // What the user sees on the handed-over terminal around the child, written
-// there as it stands (UTF-8, "\r\n" line ends): with `clear_first` the
-// terminal is cleared first; `before` just before the child starts;
+// there as it stands (UTF-8 with "\r\n" line ends, in the terminal's
+// character set on the way): with `clear_first` the terminal is cleared
+// first; `before` just before the child starts;
 // `key_prompt`, when not empty, after a child that ran: a line end after its
 // output, then the prompt on the terminal's last row, where the program's
 // message line stands; then one key is waited for there, so that the

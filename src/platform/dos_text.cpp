@@ -173,7 +173,30 @@ int OpenOutputText(TextFile& f, OutputMode mode, const KeptFileTest& kept, Outpu
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   f.fd = fd;
   f.mode = TextFile::Mode::kOutput;
+  f.out_path = path;
+  f.out_identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  f.out_start = mode == OutputMode::kReplace ? 0 : static_cast<int64_t>(st.st_size);
   return Done(f, kIoOk);
+}
+
+int DiscardOutputText(TextFile& f, bool* removed) {
+  *removed = false;
+  if (f.mode != TextFile::Mode::kOutput || f.fd < 0 || f.out_start < 0) return Done(f, kIoBadHandle);
+  int result = kIoOk;
+  if (ftruncate(f.fd, static_cast<off_t>(f.out_start)) != 0) result = IoResultFromErrno(errno);
+  if (close(f.fd) != 0 && result == kIoOk) result = IoResultFromErrno(errno);
+  f.fd = -1;
+  f.mode = TextFile::Mode::kClosed;
+  StartReading(f);
+  // Only the file that was written goes, never what another hand put
+  // under its name since.
+  struct stat st;
+  if (result == kIoOk && f.out_start == 0 && lstat(f.out_path.c_str(), &st) == 0 &&
+      FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)} == f.out_identity) {
+    *removed = unlink(f.out_path.c_str()) == 0;
+  }
+  f.out_start = -1;
+  return Done(f, result);
 }
 
 int ReadLine(TextFile& f, std::string* line) {
@@ -274,6 +297,7 @@ int CloseText(TextFile& f) {
   if (f.fd >= 0 && close(f.fd) != 0) result = IoResultFromErrno(errno);
   f.fd = -1;
   f.mode = TextFile::Mode::kClosed;
+  f.out_start = -1;
   StartReading(f);
   return Done(f, result);
 }

@@ -46,6 +46,11 @@ struct TextFile {
   bool at_end = false;  // nothing more to read from the file
   PrinterPipe printer;
   int io_result = 0;
+  // An output opened by OpenOutputText: its path, identity and length at
+  // the opening (0 when it was cut), what DiscardOutputText goes back to.
+  std::string out_path;
+  FileIdentity out_identity;
+  int64_t out_start = -1;
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;
@@ -86,6 +91,13 @@ enum class OutputRefusal : uint8_t {
 // sets `*refusal` and gives 5. Only then is an existing file cut
 // (kReplace). Every result is an I/O result.
 int OpenOutputText(TextFile& f, OutputMode mode, const KeptFileTest& kept, OutputRefusal* refusal);
+
+// Takes back an output opened by OpenOutputText and closes it: the file is
+// cut to its length at the opening, so that nothing written since stays;
+// one opened kReplace (nothing of it was kept) is removed, as long as its
+// name still leads to that file. `*removed` tells which. Anything else
+// than such an output: 6.
+int DiscardOutputText(TextFile& f, bool* removed);
 
 // Reads the next line without its line end into `line`. At the end of the
 // text gives an empty line and 0 (EndOfText tells). Not open for reading: 6.

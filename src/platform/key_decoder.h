@@ -1,7 +1,9 @@
 // Turning terminal input bytes into keys as the PC delivered them.
 //
-// A terminal sends characters as UTF-8 and special keys as escape
-// sequences that differ from terminal to terminal. The decoder maps them to
+// A terminal sends characters as UTF-8 (a terminal of another character
+// set is read through terminal_charset.h, which hands its characters on as
+// UTF-8) and special keys as escape sequences that differ from terminal to
+// terminal. The decoder maps them to
 // what the program reads: a code page 437 byte, or 0 followed by a scan code
 // (platform.h, namespace keys). It is a pure function of the bytes fed to
 // it, so it is tested without a terminal.

@@ -112,7 +112,8 @@ class Platform {
   virtual void ResumeScreen() = 0;
 
   // While the terminal is handed over (between SuspendScreen and
-  // ResumeScreen): writes `text` (UTF-8) on it as it stands; waits for
+  // ResumeScreen): writes `text` (UTF-8) on it, in the terminal's
+  // character set but otherwise as it stands; waits for
   // one key typed there, unechoed, without Enter (the key is dropped; a
   // terminal that is gone ends the wait).
   virtual void WriteHandedOver(std::string_view text) = 0;

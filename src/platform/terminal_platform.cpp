@@ -2,7 +2,6 @@
 #include "platform/terminal_platform.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,16 +30,6 @@ TerminalPlatform* active_terminal = nullptr;
 
 void StopActiveTerminal() {
   if (active_terminal != nullptr) active_terminal->Stop();
-}
-
-// Makes the character type UTF-8 when the user's locale is not, since the
-// glyphs are written as UTF-8.
-void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
-  }
 }
 
 // True when the terminal in use has the terminfo string `name`.
@@ -69,7 +57,7 @@ bool TerminalPlatform::Start(std::string* error) {
     *error = "the standard input and output must be a terminal";
     return false;
   }
-  UseUtf8Locale();
+  charset_ = UseLocaleCharset();
   if (!InstallTerminalSignals()) {
     *error = std::string("cannot set up signal handling: ") + std::strerror(errno);
     return false;
@@ -169,13 +157,20 @@ bool TerminalPlatform::TooSmall() const { return LINES < kScreenRows || COLS < k
 
 void TerminalPlatform::DrawCell(int x, int y) {
   const int offset = CellOffset(x, y);
-  const uint8_t ch = VideoMemory[offset];
   const CellStyle s = StyleForAttribute(VideoMemory[offset + 1], color_mode_);
-  wchar_t text[2] = {static_cast<wchar_t>(s.blank ? U' ' : Cp437Glyph(ch)), 0};
+  const TerminalGlyph glyph = s.blank ? TerminalGlyph{} : charset_.Glyph(VideoMemory[offset]);
   attr_t attrs = A_NORMAL;
   if (s.bold) attrs |= A_BOLD;
   if (s.reverse) attrs |= A_REVERSE;
   if (s.blink) attrs |= A_BLINK;
+  if (glyph.kind == TerminalGlyph::kLineDrawing) {
+    // The terminal's own line drawing (terminfo acsc), or the screen
+    // library's ASCII stand-in where it has none.
+    mvaddch(y - 1, x - 1, NCURSES_ACS(static_cast<char>(glyph.ch)) | attrs | COLOR_PAIR(s.pair));
+    return;
+  }
+  if (glyph.kind == TerminalGlyph::kBlock) attrs ^= A_REVERSE;
+  wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), 0};
   cchar_t cell;
   setcchar(&cell, text, attrs, static_cast<short>(s.pair), nullptr);
   mvadd_wch(y - 1, x - 1, &cell);
@@ -253,7 +248,7 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
       char buffer[256];
       const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
       if (n > 0) {
-        decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+        decoder_.Feed(charset_.DecodeInput(std::string_view(buffer, static_cast<size_t>(n))));
         last_input_ms_ = MonotonicMs();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         NoteTerminate();  // the terminal is gone
@@ -413,8 +408,10 @@ void TerminalPlatform::ResumeScreen() {
   }
 }
 
-void TerminalPlatform::WriteHandedOver(std::string_view text) {
+void TerminalPlatform::WriteHandedOver(std::string_view utf8) {
   std::fflush(stdout);
+  const std::string encoded = charset_.EncodeText(utf8);
+  std::string_view text(encoded);
   while (!text.empty()) {
     const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;

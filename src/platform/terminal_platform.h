@@ -2,7 +2,9 @@
 //
 // Screen: Present() copies the virtual screen (video.h) to the terminal,
 // only the cells that changed, each character as its code page 437 glyph in
-// UTF-8 and each attribute in the terminal's colours (terminal_colors.h).
+// the character set of the user's locale (terminal_charset.h: UTF-8, or
+// another set with the terminal's line drawing for the frames it lacks) and
+// each attribute in the terminal's colours (terminal_colors.h).
 // The program uses the terminal's alternate screen, so the user's screen
 // comes back at the end; a terminal without one (vt100) is cleared at the
 // end instead, the cursor on its bottom line. A larger terminal shows the 80 x 25 screen at its
@@ -18,7 +20,8 @@
 // marked paste waits whole, as one key of the type-ahead (platform.h
 // ReadKeyOrPaste).
 //
-// Keys: read from the terminal and decoded by KeyDecoder (key_decoder.h)
+// Keys: read from the terminal in its character set and decoded by
+// KeyDecoder (key_decoder.h)
 // with the terminal's own sequences from terminfo; an Esc alone is known
 // after an escape delay of 25 ms. Decoded keys wait as type-ahead
 // (type_ahead.h): at most 4096; further keys are lost, with the bell. F1 has
@@ -43,6 +46,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_colors.h"
 #include "platform/type_ahead.h"
 #include "platform/video.h"
@@ -105,6 +109,7 @@ class TerminalPlatform : public Platform {
   bool suspended_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
   ColorMode color_mode_ = ColorMode::kMonochrome;
+  TerminalCharset charset_;
   KeyDecoder decoder_;
   TypeAheadBuffer type_ahead_;
   std::deque<std::string> pastes_;  // the texts of pastes whose mark waits

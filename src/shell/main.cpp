@@ -1,11 +1,14 @@
 // FOLIX: the client database. Starts the program on the terminal; --help
 // and --version answer on standard output without touching the terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/terminal_platform.h"
+#include "platform/terminal_text.h"
 #include "shell/folix_main.h"
 #include "shell/shutdown.h"
 
@@ -36,6 +39,8 @@ const char kHelp[] =
     "                       CR LF) instead of UTF-8\n"
     "  NO_COLOR             show the monochrome screen\n"
     "  COMSPEC, SHELL       the shell of the utility menu's DOS command\n"
+    "  LANG, LC_ALL, ...    the terminal's character set: UTF-8, or another\n"
+    "                       such as ISO-8859-1 (C and POSIX count as UTF-8)\n"
     "\n"
     "The terminal must be at least 80 x 25. The manual is FOLIX.DOC (and\n"
     "man folix).\n";
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
   // (handlers run in reverse order: the terminal's, registered later, first).
   static const char* name = program;
   std::atexit([] {
-    for (const std::string& line : folix::ExitNotes) std::fprintf(stderr, "%s: %s\n", name, line.c_str());
+    for (const std::string& line : folix::ExitNotes) std::fprintf(stderr, "%s: %s\n", name, folix::TextFor(STDERR_FILENO, line).c_str());
   });
   // The program takes its one argument (or none) as argv[1].
   char* args[] = {argv[0], argc > first ? argv[first] : nullptr, nullptr};

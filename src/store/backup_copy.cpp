@@ -28,7 +28,8 @@ void RemoveCopy(std::string_view base) {
 
 }  // namespace
 
-BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base) {
+BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base,
+                              const ProgressHook& progress) {
   BackupOutcome outcome;
   RecordFile data;
   IndexTree ref_index, date_index, name_index;
@@ -52,7 +53,12 @@ BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base
       RecordAppender records(data);
       ClientRecord record;
       const int32_t total = RecordCount(source.data);
+      ProgressSteps steps(progress);
       for (int32_t n = 1; n < total; ++n) {
+        if (!steps.GoOn(n, total - 1)) {
+          outcome.stopped = true;  // the copy is taken away below
+          return StoreOutcome::kDone;
+        }
         ReadRecord(source.data, n, &record);
         if (!IsClientInUse(record)) continue;  // deleted, or never written
         keys.Add(record, records.Add(record));
@@ -71,7 +77,7 @@ BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base
     });
   }
   EngineOk = true;
-  if (!outcome.status.Done()) {
+  if (!outcome.status.Done() || outcome.stopped) {
     ForgetDatabaseFiles(copy);
     RemoveCopy(base);
     outcome.copied = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "store/database_files.h"
+#include "store/progress_steps.h"
 #include "store/store_status.h"
 
 namespace folix {
@@ -18,6 +19,9 @@ struct BackupOutcome {
   // copy, or reading the source, failed part way: the copy was removed.
   StoreStatus status;
   int32_t copied = 0;  // clients in the copy (0 unless done)
+  // The progress hook said stop: the copy was taken away (status kDone,
+  // nothing failed), an older backup of the name stays as it was.
+  bool stopped = false;
 };
 
 // Requires the data file of `source` open and `base` not to name one of its
@@ -28,7 +32,11 @@ struct BackupOutcome {
 // no keys). The copy is closed, everything on disk, when it returns. Only
 // reads `source`: a failure on either side comes back in the status, never
 // through the engine's fatal way, and leaves no half-written copy.
-BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base);
+// `progress` hears every kProgressEvery records of `source` read
+// (progress_steps.h); when it says stop, the copy is taken away as after a
+// failure.
+BackupOutcome WriteBackupCopy(const DatabaseFiles& source, std::string_view base,
+                              const ProgressHook& progress = {});
 
 }  // namespace folix
 

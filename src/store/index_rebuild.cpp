@@ -42,19 +42,27 @@ std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet
 
 namespace {
 
-// The rebuild itself; RebuildIndexFiles runs it guarded.
-StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, RebuildOutcome& outcome) {
+// The rebuild itself; RebuildIndexFiles runs it guarded. The keys are
+// gathered before the indexes are touched, so that a rebuild stopped on
+// the way leaves them as they were.
+StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, const ProgressHook& progress,
+                    RebuildOutcome& outcome) {
   EngineOk = true;
-  const StoreStatus created = CreateIndexFiles(files, base, /*temporary=*/true);
-  if (!created.Done()) return created;
   ClientKeySet keys;
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
+  ProgressSteps steps(progress);
   for (int32_t n = 1; n < total; ++n) {
+    if (!steps.GoOn(n, total - 1)) {
+      outcome.stopped = true;
+      return StoreOutcome::kDone;
+    }
     ReadRecord(files.data, n, &record);
     if (!IsClientInUse(record)) continue;  // deleted, or never written
     keys.Add(record, n);
   }
+  const StoreStatus created = CreateIndexFiles(files, base, /*temporary=*/true);
+  if (!created.Done()) return created;
   for (int32_t n : BuildClientIndexes(files, keys)) {
     ReadRecord(files.data, n, &record);
     outcome.duplicates.push_back(RebuildDuplicate{n, record});
@@ -77,7 +85,8 @@ void EraseTemporaryIndexes(std::string_view base) {
 
 }  // namespace
 
-RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files, std::string_view base) {
+RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files, std::string_view base,
+                                 const ProgressHook& progress) {
   RebuildOutcome outcome;
   std::optional<FatalReport> failure;
   {
@@ -85,7 +94,7 @@ RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files, std::string_view ba
     // temporary files can go before the fatal error screen.
     EngineFailureScope scope;
     try {
-      outcome.status = Rebuild(files, base, outcome);
+      outcome.status = Rebuild(files, base, progress, outcome);
     } catch (const EngineFailure& caught) {
       failure = caught.report;
     }

@@ -16,6 +16,7 @@
 #include "engine/index_build.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
+#include "store/progress_steps.h"
 
 namespace folix {
 
@@ -29,6 +30,9 @@ struct RebuildOutcome {
   int32_t indexed = 0;  // records in use that got their keys
   std::vector<RebuildDuplicate> duplicates;
   StoreStatus status;  // kDone, or the failure (the four files closed then)
+  // The progress hook said stop: the index files were not touched (status
+  // kDone, nothing indexed).
+  bool stopped = false;
 };
 
 // The keys of clients gathered for building the three indexes at once.
@@ -55,8 +59,11 @@ std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet
 // still ends on the engine's fatal error screen (store_guard.h), with the
 // indexes closed unwritten. The duplicates are listed in record-number
 // order. A failure on a file comes back in `status` (store_status.h).
-RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files,
-                                 std::string_view base);
+// `progress` hears every kProgressEvery records of the data file read
+// (progress_steps.h), all before the first index file is touched: when it
+// says stop, the old index files stay open and unchanged.
+RebuildOutcome RebuildIndexFiles(const DatabaseFiles& files, std::string_view base,
+                                 const ProgressHook& progress = {});
 
 }  // namespace folix
 

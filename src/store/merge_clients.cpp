@@ -27,19 +27,20 @@ MergeOutcome MergeClients(const DatabaseFiles& files, OtherDatabase& other,
   std::optional<BulkStore> batch;
   if (BulkStore::Fits(files)) batch.emplace(files);
   const int32_t last = OtherRecordCount(other) - 1;
+  ProgressSteps steps(hooks.progress);
   ClientRecord record;
-  int32_t looked_at = 0;
   for (int32_t i = 1; i <= last; ++i) {
-    if (++looked_at % kMergeProgressEvery == 0 && hooks.progress && !hooks.progress(i, last)) {
+    if (!steps.GoOn(i, last)) {
       outcome.stopped = true;
       break;
     }
-    outcome.read = ReadOtherClient(other, i, &record);
-    if (!outcome.read.Done()) break;
-    if (IsNeverWritten(record)) {
-      i = NextWrittenRecord(other, i + 1) - 1;  // a hole of a sparse file is not read
+    // Records of zeros were never clients: passed over in whole blocks.
+    if (const int32_t written = NextWrittenRecord(other, i, steps.Next()); written != i) {
+      i = written - 1;
       continue;
     }
+    outcome.read = ReadOtherClient(other, i, &record);
+    if (!outcome.read.Done()) break;
     if (!IsClientInUse(record)) continue;  // deleted
     const std::optional<RecordFault> fault = DamageOf(record);
     if (fault) {

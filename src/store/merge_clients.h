@@ -34,12 +34,12 @@
 #include "store/client_store.h"
 #include "store/database_files.h"
 #include "store/other_database.h"
+#include "store/progress_steps.h"
 #include "store/record_faults.h"
 
 namespace folix {
 
 inline constexpr int32_t kMergeFlushEvery = 1000;
-inline constexpr int32_t kMergeProgressEvery = 1000;
 
 struct MergeHooks {
   // A client of record `rec_no` of the other database that was not stored,
@@ -52,10 +52,10 @@ struct MergeHooks {
   std::function<bool(int32_t rec_no, const RecordFault& fault)> damaged;
   // After each flush, with the number of clients inserted so far.
   std::function<void(int32_t inserted)> flushed;
-  // Every kMergeProgressEvery records of the other database looked at, with
-  // the record number reached and the last one. Returns false to stop
+  // Every kProgressEvery records of the other database (progress_steps.h),
+  // with the record number reached and the last one. Returns false to stop
   // adding (between two clients; what was stored stays and is flushed).
-  std::function<bool(int32_t reached, int32_t last)> progress;
+  ProgressHook progress;
 };
 
 struct MergeOutcome {
@@ -63,13 +63,14 @@ struct MergeOutcome {
   int32_t duplicates = 0;  // refused: their RefNo was taken
   int32_t refused = 0;     // refused otherwise (RefNo out of range, store failed)
   int32_t damaged = 0;     // left out: the record is damaged
-  bool stopped = false;    // the refused hook asked to stop
+  bool stopped = false;    // a hook asked to stop
   StoreStatus read;        // kDone, or the read of `other` that failed
   StoreStatus store;       // kDone, or the failure that closed `files`
 };
 
 // Adds the clients in use of `other` (open) to `files` (open, writable).
-// Stops early when the refused hook says so, a read of `other` fails
+// Records of zeros (never clients) are passed over in whole blocks, a hole
+// of a sparse file unread. Stops early when a hook says so, a read of `other` fails
 // (`read`), or `files` meet an engine failure and are closed (`store`);
 // what was inserted until then stays, and unless `files` were closed they
 // are flushed at the end in every case.

@@ -1,6 +1,7 @@
 // Another database, read only, through status codes.
 #include "store/other_database.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -11,8 +12,8 @@ namespace folix {
 
 namespace {
 
-// Records read at once.
-constexpr int kBlockRecords = 64;
+// Records read at once: about a mebibyte.
+constexpr int kBlockRecords = 2048;
 
 // The other database is opened for reading only: every write fails (6).
 constexpr OpenMode kReadOnly{.lock = FileLock::kShared, .read_only = true};
@@ -76,28 +77,52 @@ bool SameFileAs(const OtherDatabase& db, const DosFile& file) {
          db.file.device == file.device && db.file.inode == file.inode;
 }
 
+namespace {
+
+// Makes record `n` (1 .. total - 1) one of the block's: reads the block
+// from `n` when it is not. kIoOk, or the I/O result of the read.
+int FillBlockAt(OtherDatabase& db, int32_t n) {
+  if (n >= db.block_first && n < db.block_first + db.block_count) return kIoOk;
+  db.block_count = 0;
+  const int want = db.total - n < kBlockRecords ? db.total - n : kBlockRecords;
+  int moved = 0;
+  if (const int result = SeekRecord(db.file, n); result != kIoOk) return result;
+  const int result = ReadRecords(db.file, db.block.data(), want, &moved);
+  db.block_first = n;
+  db.block_count = moved;
+  if (moved == 0) return result == kIoOk ? kIoShortRead : result;
+  return kIoOk;
+}
+
+}  // namespace
+
 StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record) {
   if (!IsFileOpen(db.file)) return FailureOf(db, kIoBadHandle, n);
   if (n < 1 || n >= db.total) return FailureOf(db, kIoShortRead, n);
-  if (n < db.block_first || n >= db.block_first + db.block_count) {
-    db.block_count = 0;
-    const int want = db.total - n < kBlockRecords ? db.total - n : kBlockRecords;
-    int moved = 0;
-    if (const int result = SeekRecord(db.file, n); result != kIoOk) return FailureOf(db, result, n);
-    const int result = ReadRecords(db.file, db.block.data(), want, &moved);
-    db.block_first = n;
-    db.block_count = moved;
-    if (moved == 0) return FailureOf(db, result == kIoOk ? kIoShortRead : result, n);
-  }
+  if (const int result = FillBlockAt(db, n); result != kIoOk) return FailureOf(db, result, n);
   std::memcpy(record, db.block.data() + static_cast<size_t>(n - db.block_first) * kClientRecordSize,
               kClientRecordSize);
   return StoreOutcome::kDone;
 }
 
-int32_t NextWrittenRecord(OtherDatabase& db, int32_t n) {
-  const int64_t next = NextDataRecord(db.file, n);
-  if (next < n) return n;
-  return next >= db.total ? db.total : static_cast<int32_t>(next);
+int32_t NextWrittenRecord(OtherDatabase& db, int32_t n, int32_t limit) {
+  if (limit > db.total) limit = db.total;
+  while (n < limit) {
+    const int64_t data = NextDataRecord(db.file, n);  // past a hole, unread
+    if (data >= limit) return limit;
+    if (data > n) n = static_cast<int32_t>(data);
+    if (FillBlockAt(db, n) != kIoOk) return n;
+    // The first byte other than zero from record n on, in this block.
+    const uint8_t* from = db.block.data() + static_cast<size_t>(n - db.block_first) * kClientRecordSize;
+    const uint8_t* end = db.block.data() + static_cast<size_t>(db.block_count) * kClientRecordSize;
+    const uint8_t* byte = std::find_if(from, end, [](uint8_t b) { return b != 0; });
+    if (byte != end) {
+      const int32_t found = db.block_first + static_cast<int32_t>((byte - db.block.data()) / kClientRecordSize);
+      return found < limit ? found : limit;
+    }
+    n = db.block_first + db.block_count;  // the whole rest of the block is zeros
+  }
+  return limit;
 }
 
 void CloseOtherDatabase(OtherDatabase& db) {

@@ -12,8 +12,9 @@
 // kDamaged with 1003 when the file's header names another record size (no
 // client file); with the file's name and the record.
 //
-// Records are read in blocks, so reading the whole file record after record
-// costs one system call per block.
+// Records are read in blocks of about a mebibyte, so reading the whole file
+// record after record costs one system call per block, and memory stays
+// bounded whatever the file's size.
 #ifndef FOLIX_RECORDS_OTHER_DATABASE_H_
 #define FOLIX_RECORDS_OTHER_DATABASE_H_
 
@@ -66,10 +67,13 @@ StoreStatus ReadOtherClient(OtherDatabase& db, int32_t n, ClientRecord* record);
 // fewer than were stored in memory). -1 when it cannot be read.
 int32_t ClientsOnDisk(std::string_view name);
 
-// The first record at or after `n` that can hold a client: the records of
-// a hole in a sparse file (all zeros, never written) are passed over
-// without reading them. OtherRecordCount when none is left.
-int32_t NextWrittenRecord(OtherDatabase& db, int32_t n);
+// The first record in `n` .. `limit` - 1 that can hold a client (a byte
+// other than zero), or `limit` (at most OtherRecordCount) when there is
+// none: a record of all zeros was never a client. A hole of a sparse file
+// is passed over without reading it, a run of zeros written to the file in
+// whole blocks. A block that cannot be read gives the record where it
+// starts, so that ReadOtherClient reports the failure.
+int32_t NextWrittenRecord(OtherDatabase& db, int32_t n, int32_t limit);
 
 // Closes the file without writing anything. Harmless when not open.
 void CloseOtherDatabase(OtherDatabase& db);

@@ -7,6 +7,7 @@
 #include "base/state_reset.h"
 #include "base/strings.h"
 #include "input/messages.h"
+#include "input/work_progress.h"
 #include "listing/list_output.h"
 #include "listing/list_record.h"
 #include "lists/list_settings.h"
@@ -160,16 +161,8 @@ void AddAllRecords(OtherDatabase& other) {
     }
   };
   // Long work shows where it is; Esc stops it between two clients.
-  hooks.progress = [](int32_t reached, int32_t last) {
-    ShowHelpLine("Adding record " + std::to_string(reached) + " of " + std::to_string(last) +
-                 ", press ESC to stop... ");
-    while (KeyPressed()) {
-      const uint8_t key = ReadKey();
-      if (key == keys::kEsc) return false;
-      if (key == keys::kExtended) ReadKey();
-    }
-    return true;
-  };
+  WorkProgress progress("Adding");
+  hooks.progress = progress.Hook();
   hooks.damaged = [](int32_t rec_no, const RecordFault& fault) {
     EmitLine(DamagedLine(rec_no, fault));
     return !ListAborted;
@@ -177,12 +170,17 @@ void AddAllRecords(OtherDatabase& other) {
   const MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, hooks);
   CloseOtherDatabase(other);
   CurrentRecord = kept;
+  progress.Finish();
   if (!outcome.read.Done()) ShowCodedMessage("CRD");
   if (outcome.store.Failed()) ShowCodedMessage("ADD");
   if (outcome.inserted > 0) NoteChange();
   std::vector<std::string> summary;
   if (duplicates) summary = {"", "The above records were not entered because of duplicate RefNos"};
   if (outcome.damaged > 0) summary.push_back(std::to_string(outcome.damaged) + " damaged record(s) were left out");
+  if (progress.Stopped()) {
+    summary.push_back("Adding stopped at record " + std::to_string(progress.Reached()) + " of " +
+                      std::to_string(progress.Last()) + ", the rest not added");
+  }
   summary.push_back(std::to_string(outcome.inserted) +
                     " Record(s) have been successfully inserted into: " + DatabaseName);
   ShowSummary(summary);

@@ -7,6 +7,7 @@
 #include "engine/engine_error.h"
 #include "input/field_editor.h"
 #include "input/messages.h"
+#include "input/work_progress.h"
 #include "store/backup_copy.h"
 #include "store/client_record.h"
 #include "store/database_files.h"
@@ -75,9 +76,14 @@ void BackupDatabase() {
   WriteAt(20, 12, "Creating Backup Database and Index Files");
   if (UsedCount(ClientData) <= 0) ShowCodedMessage("EMT");
   FlushDatabaseFiles(CurrentDatabaseFiles());  // the backup then writes none of its files
-  const BackupOutcome outcome = WriteBackupCopy(CurrentDatabaseFiles(), BackupName);
+  WorkProgress progress("Backing up");
+  const BackupOutcome outcome = WriteBackupCopy(CurrentDatabaseFiles(), BackupName, progress.Hook());
   CurrentRecNo = RecordCount(ClientData) - 1;
-  if (outcome.status.refused && outcome.status.code == kIoSharingViolation) {
+  progress.Finish();
+  if (outcome.stopped) {
+    // The copy was taken away; an older backup of the name stays whole.
+    ShowNotice("Backup stopped, no backup written!", kAlignCentre, false, ErrorDelay);
+  } else if (outcome.status.refused && outcome.status.code == kIoSharingViolation) {
     ShowCodedMessage("DIU");
   } else if (outcome.status.refused) {
     ShowCodedMessage("CRF");

@@ -13,8 +13,11 @@ namespace folix {
 // "EMT" (an empty copy) when the current database has no record in use, a
 // message naming the failure when writing the copy failed (the half-written
 // copy is removed), else "Backup database and index files successfully
-// created!". The current database is only read; CurrentRecord is the same
-// afterwards.
+// created!". While the copy is written, "Backing up record N of M, press
+// ESC to stop... " shows every thousand records (input/work_progress.h);
+// Esc stops it: the copy is taken away (an older backup of the name stays
+// whole) and "Backup stopped, no backup written!" says so. The current
+// database is only read; CurrentRecord is the same afterwards.
 void BackupDatabase();
 
 }  // namespace folix

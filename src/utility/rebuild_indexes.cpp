@@ -4,6 +4,7 @@
 
 #include "engine/engine_error.h"
 #include "input/messages.h"
+#include "input/work_progress.h"
 #include "listing/list_output.h"
 #include "listing/list_record.h"
 #include "lists/list_settings.h"
@@ -22,12 +23,13 @@ void RebuildIndexes() {
   GotoXY(26, 12);
   WriteText("Rebuilding Client Index Files");
   bool duplicates = false;
+  WorkProgress progress("Indexing");
   if (UsedCount(ClientData) <= 0) {
     ShowCodedMessage("EMT");
-    RebuildIndexFiles(CurrentDatabaseFiles(), DatabaseName);
+    RebuildIndexFiles(CurrentDatabaseFiles(), DatabaseName, progress.Hook());
   } else {
     SavedRecord = CurrentRecord;
-    RebuildOutcome outcome = RebuildIndexFiles(CurrentDatabaseFiles(), DatabaseName);
+    RebuildOutcome outcome = RebuildIndexFiles(CurrentDatabaseFiles(), DatabaseName, progress.Hook());
     for (const RebuildDuplicate& d : outcome.duplicates) {
       ShowCodedMessage("DRN");
       EmitClient(d.record, d.rec_no, kFormatLine);
@@ -36,6 +38,12 @@ void RebuildIndexes() {
     }
     CurrentRecord = SavedRecord;
     CurrentRecNo = RecordCount(ClientData) - 1;
+  }
+  progress.Finish();
+  if (progress.Stopped()) {
+    // The index files were not touched: the database is as it was.
+    ShowNotice("Rebuild stopped, the old index files are kept!", kAlignCentre, false, ErrorDelay);
+    return;
   }
   NoteChange();
   ShowNotice("Index files successfully created!", kAlignCentre, false, ErrorDelay);

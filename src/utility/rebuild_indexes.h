@@ -14,6 +14,10 @@ namespace folix {
 // any key to continue... ". Counts as a change (NoteChange) and ends with
 // the notice "Index files successfully created!". CurrentRecord is the same
 // afterwards; CurrentRecNo is the last record number of the file.
+// Reading the data file shows "Indexing record N of M, press ESC to
+// stop... " every thousand records (input/work_progress.h); Esc stops it
+// before an index file is touched, with the notice "Rebuild stopped, the
+// old index files are kept!" and no change.
 void RebuildIndexes();
 
 }  // namespace folix

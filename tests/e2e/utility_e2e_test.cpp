@@ -128,6 +128,30 @@ TEST_F(UtilityE2eTest, BackupSearchShellRenameAndDelete) {
   EXPECT_EQ(Folixdb("check CLIENTS"), 0);
 }
 
+// A backup of many clients stopped with Esc in a real terminal: the Esc,
+// typed with the Enter that starts it, is read between two clients once
+// the terminal's escape delay has passed. No copy under the backup's name,
+// no temporary file, and the database passes the check.
+TEST_F(UtilityE2eTest, ABackupStoppedWithEscLeavesNoCopy) {
+  std::string csv = "Name,RefNo\n";
+  for (int i = 5; i <= 65535; ++i) csv += "CLIENT " + std::to_string(i) + "," + std::to_string(i) + "\n";
+  testing::WriteWholeFile(dir_.path() + "/many.csv", csv);
+  ASSERT_EQ(Folixdb("import CLIENTS many.csv"), 0);
+  ASSERT_NO_FATAL_FAILURE(StartInUtilityMenu({}));
+  TmuxSession& t = *session_;
+  t.Text("B");
+  ASSERT_TRUE(t.WaitFor("Please enter backup database name:")) << t.Screen();
+  t.Text("back");
+  t.Keys({"Enter", "Escape"});
+  ASSERT_TRUE(t.WaitFor("Backup stopped, no backup written!")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("Utility Menu for CLIENTS")) << t.Screen();
+  QuitFromUtilityMenu();
+  EXPECT_FALSE(HasFile("BACK.DBC"));
+  EXPECT_FALSE(HasFile("BACK.DBC.tmp"));
+  EXPECT_FALSE(HasFile("BACK.IXR.tmp"));
+  EXPECT_EQ(Folixdb("check CLIENTS"), 0);
+}
+
 // Under bash, whose start-up files set PS1 again (Debian's
 // /etc/bash.bashrc, then ~/.bashrc), the shell of Execute Dos still shows
 // the mark in front of the prompt ~/.bashrc sets.

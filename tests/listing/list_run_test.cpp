@@ -14,6 +14,7 @@
 #include "platform/file_faults.h"
 #include "records/forms_test_util.h"
 #include "shell/folix_main.h"
+#include "store/database_check.h"
 #include "support/client_fixture.h"
 #include "support/headless.h"
 #include "support/present_log.h"
@@ -275,6 +276,44 @@ TEST(ListRun, EscAtThePauseEndsTheRunWithoutTheCount) {
   ASSERT_EQ(h.RunMain(FolixMain, {"CLIENTS"}), 0);
   EXPECT_TRUE(log.Snap("back").Contains("To change a list parameter"));
   EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+}
+
+// A list to a file shows how far it has come; Esc stops it, and no half
+// list is left that looks whole: a file written anew is removed, one being
+// extended is cut back to what it held. The database is only read.
+TEST(ListRun, EscStopsAListToAFileAndTakesTheFileBack) {
+  struct StopCase {
+    const char* label;
+    const char* old_text;  // the file before, null: none
+    const char* answer;    // to the overwrite question
+    const char* notice;
+    const char* left;      // the file after, null: none
+  };
+  const StopCase cases[] = {
+      {"new", nullptr, "", "List stopped, list file removed!", nullptr},
+      {"overwritten", "old text\n", "O", "List stopped, list file removed!", nullptr},
+      {"appended", "old text\n", "A", "List stopped, nothing added to the list file!", "old text\n"},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Headless h;
+    PresentLog log;
+    MakeDatabase("BIG", 2500);
+    if (c.old_text != nullptr) h.PutFile("OUT.LST", c.old_text);
+    log.AddKeys("2" + FileKeys("OUT.LST") + "<Enter>" + c.answer + "<Esc><snap back><Esc>0");
+    ASSERT_EQ(h.RunMain(FolixMain, {"BIG"}), 0);
+    EXPECT_TRUE(log.RowShowed(25, "Listing record 1000 of 2500, press ESC to stop..."));
+    EXPECT_TRUE(log.RowShowed(25, c.notice));
+    EXPECT_FALSE(log.RowShowed(25, "Records listed"));
+    EXPECT_TRUE(log.Snap("back").Contains("To change a list parameter"));
+    struct stat st;
+    if (c.left == nullptr) {
+      EXPECT_NE(lstat((h.Dir() + "/OUT.LST").c_str(), &st), 0);
+    } else {
+      EXPECT_EQ(h.FileBytes("OUT.LST"), c.left);
+    }
+    EXPECT_TRUE(CheckDatabase("BIG").findings.empty());
+  }
 }
 
 }  // namespace

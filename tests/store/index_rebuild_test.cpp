@@ -26,6 +26,30 @@ TEST_F(StoreTest, RebuildSkipsDeletedRecords) {
   EXPECT_EQ(refs.size(), 4u);
 }
 
+// A rebuild told to stop (Esc, Ctrl-C) stops before an index file is
+// touched: the old ones stay open with their entries, nothing temporary is
+// left, and the database goes on.
+TEST_F(StoreTest, AStoppedRebuildLeavesTheIndexesAsTheyWere) {
+  for (int i = 1; i <= 2500; ++i) Add(std::to_string(i), "Client" + std::to_string(i));
+  FlushDatabaseFiles(Files());
+  const EntryList refs = Entries(RefIndex), names = Entries(NameIndex);
+  std::vector<int32_t> heard;
+  const RebuildOutcome outcome = RebuildIndexFiles(Files(), "TEST", [&heard](int32_t reached, int32_t last) {
+    heard.push_back(reached);
+    EXPECT_EQ(last, 2500);
+    return reached < 2000;
+  });
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_TRUE(outcome.status.Done());
+  EXPECT_EQ(heard, (std::vector<int32_t>{1000, 2000}));
+  EXPECT_EQ(Entries(RefIndex), refs);
+  EXPECT_EQ(Entries(NameIndex), names);
+  for (const char* name : {"TEST.IXR.tmp", "TEST.IXD.tmp", "TEST.IXN.tmp"}) {
+    EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  }
+  EXPECT_EQ(Add("2501", "Client2501"), 2501);
+}
+
 TEST_F(StoreTest, RebuildLeavesOutALaterRecordWithATakenRefNo) {
   for (int i = 1; i <= 7; ++i) Add(std::to_string(i), "Client" + std::to_string(i));
   ClientRecord seven = Read(7);

@@ -17,6 +17,7 @@
 #include "store/database_files.h"
 #include "store/other_database.h"
 #include "support/client_fixture.h"
+#include "platform/file_faults.h"
 #include "support/headless.h"
 
 namespace folix {
@@ -129,6 +130,42 @@ TEST_F(MergeTest, ARecordNeverWrittenIsNoClient) {
   EXPECT_EQ(outcome.refused, 0);
   EXPECT_TRUE(refusals_.empty());
   EXPECT_EQ(CheckDatabase("SHOP").clients, 2);
+}
+
+// A run of records of zero bytes written to the file (no hole the file
+// system knows of) is passed over in whole blocks of about a mebibyte, not
+// record after record, and the progress is still heard every thousand
+// records on the way.
+TEST_F(MergeTest, ARunOfZeroRecordsIsPassedOverInWholeBlocks) {
+  MakeClientsDatabase("OTHER", {1, 2, 3});
+  std::string data = h_.FileBytes("OTHER.DBC");
+  const std::string last = data.substr(3 * 529, 529);  // the client of RefNo 3
+  data.resize(3 * 529);
+  data.append(size_t{20000} * 529, '\0');
+  data += last;
+  h_.PutFile("OTHER.DBC", data);
+  OpenShop();
+  OtherDatabase other;
+  ASSERT_TRUE(OpenOtherDatabase(other, "OTHER.DBC").Done());
+  std::vector<int32_t> heard;
+  MergeHooks hooks;
+  hooks.progress = [&heard](int32_t reached, int32_t) {
+    heard.push_back(reached);
+    return true;
+  };
+  SetFileFaults({});  // counts the reads from here on
+  const MergeOutcome outcome = MergeClients(CurrentDatabaseFiles(), other, hooks);
+  const FileOpCounts ops = FileOps();
+  CloseOtherDatabase(other);
+  CloseDatabaseFiles(CurrentDatabaseFiles());
+  EXPECT_EQ(outcome.inserted, 3);
+  EXPECT_LE(ops.reads, 20);  // 10.6 MB: eleven blocks, and the current database's own reads
+  ASSERT_EQ(heard.size(), 20u);
+  EXPECT_EQ(heard.front(), 1000);
+  EXPECT_EQ(heard.back(), 20000);
+  DatabaseCheck check = CheckDatabase("SHOP");
+  EXPECT_TRUE(check.findings.empty());
+  EXPECT_EQ(check.clients, 3);
 }
 
 TEST_F(MergeTest, FilesOnDiskPassTheCheckAfterEachThousand) {

@@ -150,6 +150,7 @@ TEST_F(AddDatabaseTest, LongAddingShowsProgressAndEscStopsIt) {
   RunScreen({}, "<Enter><Enter><Esc><snap end><Enter>");
   EXPECT_TRUE(log_.RowShowed(25, "Adding record 1000 of 2500, press ESC to stop..."));
   EXPECT_TRUE(log_.Snap("end").Contains("999 Record(s) have been successfully inserted into: SHOP"));
+  EXPECT_TRUE(log_.Snap("end").Contains("Adding stopped at record 1000 of 2500, the rest not added"));
   DatabaseCheck check = CheckDatabase("SHOP");
   EXPECT_TRUE(check.findings.empty());
   EXPECT_EQ(check.clients, 999);
@@ -171,7 +172,8 @@ TEST_F(AddDatabaseTest, AHoleInASparseFileIsPassedOver) {
   ASSERT_EQ(fseeko(f, hole_end, SEEK_SET), 0);
   ASSERT_EQ(fwrite(last.data(), 1, last.size(), f), last.size());
   fclose(f);
-  RunScreen({}, "<Enter><Enter><snap end><Enter>");
+  // The key comes once the adding is done (keys typed during it are dropped).
+  RunScreen({}, "<Enter><Enter><wait 60000><snap end><Enter>");
   EXPECT_TRUE(log_.Snap("end").Contains("3 Record(s) have been successfully inserted into: SHOP"));
   DatabaseCheck check = CheckDatabase("SHOP");
   EXPECT_TRUE(check.findings.empty());

@@ -136,7 +136,8 @@ TEST_F(BackupTest, ALaterClientWithATakenRefNoIsCopiedWithoutKeys) {
 
 TEST_F(BackupTest, AManyPagedCopyPassesTheCheck) {
   MakeDatabase("CLIENTS", 3000);
-  EXPECT_EQ(Run("52big<Enter><Esc>0"), 0);
+  // The Esc comes once the copy is done (an Esc during it stops it).
+  EXPECT_EQ(Run("52big<Enter><wait 60000><Esc>0"), 0);
   const DatabaseCheck copy = CheckDatabase("BIG");
   EXPECT_TRUE(copy.findings.empty());
   EXPECT_EQ(copy.clients, 3000);
