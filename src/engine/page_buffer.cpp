@@ -204,6 +204,11 @@ IndexPage& GetPage(IndexTree& index, int32_t n) {
     return SlotNumber(last).page;
   }
   uint32_t number = FindSlot(index, n);
+  if (number == 0 && index.WholeReadDue) {
+    index.WholeReadDue = false;
+    ReadSmallIndexWhole(index);
+    number = FindSlot(index, n);
+  }
   if (number == 0) {
     if (!InsideFile(index, n)) FailEngine(index, kErrBadChildPage, n);
     number = TakeOldestSlot();
