@@ -45,7 +45,9 @@ const CommandHelp kListHelp = {
     "                   write to FILE (replaced; with --append added to its\n"
     "                   end) instead of standard output; never a database\n"
     "                   or settings file, nor a link, pipe, device or folder\n"
-    "                   (exit code 2, the file untouched)\n"
+    "                   (exit code 2, the file untouched); a signal (Ctrl-C)\n"
+    "                   stops it between two clients and takes FILE back:\n"
+    "                   removed, or with --append cut to what it held\n"
     "  --pdf            write a PDF, as FOLIX prints (also for -o FILE.pdf):\n"
     "                   A4 or Letter (FOLIX_PAPER, else /etc/papersize), labels\n"
     "                   on a label sheet (FOLIX_LABEL_SHEET: L7160, L7163, 5160,\n"
@@ -217,6 +219,7 @@ bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
   constexpr size_t kBlockBytes = size_t{1} << 16;
   std::string bytes;
   while (EngineOk) {
+    if (StopRequested()) return false;  // a signal, between two clients
     if (InRange(CurrentRecord, kSortByName) && InRange(CurrentRecord, kSortByRefNo) &&
         InRange(CurrentRecord, kSortByDate)) {
       std::vector<std::string> lines = RecordLines(CurrentRecord, CurrentRecNo, OutputFormat);
@@ -309,9 +312,18 @@ int RunList(const Args& args) {
       CloseDatabaseFiles(CurrentDatabaseFiles());
       return refused;
     }
+    StopBetweenClients();  // a list file stopped half way is taken back
     bool written = true;
-    made = WriteList([&](std::string_view bytes) { return written = WriteTextOut(file, bytes) == kIoOk; },
-                     request.pdf, &count, &error);
+    made = WriteList(
+        [&](std::string_view bytes) { return written = !StopRequested() && WriteTextOut(file, bytes) == kIoOk; },
+        request.pdf, &count, &error);
+    if (StopRequested()) {
+      bool removed = false;
+      DiscardOutputText(file, &removed);
+      CloseDatabaseFiles(CurrentDatabaseFiles());
+      return Fail(kExitData, "stopped by " + StopSignalName() + ": " + QuotedName(request.output) +
+                                 (removed ? " removed" : " left as it was before"));
+    }
     if (CloseText(file) != kIoOk) written = false;
     if (!written || !made) {
       CloseDatabaseFiles(CurrentDatabaseFiles());

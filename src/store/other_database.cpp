@@ -141,6 +141,8 @@ int32_t ClientsOnDisk(std::string_view name) {
   int32_t clients = 0;
   ClientRecord record;
   for (int32_t n = 1; n < OtherRecordCount(db); ++n) {
+    n = NextWrittenRecord(db, n, OtherRecordCount(db));  // zeros are no clients
+    if (n >= OtherRecordCount(db)) break;
     if (!ReadOtherClient(db, n, &record).Done()) break;  // a cut last record is none
     if (IsClientInUse(record)) ++clients;
   }

@@ -126,6 +126,74 @@ INSTANTIATE_TEST_SUITE_P(Signals, ImportStopped,
                            return std::string(param_info.param.name);
                          });
 
+// Runs `folixdb list BIG -o OUT.LST` (with --append when `append`) and
+// sends `sig` once the list file holds more than `before` bytes: the list
+// is then under way, 65,535 clients from its end.
+Interrupted ListInterrupted(int sig, bool append, off_t before) {
+  int out[2], err[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    execl(kFolixDb.c_str(), "folixdb", "list", "BIG", "-o", "OUT.LST", append ? "--append" : nullptr,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  struct stat st;
+  for (int i = 0; i < 300000; ++i) {
+    if (stat("OUT.LST", &st) == 0 && st.st_size > before) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  kill(pid, sig);
+  Interrupted r;
+  char buffer[4096];
+  for (int fd : {out[0], err[0]}) {
+    std::string& text = fd == out[0] ? r.out : r.err;
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  return r;
+}
+
+// A list to a file stopped by a signal takes the file back, so that no half
+// list looks whole: a file written anew is removed, one being extended is
+// cut back to what it held. The database is only read.
+TEST(ListStopped, TakesTheListFileBack) {
+  testing::ScopedTempDir dir;
+  testing::WriteWholeFile("all.csv", "Name,RefNo\n" + Rows(1, 65535));
+  ASSERT_EQ(RunFolixdb({"import", "BIG", "all.csv"}).exit_code, 0);
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append ? "append" : "replace");
+    const std::string old_text = "old text\n";
+    Interrupted r;
+    // Should the list have ended before the signal came (a machine very
+    // busy elsewhere), it is tried again.
+    for (int tries = 0; tries < 3; ++tries) {
+      if (append) testing::WriteWholeFile("OUT.LST", old_text);
+      r = ListInterrupted(SIGINT, append, append ? static_cast<off_t>(old_text.size()) : 0);
+      if (r.exit_code != 0) break;
+    }
+    EXPECT_EQ(r.exit_code, 128 + SIGINT) << r.out << r.err;
+    EXPECT_NE(r.err.find("stopped by SIGINT"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Records listed"), std::string::npos) << r.out;
+    struct stat st;
+    if (append) {
+      EXPECT_EQ(testing::ReadWholeFile("OUT.LST"), old_text);
+    } else {
+      EXPECT_NE(stat("OUT.LST", &st), 0);
+    }
+    EXPECT_TRUE(CheckPasses("BIG"));
+  }
+}
+
 TEST(OutputFails, EveryCommandSaysSoWithExitCode3) {
   testing::ScopedTempDir dir;
   ImportClients("SHOP", "Name,RefNo\nAdams,1\n");
