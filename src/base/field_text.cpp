@@ -103,14 +103,17 @@ std::string PastedFieldText(std::string_view utf8) {
 
 FieldTextFault FieldTextFromUtf8(std::string_view utf8, std::string* out, size_t* bad_offset,
                                  std::string* replaced) {
-  if (PlainAscii(utf8)) {  // each byte its own field byte
-    out->assign(utf8);
-    return FieldTextFault::kNone;
-  }
   const std::string composed = ComposeUtf8(utf8);
   out->clear();
   size_t pos = 0;
   while (pos < composed.size()) {
+    // Printable ASCII is its own field byte: a run of it goes over whole.
+    const size_t ascii = PrintableAsciiRun(std::string_view(composed).substr(pos));
+    if (ascii > 0) {
+      out->append(composed, pos, ascii);
+      pos += ascii;
+      continue;
+    }
     char32_t cp = 0;
     size_t used = 0;
     FieldTextFault fault = FieldTextFault::kNone;

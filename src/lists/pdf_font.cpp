@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "lists/pdf_library.h"
+#include "lists/pdf_calls.h"
 
 namespace folix {
 
@@ -39,7 +39,7 @@ double MeasureAdvance(cairo_font_face_t* face) {
 // not monospaced, would move the columns and is refused.
 ListFont FindFont() {
   ListFont font;
-  if (LoadPdfLibrary(&font.error) == nullptr) return font;
+  if (!LoadPdfCalls(&font.error)) return font;
   if (!Pdf().FcInit()) {
     font.error = "fontconfig cannot start";
     return font;
@@ -77,11 +77,15 @@ ListFont* found_font = nullptr;
 // freed: the face, the pattern, cairo's caches and fontconfig's.
 void ReleaseFont() {
   if (found_font == nullptr) return;
+  if (!LoadPdfCalls(nullptr)) {
+    delete found_font;
+    found_font = nullptr;
+    return;
+  }
   if (found_font->face != nullptr) Pdf().cairo_font_face_destroy(found_font->face);
   if (found_font->match != nullptr) Pdf().FcPatternDestroy(found_font->match);
   delete found_font;
   found_font = nullptr;
-  if (LoadPdfLibrary(nullptr) == nullptr) return;
   Pdf().cairo_debug_reset_static_data();
   Pdf().FcFini();
 }

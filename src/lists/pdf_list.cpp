@@ -8,8 +8,8 @@
 #include "base/dates.h"
 #include "base/strings.h"
 #include "lists/list_settings.h"
+#include "lists/pdf_calls.h"
 #include "lists/pdf_font.h"
-#include "lists/pdf_library.h"
 
 namespace folix {
 

@@ -1,4 +1,4 @@
-// Shared libraries opened at run time (see shared_library.h).
+// Shared libraries through the dynamic loader.
 #include "platform/shared_library.h"
 
 #include <dlfcn.h>
@@ -6,14 +6,21 @@
 namespace folix {
 
 void* OpenSharedLibrary(const char* soname, std::string* error) {
-  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr && error != nullptr) {
-    const char* reason = dlerror();
-    *error = reason != nullptr ? reason : std::string(soname) + " cannot be loaded";
+  // RTLD_NODELETE: the library's code stays mapped whatever closes it, so
+  // that the addresses handed out stay good until the program ends.
+  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (library == nullptr && error != nullptr) {
+    const char* why = dlerror();
+    *error = std::string(soname) + " cannot be loaded" + (why != nullptr ? std::string(": ") + why : "");
   }
-  return handle;
+  return library;
 }
 
-void* SharedLibrarySymbol(void* handle, const char* symbol) { return dlsym(handle, symbol); }
+void* SharedLibrarySymbol(void* library, const char* symbol, std::string* error) {
+  dlerror();
+  void* address = dlsym(library, symbol);
+  if (address == nullptr && error != nullptr) *error = std::string("no ") + symbol + " in a loaded library";
+  return address;
+}
 
 }  // namespace folix

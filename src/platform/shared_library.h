@@ -1,6 +1,11 @@
-// A shared library opened while the program runs (dlopen), for what only a
-// rarely used feature needs: every start of the program then does without
-// loading it and the libraries it pulls in.
+// Shared libraries opened while the program runs, for the parts that only
+// some runs use (the PDF lists): a library linked to the program is loaded
+// and relocated at every start, one opened here only by the run that needs
+// it.
+//
+// A library is looked for by its file name (the soname, "libcairo.so.2") as
+// the dynamic loader looks for one linked in, and stays loaded until the
+// program ends.
 #ifndef FOLIX_PLATFORM_SHARED_LIBRARY_H_
 #define FOLIX_PLATFORM_SHARED_LIBRARY_H_
 
@@ -8,13 +13,13 @@
 
 namespace folix {
 
-// Opens the library `soname` ("libcairo.so.2") once for the rest of the
-// run; null with `*error` (the loader's reason) when it cannot be loaded.
-// The handle is never closed.
+// The library `soname`, loaded now (or earlier); nullptr with `*error`
+// saying why when it cannot be loaded.
 void* OpenSharedLibrary(const char* soname, std::string* error);
 
-// The address of `symbol` in the library `handle`, or null.
-void* SharedLibrarySymbol(void* handle, const char* symbol);
+// The address of `symbol` in `library`; nullptr with `*error` when the
+// library has no such symbol.
+void* SharedLibrarySymbol(void* library, const char* symbol, std::string* error);
 
 }  // namespace folix
 
