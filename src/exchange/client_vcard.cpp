@@ -177,11 +177,13 @@ std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sep)
 // ex:12"), or false with `error`.
 bool PhoneText(const std::string& text, ClientField field, std::string* out, std::string* error) {
   std::string value = Trim(text);
-  if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
-  const std::string name = ClientFieldName(field);
+  std::string lower = LowerCaseAscii(value);
+  if (lower.rfind("tel:", 0) == 0) {
+    value.erase(0, 4);
+    lower.erase(0, 4);
+  }
   // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
   std::string main = value, ext;
-  const std::string lower = LowerCaseAscii(value);
   size_t mark = lower.find(";ext=");
   if (mark != std::string::npos) {
     ext = value.substr(mark + 5);
@@ -210,13 +212,13 @@ bool PhoneText(const std::string& text, ClientField field, std::string* out, std
   const bool ext_ok = AllOf(ext, IsDigit) && ext.size() <= 5 &&
                       (ext.empty() || field == ClientField::kBusinessPhone);
   if (digits.size() != 10 || !ext_ok) {
-    *error = name + " '" + ShownText(text) + "' is not a number of 7 or 10 digits" +
+    *error = std::string(ClientFieldName(field)) + " '" + ShownText(text) + "' is not a number of 7 or 10 digits" +
              (field == ClientField::kBusinessPhone ? " with an extension of up to 5"
                                                    : " (without an extension)");
     return false;
   }
-  *out = digits.substr(0, 3) + "-" + digits.substr(3, 3) + "-" + digits.substr(6);
-  if (!ext.empty()) *out += " ex:" + ext;
+  out->assign(digits, 0, 3).append("-").append(digits, 3, 3).append("-").append(digits, 6);
+  if (!ext.empty()) out->append(" ex:").append(ext);
   return true;
 }
 

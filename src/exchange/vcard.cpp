@@ -224,6 +224,7 @@ bool VcardReader::Logical(std::string* text, int* number, bool* cut) {
 
 bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
   *card = VcardCard{};
+  card->properties.reserve(16);
   bool open = false;
   int nested = 0;             // depth inside a card that belongs to a property
   bool agent_before = false;  // the property before was an AGENT without value
@@ -321,7 +322,9 @@ std::string ParamValue(const VcardProperty& prop, std::string_view name) {
 }
 
 std::string UnescapeText(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) return std::string(value);  // most values
   std::string out;
+  out.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
       out += value[i];
