@@ -144,10 +144,14 @@ class DatabaseHold {
 
 // Opens only the data file of database `base` (for a rebuild of its
 // indexes), holding the exclusive lock, and drops the mark of an earlier
-// close in order (close_mark.h). kIoError with the system's code when it
-// cannot be opened (32: another program has it open) or the mark cannot
-// be dropped (nothing open then).
-StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base);
+// close in order (close_mark.h), telling in `*closed_in_order` (when not
+// null) whether it held: the data file is then sound as it stands, and
+// with indexes rebuilt from it the database may begin a sound session
+// again. kIoError with the system's code when it cannot be opened (32:
+// another program has it open) or the mark cannot be dropped (nothing
+// open then).
+StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base,
+                           bool* closed_in_order = nullptr);
 
 // Creates the four files of database `base`, replacing any of those names,
 // writes their headers and commits the directory; the data file holds the
