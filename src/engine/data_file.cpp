@@ -1,6 +1,7 @@
 // Data files: records, the header and the chain of freed records.
 #include "engine/data_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -129,6 +130,7 @@ int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create
                      : only_new ? CreateNewFile(f.file, dos_size, mode.lock)
                                 : RewriteFile(f.file, dos_size, mode.lock);
   f.ReadOnly = !create && mode.read_only;
+  f.HeaderStored = false;
   ReadAheadForget(f);
   return result;
 }
@@ -138,11 +140,15 @@ void WriteBackHeader(RecordFile& f) {
   std::memset(WorkBuffer, 0, kWorkBufferSize);
   const FileHeader header{f.FirstFree, f.FreeCount, f.RootPage, f.RecordSize};
   std::memcpy(WorkBuffer, &header, sizeof header);
+  if (f.HeaderStored && std::memcmp(&header, &f.StoredHeader, sizeof header) == 0) return;
   Transfer(f, 0, WorkBuffer, true);
+  f.StoredHeader = header;
+  f.HeaderStored = true;
 }
 
 void ReadHeader(RecordFile& f) {
   EnsureEngine();
+  const uint16_t read_size = f.RecordSize;  // what Transfer reads
   Transfer(f, 0, WorkBuffer, false);
   FileHeader header;
   std::memcpy(&header, WorkBuffer, sizeof header);
@@ -150,6 +156,12 @@ void ReadHeader(RecordFile& f) {
   f.FreeCount = header.FreeCount;
   f.RootPage = header.RootPage;
   f.RecordSize = header.RecordSize;
+  // Known only for a record 0 as a write-back leaves it, zeros after the
+  // header: other bytes there are mended by the next write-back.
+  f.StoredHeader = header;
+  f.HeaderStored = read_size >= sizeof header &&
+                   std::all_of(WorkBuffer + sizeof header, WorkBuffer + read_size,
+                               [](uint8_t b) { return b == 0; });
   int64_t records = 0;
   EngineError = static_cast<uint16_t>(FileSizeRecords(f.file, &records));
   CheckIo(f, 0);
@@ -183,6 +195,7 @@ void ClearRecordFile(RecordFile& f) {
   f.LastRecordRead = -1;
   f.IsOpen = false;
   f.ReadOnly = false;
+  f.HeaderStored = false;
 }
 
 void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLock lock, bool only_new) {

@@ -54,6 +54,11 @@ struct RecordFile {
   bool IsOpen = false;
   bool ReadOnly = false;  // opened for reading only: nothing is written back
   int32_t LastRecordRead = -1;  // for read-ahead: the record read last, -1 none
+  // The header record 0 holds, as read or written last (when known), so
+  // that a write-back of the same header writes nothing: a session that
+  // changed nothing leaves the file as it found it.
+  FileHeader StoredHeader{};
+  bool HeaderStored = false;
 
   RecordFile() = default;
   // Makes a write FreeRecord left pending for this file (see FreeRecord).

@@ -9,6 +9,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/index_check.h"
+#include "platform/file_faults.h"
 #include "engine_test_util.h"
 #include "fatal_expect.h"
 #include "support/headless.h"
@@ -89,6 +90,31 @@ TEST(DataFile, TheHeaderOnDiskIsWrittenOnlyOnFlushAndClose) {
   CloseDataFile(f);
   CloseDataFile(f);  // closing a closed file does nothing
   EXPECT_FALSE(f.IsOpen);
+}
+
+TEST(DataFile, AFlushOrCloseThatChangedNothingWritesNothing) {
+  Headless h;
+  {
+    RecordFile f;
+    CreateDataFile(f, "T.DBC", kSize);
+    int32_t n = 0;
+    for (int i = 0; i < 3; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+    CloseDataFile(f);
+  }
+  RecordFile f;
+  OpenDataFile(f, "T.DBC", kSize);
+  ASSERT_TRUE(EngineOk);
+  SetFileFaults({});  // counts from here
+  FlushDataFile(f);
+  EXPECT_EQ(FileOps().writes, 0);
+  FreeRecord(f, 2);  // a changed header is written, once
+  FlushDataFile(f);
+  EXPECT_EQ(h.FileBytes("T.DBC").substr(0, 14), HeaderBytes(2, 1, 0, kSize));
+  const int64_t written = FileOps().writes;
+  EXPECT_GE(written, 1);
+  CloseDataFile(f);
+  EXPECT_EQ(FileOps().writes, written);
+  ResetFileFaults();
 }
 
 TEST(DataFile, OpenCountsRecordsFromTheFileLength) {
