@@ -27,22 +27,23 @@ constexpr char kFrameLetters[] =
     "mvwtqnttmlvwtqnv"  // 0xC0 └┴┬├─┼╞╟╚╔╩╦╠═╬╧
     "vwwmmllnnjl";      // 0xD0 ╨╤╥╙╘╒╓╫╪┘┌
 
+TerminalGlyph Line(char letter) { return {TerminalGlyph::kLineDrawing, static_cast<char32_t>(letter)}; }
+
 // How the code page 437 character `byte` is drawn by other means than its
 // own glyph: line drawing, a block, or kMissing.
 TerminalGlyph StandIn(uint8_t byte) {
-  const auto line = [](char letter) { return TerminalGlyph{TerminalGlyph::kLineDrawing, static_cast<char32_t>(letter)}; };
-  if (byte >= 0xB0 && byte <= 0xDA) return line(kFrameLetters[byte - 0xB0]);
+  if (byte >= 0xB0 && byte <= 0xDA) return Line(kFrameLetters[byte - 0xB0]);
   switch (byte) {
     case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:  // █▄▌▐▀
       return {TerminalGlyph::kBlock, U' '};
-    case 0x04: return line('`');             // ♦ the diamond
-    case 0x07: case 0xF9: return line('~');  // • ∙ the bullet
-    case 0x9C: return line('}');             // £
-    case 0xE3: return line('{');             // π
-    case 0xF1: return line('g');             // ±
-    case 0xF2: return line('z');             // ≥
-    case 0xF3: return line('y');             // ≤
-    case 0xF8: return line('f');             // °
+    case 0x04: return Line('`');             // ♦ the diamond
+    case 0x07: case 0xF9: return Line('~');  // • ∙ the bullet
+    case 0x9C: return Line('}');             // £
+    case 0xE3: return Line('{');             // π
+    case 0xF1: return Line('g');             // ±
+    case 0xF2: return Line('z');             // ≥
+    case 0xF3: return Line('y');             // ≤
+    case 0xF8: return Line('f');             // °
     default: return {TerminalGlyph::kMissing, U'?'};
   }
 }

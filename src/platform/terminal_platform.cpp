@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/cp437.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_signals.h"
 
