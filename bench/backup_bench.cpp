@@ -1,28 +1,33 @@
-// backup_bench: backup and compress of a full database.
+// backup_bench: the backup of a full database, against SQLite's VACUUM INTO.
 //
-// Builds a database of N generated clients (a tenth of them deleted again,
-// so that the copy really compresses) in a temporary folder, then writes
-// its compressed copy K times, each into a fresh name, the way the utility
-// menu's backup does (every client in use copied and renumbered, three
-// fresh indexes, everything on disk when it returns). Prints the median
-// time of one backup and the clients it copied per second.
+//   backup_bench [--reps K] [--sizes N1,N2,...] [--seed S] [--dir D]
 //
-//   backup_bench [--reps K] [--size N] [--seed S]
+// For each size N (default 65535) it builds, untimed, a database SOURCE of
+// N generated clients in an order drawn at random, every tenth record
+// deleted again (so that the copy really compresses), closed in order, and
+// the same in the SQL database source.db (every tenth rowid deleted). Then,
+// K times (default 5) pair by pair, it times
+//   folix   opening SOURCE for reading, writing its compressed copy into a
+//           fresh name as the utility menu's backup does (every client in
+//           use copied and renumbered, three fresh indexes, everything on
+//           disk when it returns) and the close;
+//   sqlite  opening source.db, VACUUM INTO a fresh file, that file and its
+//           folder committed to disk, and the close;
+// and checks that both copies hold every client in use. It prints the
+// median times and the median and range of the pairs' ratios (sqlite's
+// time over folix's: above 1 folix is faster).
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "bench_clients.h"
+#include "bench_run.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
+#include "sqlite_clients.h"
 #include "store/backup_copy.h"
 #include "store/client_store.h"
 #include "store/database_files.h"
@@ -30,104 +35,95 @@
 namespace folix::bench {
 namespace {
 
-struct Options {
-  int reps = 5;
-  uint32_t size = 65535;
-  uint64_t seed = 1989;
-};
-
-[[noreturn]] void Usage() {
-  std::fprintf(stderr,
-               "usage: backup_bench [--reps K] [--size N] [--seed S]\n"
-               "  K >= 1 (default 5); 1 <= N <= 65535 (default 65535)\n");
-  std::exit(2);
-}
-
-Options ParseOptions(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) Usage();
-    const char* value = argv[++i];
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(value, &end, 10);
-    if (end == value || *end != '\0') Usage();
-    if (arg == "--reps" && v >= 1 && v <= 1000) {
-      o.reps = static_cast<int>(v);
-    } else if (arg == "--size" && v >= 1 && v <= 65535) {
-      o.size = static_cast<uint32_t>(v);
-    } else if (arg == "--seed") {
-      o.seed = v;
-    } else {
-      Usage();
-    }
-  }
-  return o;
-}
-
-// The database SOURCE of `clients`, every tenth deleted again; left open.
+// The database SOURCE of `clients`, every tenth deleted again, closed in
+// order; the number of clients in use.
 int32_t BuildSource(const std::vector<ClientRecord>& clients) {
   const DatabaseFiles files = CurrentDatabaseFiles();
   CreateDatabaseFiles(files, "SOURCE");
-  if (!EngineOk) return -1;
+  if (!EngineOk) BenchFail("cannot create SOURCE");
   for (ClientRecord record : clients) {
     int32_t rec_no = 0;
-    if (InsertClient(files, &record, &rec_no) != StoreOutcome::kDone) return -1;
+    if (InsertClient(files, &record, &rec_no) != StoreOutcome::kDone) BenchFail("cannot fill SOURCE");
   }
   for (int32_t n = 10; n < RecordCount(files.data); n += 10) {
-    if (DeleteClient(files, n, nullptr) != StoreOutcome::kDone) return -1;
+    if (DeleteClient(files, n, nullptr) != StoreOutcome::kDone) BenchFail("cannot delete in SOURCE");
   }
-  FlushDatabaseFiles(files);
-  return UsedCount(files.data);
+  const int32_t in_use = UsedCount(files.data);
+  if (!CloseDatabaseFiles(files).Done()) BenchFail("cannot close SOURCE");
+  return in_use;
 }
 
-int Run(const Options& o) {
-  std::error_code error;
-  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  if (error) {
-    std::fprintf(stderr, "backup_bench: no temporary folder: %s\n", error.message().c_str());
-    return 1;
+// The same as source.db.
+void BuildSqlSource(const std::vector<ClientRecord>& clients) {
+  SqlDatabase db;
+  CreateClientDatabase(db, "source.db", clients);
+  db.Exec("DELETE FROM client WHERE rowid % 10 = 0");
+}
+
+// One backup of SOURCE into `name` by FOLIX; seconds.
+double FolixBackup(const std::string& name, int32_t in_use) {
+  BackupOutcome outcome;
+  const double seconds = TimeSeconds([&] {
+    if (!OpenDatabaseFilesForReading(CurrentDatabaseFiles(), "SOURCE").data_opened) {
+      BenchFail("cannot open SOURCE");
+    }
+    outcome = WriteBackupCopy(CurrentDatabaseFiles(), name);
+    CloseDatabaseFiles(CurrentDatabaseFiles());
+  });
+  if (!outcome.status.Done() || outcome.copied != in_use) BenchFail("the copy failed or is incomplete");
+  return seconds;
+}
+
+// Commits the file or folder `path` to disk.
+void SyncPath(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0 || fsync(fd) != 0) BenchFail("cannot commit " + path);
+  close(fd);
+}
+
+// One VACUUM INTO `name` of source.db; seconds.
+double SqlBackup(const std::string& name, int32_t in_use) {
+  std::remove(name.c_str());
+  const double seconds = TimeSeconds([&] {
+    SqlDatabase db;
+    db.Open("source.db");
+    db.Exec("VACUUM INTO '" + name + "'");
+    SyncPath(name);
+    SyncPath(".");
+  });
+  SqlDatabase copy;
+  copy.Open(name);
+  Statement count;
+  count.Prepare(copy.get(), "SELECT count(*) FROM client");
+  if (sqlite3_step(count.get()) != SQLITE_ROW || sqlite3_column_int(count.get(), 0) != in_use) {
+    BenchFail("the SQL copy is incomplete");
   }
-  std::string dir = (temp / "folix-backup-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) {
-    std::perror("backup_bench: mkdtemp");
-    return 1;
-  }
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  return seconds;
+}
+
+int Run(const BenchOptions& o) {
+  const std::string dir = MakeTempDir(o.dir, "backup-bench");
+  if (chdir(dir.c_str()) != 0) BenchFail("cannot enter " + dir);
   SetPageBufferBytes(kProgramPageBufferBytes);  // as FOLIX reserves it
   InitEngine();
-  int code = 0;
-  const int32_t in_use = BuildSource(GenerateClients(o.size, o.seed));
-  if (in_use < 0) {
-    std::fprintf(stderr, "backup_bench: the source database could not be built\n");
-    code = 1;
+  for (uint32_t n : o.sizes) {
+    std::vector<ClientRecord> clients = GenerateClients(n, o.seed);
+    ShuffleClients(&clients, o.seed + 1);
+    const int32_t in_use = BuildSource(clients);
+    BuildSqlSource(clients);
+    int rep = 0;
+    const PairedTimes times = TimePairs(
+        o.reps, [&] { return FolixBackup("COPY" + std::to_string(rep), in_use); },
+        [&] { return SqlBackup("copy" + std::to_string(rep++) + ".db", in_use); });
+    PrintPairs("backup (" + std::to_string(in_use) + " in use)", n, "sqlite vacuum into", times);
   }
-  std::vector<double> seconds;
-  for (int rep = 0; code == 0 && rep < o.reps; ++rep) {
-    const std::string name = "COPY" + std::to_string(rep);
-    const auto start = std::chrono::steady_clock::now();
-    const BackupOutcome outcome = WriteBackupCopy(CurrentDatabaseFiles(), name);
-    const auto stop = std::chrono::steady_clock::now();
-    if (!outcome.status.Done() || outcome.copied != in_use) {
-      std::fprintf(stderr, "backup_bench: the copy failed or is incomplete\n");
-      code = 1;
-      break;
-    }
-    seconds.push_back(std::chrono::duration<double>(stop - start).count());
-  }
-  CloseDatabaseFiles(CurrentDatabaseFiles());
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(dir, error);
-  if (code != 0) return code;
-  std::sort(seconds.begin(), seconds.end());
-  const double median = seconds[seconds.size() / 2];
-  std::printf("backup N=%u (%d in use): %.3f s, %.0f clients/s (median of %d)\n", o.size, in_use,
-              median, in_use / median, o.reps);
   return 0;
 }
 
 }  // namespace
 }  // namespace folix::bench
 
-int main(int argc, char** argv) { return folix::bench::Run(folix::bench::ParseOptions(argc, argv)); }
+int main(int argc, char** argv) {
+  using namespace folix::bench;
+  return Run(ParseBenchOptions(argc, argv, "backup_bench", BenchOptions{}));
+}

@@ -140,6 +140,13 @@ std::vector<ClientRecord> GenerateClients(uint32_t n, uint64_t seed) {
   return clients;
 }
 
+void ShuffleClients(std::vector<ClientRecord>* clients, uint64_t seed) {
+  BenchRandom rng(seed);
+  for (size_t i = clients->size(); i > 1; --i) {
+    std::swap((*clients)[i - 1], (*clients)[rng.Below(static_cast<uint32_t>(i))]);
+  }
+}
+
 std::vector<std::string> RandomRefNos(uint32_t n, uint32_t count,
                                       bool distinct, uint64_t seed) {
   BenchRandom rng(seed);

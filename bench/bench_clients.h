@@ -35,6 +35,11 @@ class BenchRandom {
 // `n` clients (1 <= n <= 65535) with RefNos 1 to n, in that order.
 std::vector<ClientRecord> GenerateClients(uint32_t n, uint64_t seed);
 
+// `clients` in an order drawn at random from `seed`, as a database filled
+// over the years holds them: record numbers and RefNos no longer rise
+// together.
+void ShuffleClients(std::vector<ClientRecord>* clients, uint64_t seed);
+
 // The RefNo keys ("   12") of `count` clients drawn at random from 1 to n,
 // each at most once when `distinct`, else with repeats.
 std::vector<std::string> RandomRefNos(uint32_t n, uint32_t count,

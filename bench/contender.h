@@ -1,11 +1,10 @@
-// One of the two databases the benchmark runs side by side.
+// One of the two databases engine_bench runs side by side.
 //
-// Each workload is one call; the benchmark times only that call. Before it
-// `Begin` and after it `Settle` run untimed: the SQL database opens and
-// commits its transaction there, the engine flushes its files there, so no
-// commit to disk falls inside the timed part for either. Every workload
-// returns a check value (a count folded with the records it delivered) that
-// must come out the same for both databases.
+// Each workload is one call; the benchmark times only that call. `Begin`
+// before it and `Settle` after it run untimed and set what reaches the
+// operating system or the disk inside the clock (Commit below). Every
+// workload returns a check value (a count folded with the records it
+// delivered) that must come out the same for both databases.
 #ifndef FOLIX_BENCH_CONTENDER_H_
 #define FOLIX_BENCH_CONTENDER_H_
 
@@ -16,6 +15,24 @@
 #include "store/client_record.h"
 
 namespace folix::bench {
+
+// What a workload's operations must have done before the clock stops.
+enum class Commit : uint8_t {
+  // The whole workload is one unit, committed after the clock stops: SQLite
+  // runs it inside one transaction; the engine writes each record at once
+  // (it always does) and its index pages after the clock.
+  kOneTransaction,
+  // Each operation has reached the operating system before the next, so a
+  // program killed after it loses nothing; nothing is committed to disk.
+  // SQLite commits each statement (autocommit, synchronous off); the engine
+  // writes each record at once, its index pages staying in the page buffer
+  // (after a crash the indexes are rebuilt from the records).
+  kEachOperation,
+  // The workload is on the disk when the clock stops: SQLite commits with
+  // synchronous full and its rollback journal on disk; the engine commits
+  // the files it wrote.
+  kDurable,
+};
 
 class Contender {
  public:
@@ -29,7 +46,8 @@ class Contender {
   // Closes the database; its files stay in `dir` for the caller to remove.
   virtual void Close() = 0;
 
-  virtual void Begin() = 0;
+  // Before and after each workload, untimed.
+  virtual void Begin(Commit commit) = 0;
   virtual void Settle() = 0;
 
   // Stores every client with its three keys, in the order given.
@@ -38,6 +56,9 @@ class Contender {
   virtual uint64_t Lookup(const std::vector<std::string>& ref_nos) = 0;
   // Reads every client in name-key order (equal keys in the order stored).
   virtual uint64_t WalkByName() = 0;
+  // Gives each client of `changed` (found by its RefNo) the name and the
+  // business phone of its entry there, keys and all.
+  virtual uint64_t Modify(const std::vector<ClientRecord>& changed) = 0;
   // Deletes the clients with these RefNos, keys and all.
   virtual uint64_t Delete(const std::vector<std::string>& ref_nos) = 0;
   // Builds the three indexes again from the stored clients.

@@ -52,7 +52,9 @@ class FolixContender : public Contender {
 
   void Close() override { CloseDatabaseFiles(files_); }
 
-  void Begin() override {}
+  // Each record reaches the operating system as it is stored, whatever the
+  // workload; the rebuild commits its new index files itself.
+  void Begin(Commit) override {}
 
   // What the client database does every fifth change: all four files
   // written back and committed.
@@ -93,6 +95,25 @@ class FolixContender : public Contender {
     return hash;
   }
 
+  // Finds each client by RefNo and stores it changed, as the entry form's
+  // modify does.
+  uint64_t Modify(const std::vector<ClientRecord>& changed) override {
+    uint64_t modified = 0;
+    for (const ClientRecord& c : changed) {
+      uint32_t number = 0;
+      int32_t rec_no = 0;
+      if (!ParseRefNo(FieldText(c, ClientField::kRefNo), &number) ||
+          !FindClientByRefNo(files_, number, &record_, &rec_no).Done()) {
+        continue;
+      }
+      ClientRecord edited = record_;
+      edited.Name = c.Name;
+      edited.BusinessPhone = c.BusinessPhone;
+      if (ModifyClient(files_, record_, &edited, rec_no).Done()) ++modified;
+    }
+    return modified;
+  }
+
   // Finds each client by RefNo and deletes it as the scan screen does.
   uint64_t Delete(const std::vector<std::string>& ref_nos) override {
     uint64_t deleted = 0;
@@ -107,8 +128,10 @@ class FolixContender : public Contender {
     return deleted;
   }
 
+  // The three indexes built anew under temporary names, committed and
+  // renamed into place, as folixdb rebuild and the utility menu do.
   uint64_t RebuildIndexes() override {
-    RebuildIndexFiles(files_, base_);
+    if (!RebuildIndexFiles(files_, base_).status.Done()) StoreFailure("the rebuild");
     return 0;
   }
 

@@ -1,12 +1,11 @@
-// The SQL side of the benchmark: the clients in one SQLite table with the
-// three indexes of the client database (RefNo unique, name key, entry date),
-// worked through prepared statements of the C API.
+// The SQL side of engine_bench: the clients in one SQLite table with the
+// three indexes of the client database (sqlite_clients.h), worked through
+// prepared statements of the C API.
 //
-// Conditions match the engine's: synchronous off and the rollback journal
-// kept in memory (the engine writes nothing but its own files), each
-// workload inside one transaction that is committed untimed, and a page
-// cache of as many bytes as the engine's page buffer (22 slots of 2744
-// bytes).
+// Synchronous off and the rollback journal in memory, except for a durable
+// workload (synchronous full, journal on disk); a one-transaction workload
+// runs inside BEGIN ... COMMIT, both untimed, an each-operation workload in
+// autocommit (contender.h).
 #ifndef FOLIX_BENCH_SQLITE_CONTENDER_H_
 #define FOLIX_BENCH_SQLITE_CONTENDER_H_
 

@@ -1,118 +1,182 @@
-// The list benchmark: listing a database of generated clients to a file.
+// list_bench: listing a database of generated clients to a file, against
+// SQLite printing the same text.
 //
-//   list_bench [--reps K] [--size N] [--seed S]
+//   list_bench [--reps K] [--sizes N1,N2,...] [--seed S] [--dir D]
 //
-// Creates a database of N clients (default 65535) in a temporary folder
-// through the program's store path, then lists it K times (default 5) to a
-// list file with RunList, exactly as the list parameter screen starts a list
-// (the walk of the sort field's index with the other ranges as filters, the
-// records read one by one, formatted and written to the file), once for each
-// sort order and for the line and the one-inch label format. A headless
-// platform answers the count's key at once. Prints one line per case with
-// the median time, the records per second and the bytes written.
+// For each size N (default 65535) it stores N generated clients in an
+// order drawn at random (record numbers and RefNos do not rise together)
+// in database BENCH, closed in order, and the same clients in the same
+// order in a SQLite table (sqlite_clients.h); neither is timed. Then, K
+// times (default 5) pair by pair, for each sort order as lines and in name
+// order as one-inch labels, it times
+//   folix   opening BENCH for reading as folixdb list does (the mark of the
+//           close in order is checked), the list run of the list parameter
+//           screen (RunList: the walk of the sort field's index, the records
+//           read ahead in runs, each formatted and written to the list file)
+//           and the close;
+//   sqlite  opening the SQL database, one SELECT of printf() giving the
+//           same lines in the same order, each written to a file, and the
+//           close.
+// The two files must be the same, byte for byte, or the run stops. Each
+// row gives the median times and the median and range of the pairs' ratios
+// (sqlite's time over folix's: above 1 folix is faster).
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "../bench_clients.h"
+#include "bench_clients.h"
+#include "bench_run.h"
 #include "engine/engine.h"
 #include "engine/page_buffer.h"
 #include "listing/list_run.h"
 #include "lists/list_settings.h"
 #include "platform/scripted_platform.h"
+#include "sqlite_clients.h"
 #include "store/client_store.h"
 #include "store/database_files.h"
+#include "store/open_and_repair.h"
 
 namespace folix::bench {
 namespace {
 
 void ReportFatal(const FatalReport& report) {
-  std::fprintf(stderr, "list_bench: engine error %u: %s (file %s, record %d)\n", report.code,
-               report.text.c_str(), report.file_name.c_str(), report.record);
-  std::exit(1);
+  BenchFail("engine error " + std::to_string(report.code) + ": " + report.text + " (file " +
+            report.file_name + ")");
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-// Fills database BENCH in the working directory with `clients`.
+// Database BENCH of `clients`, closed in order.
 void MakeDatabase(const std::vector<ClientRecord>& clients) {
   CreateDatabaseFiles(CurrentDatabaseFiles(), "BENCH");
   for (ClientRecord c : clients) {
     int32_t n = 0;
     if (InsertClient(CurrentDatabaseFiles(), &c, &n) != StoreOutcome::kDone) {
-      std::fprintf(stderr, "list_bench: storing a client failed\n");
-      std::exit(1);
+      BenchFail("storing a client failed");
     }
   }
-  FlushDatabaseFiles(CurrentDatabaseFiles());
+  if (!CloseDatabaseFiles(CurrentDatabaseFiles()).Done()) BenchFail("closing BENCH failed");
 }
 
-// One list to a fresh file: seconds taken and bytes written.
-double TimeList(ScriptedPlatform& platform, uintmax_t* bytes) {
-  std::filesystem::remove("BENCH.LST");
+std::string Width(ClientField field) { return std::to_string(ClientFieldCapacity(field)); }
+
+// The SELECT that prints the lines of one case: each row one list line, or
+// the six lines of a label.
+std::string PrintfQuery(uint8_t sort, uint8_t format) {
+  const char* order = sort == kSortByRefNo  ? "ref_no"
+                      : sort == kSortByDate ? "entry_date, rowid"
+                                            : "name_key, rowid";
+  std::string lines;
+  if (format == kFormatLine) {
+    lines =
+        "printf('%-43.43sRefNo %s Ent %s-%s-%s RecNo %5d', name, ref_no, substr(entry_date, 5, 2),"
+        " substr(entry_date, 7, 2), substr(entry_date, 3, 2), rowid)";
+  } else {
+    lines = "printf('%-" + Width(ClientField::kName) + "s\n%-" + Width(ClientField::kAddress1) +
+            "s\n%-" + Width(ClientField::kAddress2) + "s\n%-" + Width(ClientField::kAddress3) +
+            "s\n%s\n', name, address1, address2, address3, CASE WHEN contact = '' THEN '' ELSE"
+            " printf('Attn: %-" + Width(ClientField::kContact) + "s', contact) END)";
+  }
+  return "SELECT " + lines + " FROM client ORDER BY " + order;
+}
+
+// One list by FOLIX to BENCH.LST: the open, the run, the close; seconds.
+double FolixList(ScriptedPlatform& platform) {
+  std::remove("BENCH.LST");
   platform.AddKeys("x");  // the key the count waits for
-  const auto start = std::chrono::steady_clock::now();
-  RunList("BENCH.LST");
-  const auto stop = std::chrono::steady_clock::now();
-  *bytes = std::filesystem::file_size("BENCH.LST");
-  return std::chrono::duration<double>(stop - start).count();
+  return TimeSeconds([] {
+    const OpenOutcome opened = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), "BENCH");
+    if (!opened.AllOpened()) BenchFail("cannot open BENCH");
+    if (!CheckForReading(CurrentDatabaseFiles(), "BENCH", opened, false).closed_in_order) {
+      BenchFail("BENCH was not closed in order");
+    }
+    RunList("BENCH.LST");
+    CloseDatabaseFiles(CurrentDatabaseFiles());
+  });
+}
+
+// The same lines by SQLite to SQL.LST: the open, the query, the close;
+// seconds.
+double SqlList(const std::string& query) {
+  return TimeSeconds([&] {
+    SqlDatabase db;
+    db.Open("clients.db");
+    Statement select;
+    select.Prepare(db.get(), query);
+    std::FILE* out = std::fopen("SQL.LST", "wb");
+    if (out == nullptr) BenchFail("cannot write SQL.LST");
+    int rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+      const std::string_view line = ColumnText(select.get(), 0);
+      std::fwrite(line.data(), 1, line.size(), out);
+      std::fputs("\n", out);
+    }
+    if (rc != SQLITE_DONE) SqlFailure(db.get(), "the list");
+    if (std::fclose(out) != 0) BenchFail("writing SQL.LST failed");
+  });
+}
+
+std::string FileBytes(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Stops the run unless both lists hold the same bytes.
+void RequireSameLists(const char* what) {
+  const std::string folix = FileBytes("BENCH.LST");
+  const std::string sql = FileBytes("SQL.LST");
+  if (folix == sql) return;
+  size_t at = 0;
+  while (at < folix.size() && at < sql.size() && folix[at] == sql[at]) ++at;
+  BenchFail(std::string("the lists (") + what + ") differ from byte " + std::to_string(at) +
+            ": folix \"" + folix.substr(at, 40) + "\", sqlite \"" + sql.substr(at, 40) + "\"");
 }
 
 int Main(int argc, char** argv) {
-  int reps = 5;
-  uint32_t size = 65535;
-  uint64_t seed = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--size") == 0) size = static_cast<uint32_t>(std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
-  }
-  size = std::clamp<uint32_t>(size, 1, 65535);
-  std::string dir = (std::filesystem::temp_directory_path() / "folix-list-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) {
-    std::perror("list_bench: temporary folder");
-    return 1;
-  }
+  const BenchOptions o = ParseBenchOptions(argc, argv, "list_bench", BenchOptions{});
+  const std::string dir = MakeTempDir(o.dir, "list-bench");
+  if (chdir(dir.c_str()) != 0) BenchFail("cannot enter " + dir);
   SetPageBufferBytes(kProgramPageBufferBytes);  // as FOLIX reserves it
   InitEngine();
   FatalReportHook = ReportFatal;
   ScriptedPlatform platform;
   InstallPlatform(&platform);
-  MakeDatabase(GenerateClients(size, seed));
-
   struct Case {
     const char* what;
     uint8_t sort, format;
   };
   const Case cases[] = {
-      {"name, line", kSortByName, kFormatLine},   {"refno, line", kSortByRefNo, kFormatLine},
-      {"date, line", kSortByDate, kFormatLine},   {"name, label1", kSortByName, kFormatLabel1},
+      {"name, line", kSortByName, kFormatLine},
+      {"refno, line", kSortByRefNo, kFormatLine},
+      {"date, line", kSortByDate, kFormatLine},
+      {"name, label1", kSortByName, kFormatLabel1},
   };
-  for (const Case& c : cases) {
-    SortField = c.sort;
-    OutputFormat = c.format;
-    std::vector<double> times;
-    uintmax_t bytes = 0;
-    for (int r = 0; r < reps; ++r) times.push_back(TimeList(platform, &bytes));
-    const double t = Median(times);
-    std::printf("list to file N=%u (%s): %.3f s, %.0f records/s, %ju bytes\n", size, c.what, t,
-                t > 0 ? size / t : 0, bytes);
+  for (uint32_t n : o.sizes) {
+    std::vector<ClientRecord> clients = GenerateClients(n, o.seed);
+    ShuffleClients(&clients, o.seed + 1);
+    MakeDatabase(clients);
+    {
+      SqlDatabase db;
+      CreateClientDatabase(db, "clients.db", clients);
+    }
+    for (const Case& c : cases) {
+      SortField = c.sort;
+      OutputFormat = c.format;
+      const std::string query = PrintfQuery(c.sort, c.format);
+      bool checked = false;
+      const PairedTimes times = TimePairs(
+          o.reps, [&] { return FolixList(platform); },
+          [&] {
+            const double t = SqlList(query);
+            if (!checked) RequireSameLists(c.what);
+            checked = true;
+            return t;
+          });
+      PrintPairs(std::string("list (") + c.what + ")", n, "sqlite printf", times);
+    }
   }
-  CloseDatabaseFiles(CurrentDatabaseFiles());
-  std::error_code ignored;
-  std::filesystem::current_path("/", ignored);
-  std::filesystem::remove_all(dir, ignored);
   return 0;
 }
 

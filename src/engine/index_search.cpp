@@ -2,6 +2,7 @@
 #include "engine/index_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/cursor_guard.h"
@@ -61,6 +62,50 @@ bool Locate(IndexTree& index, int32_t& ref, std::string& key) {
   return found;
 }
 
+// Keys of at most eight bytes, the keys of the client database's indexes,
+// compare as their first eight bytes read as one number, most significant
+// first and zero past the key's end, then by length, then (with
+// duplicates) by record number: the order CompareKeys gives, in a few
+// instructions instead of a call of memcmp per item.
+constexpr size_t kShortKey = 8;
+
+uint64_t BigEndian(uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+  return v;
+}
+
+// The leading-bytes number of `length` (<= 8) bytes at `bytes`, of which
+// eight may be read.
+uint64_t LeadingBytes(const uint8_t* bytes, size_t length) {
+  if (length == 0) return 0;
+  uint64_t v;
+  std::memcpy(&v, bytes, sizeof v);
+  return BigEndian(v) & (~uint64_t{0} << (64 - 8 * length));
+}
+
+// A search key of at most eight bytes, prepared once for a page.
+struct ShortKey {
+  uint64_t leading;
+  size_t length;
+  explicit ShortKey(std::string_view key) : length(key.size()) {
+    uint8_t bytes[kShortKey] = {};
+    if (!key.empty()) std::memcpy(bytes, key.data(), key.size());
+    leading = LeadingBytes(bytes, length);
+  }
+};
+
+// CompareKeys(key, KeyOf(item), ref, item.DataRef, duplicates).
+int CompareShort(const ShortKey& key, std::string_view text, const IndexItem& item, int32_t ref,
+                 bool duplicates) {
+  if (item.KeyLen > kShortKey) return CompareKeys(text, KeyOf(item), ref, item.DataRef, duplicates);
+  const uint64_t other = LeadingBytes(item.Key, item.KeyLen);
+  if (key.leading != other) return key.leading < other ? -1 : 1;
+  if (key.length != item.KeyLen) return key.length < item.KeyLen ? -1 : 1;
+  const int32_t other_ref = item.DataRef;
+  if (!duplicates || ref == other_ref) return 0;
+  return ref < other_ref ? -1 : 1;
+}
+
 }  // namespace
 
 int CompareKeys(std::string_view key1, std::string_view key2, int32_t ref1, int32_t ref2,
@@ -79,13 +124,16 @@ void TruncateKey(const IndexTree& index, std::string& key) {
 
 PageSearch SearchPage(const IndexPage& page, std::string_view key, int32_t ref,
                       bool duplicates) {
+  const bool short_key = key.size() <= kShortKey;
+  const ShortKey prepared(short_key ? key : std::string_view());
   int left = 1;
   int right = page.ItemCount;
   int k = 0;
   while (left <= right) {
     k = (left + right) / 2;
     const IndexItem& item = ItemOf(page, k);
-    const int c = CompareKeys(key, KeyOf(item), ref, item.DataRef, duplicates);
+    const int c = short_key ? CompareShort(prepared, key, item, ref, duplicates)
+                            : CompareKeys(key, KeyOf(item), ref, item.DataRef, duplicates);
     if (c <= 0) right = k - 1;
     if (c >= 0) left = k + 1;
   }

@@ -41,6 +41,7 @@ struct Update {
   IndexItem item{};
   bool underflow = false;
   bool path_full = true;  // every page on the path holds 42 items
+  bool own_entry = false;  // removal: only the entry whose record number is `ref`
   PagePath path;
 
   Update(IndexTree& i, std::string_view k, int32_t& r) : index(i), key(k), ref(r) {}
@@ -230,6 +231,12 @@ void Delete(Update& u, int32_t p) {
   u.Enter(p);
   IndexPage& page = GetPage(u.index, p);
   const PageSearch s = SearchPage(page, u.key, u.ref, u.index.AllowDuplicates);
+  if (s.found && u.own_entry && ItemOf(page, s.item).DataRef != u.ref) {
+    EngineOk = false;  // the key is another record's
+    u.underflow = false;
+    u.Leave();
+    return;
+  }
   const int r = s.found ? s.item - 1 : s.item;
   const int32_t child = ChildOf(page, r);
   if (!s.found) {
@@ -269,10 +276,13 @@ void InsertKey(IndexTree& index, int32_t& ref, std::string& key) {
   index.Cursor.Depth = 0;
 }
 
-void RemoveKey(IndexTree& index, int32_t& ref, std::string& key) {
+namespace {
+
+void Remove(IndexTree& index, int32_t& ref, std::string& key, bool own_entry) {
   TruncateKey(index, key);
   EngineOk = true;
   Update u(index, key, ref);
+  u.own_entry = own_entry;
   Delete(u, index.Root);
   if (u.underflow) {
     IndexPage& root = GetPage(index, index.Root);
@@ -283,5 +293,11 @@ void RemoveKey(IndexTree& index, int32_t& ref, std::string& key) {
   }
   index.Cursor.Depth = 0;
 }
+
+}  // namespace
+
+void RemoveKey(IndexTree& index, int32_t& ref, std::string& key) { Remove(index, ref, key, false); }
+
+void RemoveOwnKey(IndexTree& index, int32_t ref, std::string& key) { Remove(index, ref, key, true); }
 
 }  // namespace folix

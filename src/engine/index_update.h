@@ -30,6 +30,12 @@ void InsertKey(IndexTree& index, int32_t& ref, std::string& key);
 // no such entry.
 void RemoveKey(IndexTree& index, int32_t& ref, std::string& key);
 
+// As RemoveKey, but only the entry of (key, ref): without duplicates the
+// entry with this key is removed only when its record number is `ref`, so
+// that the key of another record stays. EngineOk false, and nothing
+// changed, when there is no such entry.
+void RemoveOwnKey(IndexTree& index, int32_t ref, std::string& key);
+
 }  // namespace folix
 
 #endif  // FOLIX_ENGINE_INDEX_UPDATE_H_

@@ -119,10 +119,8 @@ StoreOutcome Delete(const DatabaseFiles& files, int32_t rec_no, ClientRecord* re
   ReadRecord(files.data, rec_no, &stored);
   if (!IsClientInUse(stored)) return StoreOutcome::kNotFound;
   ClientKeys keys = KeysOf(stored);
-  int32_t owner = 0;
-  if (RefNoInUse(files.ref_index, keys.ref_no, &owner) && owner == rec_no) {
-    DropKey(files.ref_index, keys.ref_no, rec_no);
-  }
+  // The RefNo entry only when it is this record's.
+  RemoveOwnKey(files.ref_index, rec_no, keys.ref_no);
   DropKey(files.name_index, keys.name, rec_no);
   DropKey(files.date_index, keys.date, rec_no);
   stored.SetLink(files.data.FirstFree);

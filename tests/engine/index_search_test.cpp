@@ -1,4 +1,6 @@
 // Finding and stepping: the cases the engine's callers rely on.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,21 @@ TEST_F(IndexSearch, FindsWithDuplicates) {
   EXPECT_EQ(AllForward(ix), (std::vector<Entry>{{"SMITH", 3}, {"SMITH", 9}, {"SMYTH", 5}}));
 }
 
+TEST_F(IndexSearch, RemovingOwnKeyLeavesTheKeyOfAnotherRecord) {
+  CreateIndexFile(ix, "R.IXR", 5, false);
+  for (int i = 1; i <= 60; ++i) Add(ix, Padded(i, 5), 100 + i);  // two levels
+  std::string key = Padded(30, 5);
+  RemoveOwnKey(ix, 7, key);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(AllForward(ix).size(), 60u);
+  key = Padded(30, 5);
+  RemoveOwnKey(ix, 130, key);
+  EXPECT_TRUE(EngineOk);
+  const std::vector<Entry> left = AllForward(ix);
+  EXPECT_EQ(left.size(), 59u);
+  EXPECT_EQ(std::count(left.begin(), left.end(), Entry{Padded(30, 5), 130}), 0);
+}
+
 TEST_F(IndexSearch, DuplicatesFarApartInRecordNumberStayInOrder) {
   CreateIndexFile(ix, "N.IXN", 8, true);
   Add(ix, "SAME", 40000);
@@ -180,6 +197,60 @@ TEST_F(IndexSearch, KeysCompareAsUnsignedBytesWithThePrefixFirst) {
   EXPECT_EQ(CompareKeys("A", "A", 3, 4, false), 0);
   EXPECT_EQ(CompareKeys("A", "A", 40000, 5, true), 1);
   EXPECT_EQ(CompareKeys("A", "A", -1, 5, true), -1);
+}
+
+// The search within a page puts every key where CompareKeys puts it: keys
+// that are prefixes of others, zero and high bytes, every length up to the
+// longest, with and without duplicates.
+TEST_F(IndexSearch, ThePageSearchFollowsTheKeyOrderForKeysOfEveryLength) {
+  const std::vector<std::string> texts = {
+      "",         std::string(1, '\0'), std::string("A\0", 2), "A",        "AB",
+      "AB\x01",   "ABCDEFG",            "ABCDEFGH",            "ABCDEFGHI", "ABCDEFGI",
+      "\x7f\xff", "\x80",               "\xff\xff\xff\xff\xff\xff\xff\xff", "\xff\xff\xff\xff\xff\xff\xff\xff\x01",
+      "SMITH, J", "SMITH   ", "SMIT",
+  };
+  for (const bool duplicates : {false, true}) {
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      entries.push_back({texts[i], static_cast<int32_t>(10 * i + 10)});
+      if (duplicates) entries.push_back({texts[i], static_cast<int32_t>(10 * i + 15)});
+    }
+    const auto before = [&](const Entry& a, const Entry& b) {
+      return CompareKeys(a.key, b.key, a.ref, b.ref, duplicates) < 0;
+    };
+    std::sort(entries.begin(), entries.end(), before);
+    ASSERT_LE(entries.size(), size_t{kPageItems});
+    IndexPage page{};
+    page.ItemCount = static_cast<int8_t>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      IndexItem& item = ItemOf(page, static_cast<int>(i + 1));
+      item.DataRef = entries[i].ref;
+      item.KeyLen = static_cast<uint8_t>(entries[i].key.size());
+      std::memcpy(item.Key, entries[i].key.data(), entries[i].key.size());
+    }
+    std::vector<std::string> probes = texts;
+    probes.insert(probes.end(), {std::string("A\0\0", 3), "AA", "ABCDEFGG", "ZZZZZZZZ", "\x81"});
+    for (const std::string& key : probes) {
+      for (const int32_t ref : {0, 10, 15, 1000}) {
+        int below = 0;
+        bool found = false;
+        for (size_t i = 0; i < entries.size(); ++i) {
+          const int c = CompareKeys(key, entries[i].key, ref, entries[i].ref, duplicates);
+          if (c > 0) below = static_cast<int>(i + 1);
+          if (c == 0) found = true;
+        }
+        const PageSearch s = SearchPage(page, key, ref, duplicates);
+        const std::string shown = ::testing::PrintToString(key) + " " + std::to_string(ref);
+        EXPECT_EQ(s.found, found) << shown;
+        if (!found) {
+          EXPECT_EQ(s.item, below) << shown;
+        } else {
+          const IndexItem& item = ItemOf(page, s.item);
+          EXPECT_EQ(CompareKeys(key, KeyOf(item), ref, item.DataRef, duplicates), 0);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(IndexSearch, SteppingWrapsAtBothEnds) {

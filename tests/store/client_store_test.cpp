@@ -170,6 +170,21 @@ TEST_F(StoreTest, DeleteRemovesTheKeysAndKeepsTheData) {
   EXPECT_EQ(UsedCount(ClientData), 0);
 }
 
+TEST_F(StoreTest, DeleteLeavesTheRefNoEntryOfAnotherRecordWithTheSameRefNo) {
+  const int32_t a = Add("5", "Abbott");
+  const int32_t b = Add("6", "Baker");
+  // Record b given a's RefNo behind the store's back, as two records with
+  // one RefNo are found after a rebuild: the RefNo entry stays a's.
+  ClientRecord twin = Read(b);
+  twin.RefNo.Set("    5");
+  WriteRecord(ClientData, b, &twin);
+  ASSERT_EQ(DeleteClient(Files(), b, nullptr), StoreOutcome::kDone);
+  EXPECT_EQ(Entries(RefIndex), (EntryList{{"    5", a}, {"    6", b}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{"ABBOTT  ", a}}));
+  ASSERT_EQ(DeleteClient(Files(), a, nullptr), StoreOutcome::kDone);
+  EXPECT_EQ(Entries(RefIndex), (EntryList{{"    6", b}}));
+}
+
 TEST_F(StoreTest, DeleteRefusesWhatIsNoClientInUse) {
   int32_t a = Add("5", "Able");
   ASSERT_EQ(DeleteClient(Files(), a, nullptr), StoreOutcome::kDone);
