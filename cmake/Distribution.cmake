@@ -93,7 +93,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library versions the programs were built against (dpkg-shlibdeps;
-# libutf8proc2 among them).
+# libutf8proc2 among them), and the two libraries of the PDF lists, which
+# the programs load only when they make one, so that dpkg-shlibdeps does
+# not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

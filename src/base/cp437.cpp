@@ -124,15 +124,13 @@ Utf8Step DecodeUtf8(std::string_view in, char32_t* cp, size_t* used) {
 
 namespace {
 
-// The length of the run of printable ASCII (0x20-0x7E) at the start of
-// `text`: bytes that are the same in UTF-8 and in the PC character set.
+}  // namespace
+
 size_t PrintableAsciiRun(std::string_view text) {
   size_t n = 0;
   while (n < text.size() && static_cast<uint8_t>(text[n]) >= 0x20 && static_cast<uint8_t>(text[n]) < 0x7F) ++n;
   return n;
 }
-
-}  // namespace
 
 std::string Cp437ToUtf8(std::string_view bytes) {
   // Text made of printable ASCII only (most text) is copied whole.

@@ -40,6 +40,10 @@ enum class Utf8Step { kChar, kIncomplete, kInvalid };
 // is 1, the byte to skip.
 Utf8Step DecodeUtf8(std::string_view in, char32_t* cp, size_t* used);
 
+// The length of the run of printable ASCII (0x20-0x7E) at the start of
+// `text`: bytes that are the same in UTF-8 and in the PC character set.
+size_t PrintableAsciiRun(std::string_view text);
+
 // The UTF-8 text of code page 437 bytes (0x00 becomes U+0000).
 std::string Cp437ToUtf8(std::string_view bytes);
 

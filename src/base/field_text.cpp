@@ -107,6 +107,13 @@ FieldTextFault FieldTextFromUtf8(std::string_view utf8, std::string* out, size_t
   out->clear();
   size_t pos = 0;
   while (pos < composed.size()) {
+    // Printable ASCII is its own field byte: a run of it goes over whole.
+    const size_t ascii = PrintableAsciiRun(std::string_view(composed).substr(pos));
+    if (ascii > 0) {
+      out->append(composed, pos, ascii);
+      pos += ascii;
+      continue;
+    }
     char32_t cp = 0;
     size_t used = 0;
     FieldTextFault fault = FieldTextFault::kNone;

@@ -22,6 +22,7 @@ void ForgetIndex(IndexTree& index) {
   index.KeyLength = 0;
   index.Root = 0;
   index.Cursor = CursorPath{};
+  index.WholeReadDue = false;
 }
 
 IndexTree::~IndexTree() { ForgetIndexPages(*this); }
@@ -62,7 +63,7 @@ void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool
   index.Root = index.RootPage;
   index.Cursor.Depth = 0;
   index.IsOpen = true;
-  ReadSmallIndexWhole(index);
+  index.WholeReadDue = true;
 }
 
 void CloseIndexFile(IndexTree& index) {

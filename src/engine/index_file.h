@@ -84,6 +84,14 @@ struct IndexTree : RecordFile {
   uint8_t KeyLength = 0;
   int32_t Root = 0;  // the live root; RootPage in the header follows on flush
   CursorPath Cursor;
+  // At least as many as the page buffer's slots holding a page of this
+  // index (page_buffer.h keeps it), so that emptying the slots of an index
+  // stops when none is left instead of passing over the whole buffer.
+  int32_t BufferedPages = 0;
+  // Opened, and its pages not yet asked for: the first GetPage reads a
+  // small index whole (ReadSmallIndexWhole), so that an index opened and
+  // never walked (a search in record order) costs no read.
+  bool WholeReadDue = false;
 
   IndexTree() = default;
   // Forgets (without writing) any page still buffered for this index.
@@ -96,7 +104,8 @@ struct IndexTree : RecordFile {
 void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bool duplicates);
 
 // Opens the existing index file `name`; a small index is read whole into
-// the page buffer when the buffer is large (ReadSmallIndexWhole). Refused by
+// the page buffer when the buffer is large (ReadSmallIndexWhole), as its
+// first page is asked for. Refused by
 // the system: EngineOk false, EngineError the I/O result, nothing shown. A key length above 56
 // (1002), a header of another page size (1004) or a file shorter than one
 // page (100) are fatal. With `mode.read_only` the file is opened for reading

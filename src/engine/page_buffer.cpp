@@ -113,6 +113,7 @@ void TouchSlot(uint32_t number) {
 // Gives the slot the page `n` of `index`, clean.
 void Occupy(PageSlot& slot, IndexTree& index, int32_t n) {
   slot.owner = &index;
+  ++index.BufferedPages;
   slot.page_number = n;
   slot.dirty = false;
   SlotIndex.Put(&index, n, NumberOf(slot));
@@ -120,7 +121,10 @@ void Occupy(PageSlot& slot, IndexTree& index, int32_t n) {
 
 // Takes the slot's page out of it without writing anything.
 void Vacate(PageSlot& slot) {
-  if (slot.owner != nullptr) SlotIndex.Erase(slot.owner, slot.page_number);
+  if (slot.owner != nullptr) {
+    SlotIndex.Erase(slot.owner, slot.page_number);
+    --slot.owner->BufferedPages;
+  }
   slot.owner = nullptr;
   slot.dirty = false;
 }
@@ -200,6 +204,11 @@ IndexPage& GetPage(IndexTree& index, int32_t n) {
     return SlotNumber(last).page;
   }
   uint32_t number = FindSlot(index, n);
+  if (number == 0 && index.WholeReadDue) {
+    index.WholeReadDue = false;
+    ReadSmallIndexWhole(index);
+    number = FindSlot(index, n);
+  }
   if (number == 0) {
     if (!InsideFile(index, n)) FailEngine(index, kErrBadChildPage, n);
     number = TakeOldestSlot();
@@ -248,7 +257,7 @@ void ReleasePage(IndexPage& page) {
 void WriteBackIndex(IndexTree& index) {
   if (PageStack == nullptr) return;
   std::vector<PageSlot*> dirty;
-  for (int i = 0; i < PageSlotCount; ++i) {
+  for (int i = 0; i < PageSlotCount && index.BufferedPages > 0; ++i) {
     PageSlot& slot = PageStack[i];
     if (slot.owner != &index) continue;
     if (slot.dirty) dirty.push_back(&slot);
@@ -260,7 +269,7 @@ void WriteBackIndex(IndexTree& index) {
 
 void ForgetIndexPages(const IndexTree& index) {
   if (PageStack == nullptr) return;
-  for (int i = 0; i < PageSlotCount; ++i) {
+  for (int i = 0; i < PageSlotCount && index.BufferedPages > 0; ++i) {
     if (PageStack[i].owner == &index) Vacate(PageStack[i]);
   }
 }

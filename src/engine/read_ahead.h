@@ -1,7 +1,7 @@
 // Read-ahead for files read in record order.
 //
 // When a file is read at record n right after record n - 1, the records from
-// n on are read in one transfer into an engine-wide buffer of 16 KiB and the
+// n on are read in one transfer into an engine-wide buffer of 128 KiB and the
 // following reads in order are served from it without a system call: the
 // index rebuild, the backup, the merge of another database and the special
 // search each read a data file from its first record to its last, and pages
@@ -22,7 +22,7 @@
 
 namespace folix {
 
-inline constexpr int kReadAheadBytes = 16384;
+inline constexpr int kReadAheadBytes = 128 * 1024;
 
 // Serves the read of record `n` of `f` into `buffer` (RecordSize bytes)
 // when it can: from the buffer, or, when the previous read of `f` was

@@ -1,6 +1,9 @@
 // Clients as rows of CSV text (see client_csv.h).
 #include "exchange/client_csv.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/cp437.h"
 #include "base/dates.h"
 #include "base/field_text.h"
@@ -61,8 +64,34 @@ const char* PhoneMask(ClientField field) {
 bool IsDigitOrBlank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
 
 bool AllDigits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !s.empty();
 }
+
+bool AllBlanks(std::string_view s) {
+  for (const char c : s) {
+    if (c != ' ') return false;
+  }
+  return true;
+}
+
+// The length of `text` without its trailing blanks, eight bytes at a time:
+// a field is blank-filled to its capacity.
+size_t LengthWithoutTrailingBlanks(std::string_view text) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  size_t n = text.size();
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + n - 8, 8);
+    if (word != kBlanks) break;
+    n -= 8;
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
 
 // The digit positions of a number in its display form ("416-555-1234 x12",
 // "555-1234"), or false when `text` is not in that form.
@@ -272,24 +301,33 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
 
 std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* regular) {
   if (regular != nullptr) *regular = false;
-  std::string s(stored);
-  s.resize(ClientFieldCapacity(field), ' ');
-  if (s.find_first_not_of(' ') == std::string::npos) return "";
-  const std::string area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
-  const std::string ext = s.substr(10);
-  const std::string ext_digits = ext.substr(0, ext.find(' '));
-  const bool blank_after_ext = ext.find_first_not_of(' ', ext_digits.size()) == std::string::npos;
-  if ((AllDigits(area) || area == "   ") && AllDigits(exchange) && AllDigits(number) &&
-      (ext_digits.empty() || AllDigits(ext_digits)) && blank_after_ext) {
-    std::string text = area == "   " ? "" : area + "-";
-    text += exchange + "-" + number;
-    if (!ext_digits.empty()) text += " x" + ext_digits;
+  // The stored digits blank-filled to the field's 10 or 15 characters.
+  char padded[16];
+  const size_t size = std::min(ClientFieldCapacity(field), sizeof padded);
+  const size_t kept = std::min(stored.size(), size);
+  std::memcpy(padded, stored.data(), kept);
+  std::memset(padded + kept, ' ', size - kept);
+  const std::string_view s(padded, size);
+  if (AllBlanks(s)) return "";
+  const std::string_view area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
+  const std::string_view ext = s.substr(10);
+  size_t digits = 0;
+  while (digits < ext.size() && ext[digits] != ' ') ++digits;
+  const std::string_view ext_digits = ext.substr(0, digits);
+  std::string text;
+  text.reserve(24);
+  if ((AllDigits(area) || AllBlanks(area)) && AllDigits(exchange) && AllDigits(number) &&
+      (ext_digits.empty() || AllDigits(ext_digits)) && AllBlanks(ext.substr(digits))) {
+    if (!AllBlanks(area)) text.append(area).push_back('-');
+    text.append(exchange).append("-").append(number);
+    if (!ext_digits.empty()) text.append(" x").append(ext_digits);
     if (regular != nullptr) *regular = true;
     return text;
   }
-  std::string text = area + "-" + exchange + "-" + number;
-  if (ext.find_first_not_of(' ') != std::string::npos) text += " ex:" + ext;
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  text.append(area).append("-").append(exchange).append("-").append(number);
+  if (!AllBlanks(ext)) text.append(" ex:").append(ext);
+  text.resize(LengthWithoutTrailingBlanks(text));
+  return text;
 }
 
 std::vector<std::string> HeaderRow() {
@@ -323,15 +361,42 @@ std::vector<std::string> RecordToRow(const ClientRecord& record) {
   return row;
 }
 
+namespace {
+
+// Appends `text` when it is its own CSV field, as most texts are: printable
+// ASCII (no byte shown otherwise, none that UTF-8 writes otherwise) without
+// the delimiter or a quote. False, with nothing appended, otherwise.
+bool AppendPlainField(std::string_view text, char delimiter, std::string* row) {
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == delimiter) return false;
+  }
+  row->append(text);
+  return true;
+}
+
+}  // namespace
+
 void AppendRecordRow(const ClientRecord& record, std::string* row, char delimiter) {
   for (int f = 0; f < kClientFieldCount; ++f) {
     const ClientField field = static_cast<ClientField>(f);
-    if (f > 0) *row += delimiter;
-    AppendCsvField(IsPhoneField(field) ? PhoneDisplayText(FieldText(record, field), field)
-                                       : RowField(record, field),
-                   row, delimiter);
+    if (f > 0) row->push_back(delimiter);
+    if (IsPhoneField(field)) {
+      AppendCsvField(PhoneDisplayText(FieldText(record, field), field), row, delimiter);
+      continue;
+    }
+    std::string_view text = FieldText(record, field);
+    text = text.substr(0, LengthWithoutTrailingBlanks(text));
+    // A RefNo as stored: its digits after the blanks that right-align it.
+    if (field == ClientField::kRefNo) text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    const bool plain = field == ClientField::kRefNo ? AllDigits(text) && text[0] != '0'
+                                                    : AppendPlainField(text, delimiter, row);
+    if (field == ClientField::kRefNo && plain) row->append(text);
+    if (!plain) {
+      AppendCsvField(RowField(record, field), row, delimiter);
+    }
   }
-  *row += "\r\n";
+  row->append("\r\n");
 }
 
 }  // namespace folix

@@ -1,6 +1,8 @@
 // Comma-separated values (see csv.h).
 #include "exchange/csv.h"
 
+#include <algorithm>
+
 namespace folix {
 
 bool CsvReader::Fill() {
@@ -44,6 +46,20 @@ inline void CsvReader::Keep(std::string* field, char c, bool over, std::string* 
   NoteFieldCap(error);
 }
 
+size_t CsvReader::TakePlainRun(std::string* field, size_t room) {
+  const size_t limit = std::min(end_, pos_ + room);
+  size_t at = pos_;
+  while (at < limit) {
+    const char c = buffer_[at];
+    if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') break;
+    ++at;
+  }
+  const size_t run = at - pos_;
+  field->append(buffer_.data() + pos_, run);
+  pos_ = at;
+  return run;
+}
+
 // A small state machine: outside quotes a comma ends the field and a line
 // end the row; inside quotes everything is data until the closing quote.
 // Past the caps bytes are only scanned for the end of the row, not kept.
@@ -59,6 +75,11 @@ bool CsvReader::Next(std::vector<std::string>* fields, int* line,
   size_t row_bytes = 0;
   bool over = false;         // the row went past kCsvMaxRowBytes
   for (;;) {
+    // The plain bytes of an unquoted field (most of a file) at once, as
+    // many as keep the row and the field within their caps.
+    if (!quoted && !was_quoted && !over && row_bytes < kCsvMaxRowBytes && field.size() < kCsvMaxFieldBytes) {
+      row_bytes += TakePlainRun(&field, std::min(kCsvMaxRowBytes - row_bytes, kCsvMaxFieldBytes - field.size()));
+    }
     int c = Get();
     if (c != -1 && ++row_bytes > kCsvMaxRowBytes && !over) {
       over = true;

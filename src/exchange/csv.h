@@ -54,6 +54,10 @@ class CsvReader {
   // Adds `c` to `field` within the field cap (noting the cap in `error`),
   // nothing once the row is `over` its cap.
   static void Keep(std::string* field, char c, bool over, std::string* error);
+  // Takes into `field` the bytes from the position on, up to `room` of
+  // them, that are neither the delimiter, a quote nor a line end: what the
+  // byte loop of Next does with them, at once. Their count.
+  size_t TakePlainRun(std::string* field, size_t room);
 
   std::istream& in_;
   char delimiter_;

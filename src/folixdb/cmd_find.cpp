@@ -83,7 +83,7 @@ int RunFind(const Args& args) {
   if (!ParseDatabaseName(words[0], &base, &error)) return UsageError(kFindHelp, error);
   // Each pattern as the search record holds it: code page 437, no longer
   // than the field.
-  std::vector<ClientRecord> searches;
+  std::vector<RecordSearch> searches;
   for (size_t w = 1; w < words.size(); ++w) {
     std::string pattern;
     if (!Utf8ToCp437(words[w], &pattern)) {
@@ -103,7 +103,7 @@ int RunFind(const Args& args) {
       search.SetLink(0);
       BlankRecord(&search);
       SetFieldText(&search, f, pattern);
-      searches.push_back(search);
+      searches.emplace_back(search);
     }
   }
   if (!RequireDatabase(base)) return kExitFiles;
@@ -112,18 +112,27 @@ int RunFind(const Args& args) {
   if (!OpenForReading(base, false, &reading)) return kExitFiles;
   const ListEncoding encoding = ListFileEncoding();
   int found = 0;
+  // The lines go out in blocks of 64 KiB, a block in one write.
+  constexpr size_t kBlockBytes = size_t{1} << 16;
+  std::string block;
+  const auto write_block = [&block] {
+    std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
+    block.clear();
+  };
   const StoreStatus walked = WalkClientsByRecord(
       CurrentDatabaseFiles(), [&](const ClientRecord& record, int32_t rec_no) {
-        for (const ClientRecord& search : searches) {
-          if (!RecordMatches(search, record)) continue;
+        for (const RecordSearch& search : searches) {
+          if (!search.Matches(record)) continue;
           for (const std::string& line : RecordLines(record, rec_no, kFormatLine)) {
-            std::cout << EncodeListLine(line, encoding);
+            AppendListLine(line, encoding, &block);
           }
+          if (block.size() >= kBlockBytes) write_block();
           ++found;
           break;
         }
         return true;
       });
+  write_block();
   std::cout.flush();
   if (!walked.Done()) return Fail(kExitFiles, FailureText(walked));
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());

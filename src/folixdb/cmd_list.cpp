@@ -215,6 +215,9 @@ bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
   const ListEncoding encoding = ListFileEncoding();
   PdfList document(ListPdfLook(OutputFormat));
   *count = 0;
+  // The lines go out in blocks of 64 KiB, a block in one write.
+  constexpr size_t kBlockBytes = size_t{1} << 16;
+  std::string bytes;
   while (EngineOk) {
     if (StopRequested()) return false;  // a signal, between two clients
     if (InRange(CurrentRecord, kSortByName) && InRange(CurrentRecord, kSortByRefNo) &&
@@ -223,19 +226,21 @@ bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
       if (pdf) {
         document.AddRecord(std::move(lines));
       } else {
-        std::string bytes;
-        for (const std::string& line : lines) bytes += EncodeListLine(line, encoding);
-        if (!put(bytes)) return false;
+        for (const std::string& line : lines) AppendListLine(line, encoding, &bytes);
+        if (bytes.size() >= kBlockBytes) {
+          if (!put(bytes)) return false;
+          bytes.clear();
+        }
       }
       ++*count;
     }
     SeekInRange(SortField, kSeekNext);
   }
-  if (!pdf) return true;
+  if (!pdf) return bytes.empty() || put(bytes);
   bool refused = false;
   const bool made = document.Write(
-      [&](std::string_view bytes) {
-        refused = !put(bytes);
+      [&](std::string_view pdf_bytes) {
+        refused = !put(pdf_bytes);
         return !refused;
       },
       error);

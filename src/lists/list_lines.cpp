@@ -132,21 +132,33 @@ ListEncoding ListFileEncoding() {
                                                               : ListEncoding::kUtf8Lf;
 }
 
+void AppendListLine(std::string_view line, ListEncoding encoding, std::string* out) {
+  if (encoding == ListEncoding::kCp437CrLf) {
+    for (const char c : line) out->push_back(c == kFormFeed ? c : ShownByte(static_cast<uint8_t>(c)));
+    out->append("\r\n");
+    return;
+  }
+  // Printable ASCII is its own picture and its own UTF-8: most of a line
+  // goes over as it stands.
+  while (!line.empty()) {
+    const size_t ascii = PrintableAsciiRun(line);
+    out->append(line.substr(0, ascii));
+    line.remove_prefix(ascii);
+    if (line.empty()) break;
+    const char c = line.front();
+    if (c == kFormFeed) {
+      out->push_back(c);
+    } else {
+      AppendUtf8(Cp437Glyph(static_cast<uint8_t>(c)), out);
+    }
+    line.remove_prefix(1);
+  }
+  out->push_back('\n');
+}
+
 std::string EncodeListLine(std::string_view line, ListEncoding encoding) {
   std::string out;
-  if (encoding == ListEncoding::kCp437CrLf) {
-    for (const char c : line) out.push_back(c == kFormFeed ? c : ShownByte(static_cast<uint8_t>(c)));
-    out += "\r\n";
-    return out;
-  }
-  for (const char c : line) {
-    if (c == kFormFeed) {
-      out.push_back(c);
-    } else {
-      AppendUtf8(Cp437Glyph(static_cast<uint8_t>(c)), &out);
-    }
-  }
-  out.push_back('\n');
+  AppendListLine(line, encoding, &out);
   return out;
 }
 

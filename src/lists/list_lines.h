@@ -67,6 +67,8 @@ ListEncoding ListFileEncoding();
 // (its picture, NUL a blank) but the form feed, which stays character 12. A field's own character 12 never
 // reaches a line: the lines above write it as '?'.
 std::string EncodeListLine(std::string_view line, ListEncoding encoding);
+// The same line appended to `out`.
+void AppendListLine(std::string_view line, ListEncoding encoding, std::string* out);
 
 }  // namespace folix
 

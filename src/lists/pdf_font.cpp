@@ -1,10 +1,9 @@
 // The list font through fontconfig and cairo's FreeType face.
 #include "lists/pdf_font.h"
 
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-
 #include <cstdlib>
+
+#include "lists/pdf_calls.h"
 
 namespace folix {
 
@@ -23,16 +22,16 @@ struct ListFont {
 // The advance of "0" at size 1 with metrics unhinted, as the PDF has them.
 double MeasureAdvance(cairo_font_face_t* face) {
   cairo_matrix_t size, identity;
-  cairo_matrix_init_scale(&size, 1, 1);
-  cairo_matrix_init_identity(&identity);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &size, &identity, options);
+  Pdf().cairo_matrix_init_scale(&size, 1, 1);
+  Pdf().cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = Pdf().cairo_font_options_create();
+  Pdf().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  Pdf().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_scaled_font_t* scaled = Pdf().cairo_scaled_font_create(face, &size, &identity, options);
   cairo_text_extents_t extents;
-  cairo_scaled_font_text_extents(scaled, "0", &extents);
-  cairo_scaled_font_destroy(scaled);
-  cairo_font_options_destroy(options);
+  Pdf().cairo_scaled_font_text_extents(scaled, "0", &extents);
+  Pdf().cairo_scaled_font_destroy(scaled);
+  Pdf().cairo_font_options_destroy(options);
   return extents.x_advance;
 }
 
@@ -40,28 +39,29 @@ double MeasureAdvance(cairo_font_face_t* face) {
 // not monospaced, would move the columns and is refused.
 ListFont FindFont() {
   ListFont font;
-  if (!FcInit()) {
+  if (!LoadPdfCalls(&font.error)) return font;
+  if (!Pdf().FcInit()) {
     font.error = "fontconfig cannot start";
     return font;
   }
-  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
-  FcPatternAddInteger(wanted, FC_SPACING, FC_MONO);
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-  FcDefaultSubstitute(wanted);
+  FcPattern* wanted = Pdf().FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
+  Pdf().FcPatternAddInteger(wanted, FC_SPACING, FC_MONO);
+  Pdf().FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  Pdf().FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-  FcPatternDestroy(wanted);
+  FcPattern* match = Pdf().FcFontMatch(nullptr, wanted, &result);
+  Pdf().FcPatternDestroy(wanted);
   int spacing = FC_PROPORTIONAL;
-  if (match == nullptr || FcPatternGetInteger(match, FC_SPACING, 0, &spacing) != FcResultMatch ||
+  if (match == nullptr || Pdf().FcPatternGetInteger(match, FC_SPACING, 0, &spacing) != FcResultMatch ||
       spacing != FC_MONO) {
-    if (match != nullptr) FcPatternDestroy(match);
+    if (match != nullptr) Pdf().FcPatternDestroy(match);
     font.error = std::string("no monospaced font: install ") + kFamily + " (fonts-dejavu-core)";
     return font;
   }
   font.match = match;
-  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &font.chars) != FcResultMatch) font.chars = nullptr;
-  font.face = cairo_ft_font_face_create_for_pattern(match);
-  if (cairo_font_face_status(font.face) != CAIRO_STATUS_SUCCESS) {
+  if (Pdf().FcPatternGetCharSet(match, FC_CHARSET, 0, &font.chars) != FcResultMatch) font.chars = nullptr;
+  font.face = Pdf().cairo_ft_font_face_create_for_pattern(match);
+  if (Pdf().cairo_font_face_status(font.face) != CAIRO_STATUS_SUCCESS) {
     font.error = std::string("the font ") + kFamily + " cannot be loaded";
     return font;
   }
@@ -77,12 +77,17 @@ ListFont* found_font = nullptr;
 // freed: the face, the pattern, cairo's caches and fontconfig's.
 void ReleaseFont() {
   if (found_font == nullptr) return;
-  if (found_font->face != nullptr) cairo_font_face_destroy(found_font->face);
-  if (found_font->match != nullptr) FcPatternDestroy(found_font->match);
+  if (!LoadPdfCalls(nullptr)) {
+    delete found_font;
+    found_font = nullptr;
+    return;
+  }
+  if (found_font->face != nullptr) Pdf().cairo_font_face_destroy(found_font->face);
+  if (found_font->match != nullptr) Pdf().FcPatternDestroy(found_font->match);
   delete found_font;
   found_font = nullptr;
-  cairo_debug_reset_static_data();
-  FcFini();
+  Pdf().cairo_debug_reset_static_data();
+  Pdf().FcFini();
 }
 
 const ListFont& TheFont() {
@@ -108,7 +113,7 @@ double ListFontAdvance() { return TheFont().error.empty() ? TheFont().advance : 
 
 bool ListFontHasChar(char32_t c) {
   const ListFont& font = TheFont();
-  return font.chars != nullptr && FcCharSetHasChar(font.chars, static_cast<FcChar32>(c));
+  return font.chars != nullptr && Pdf().FcCharSetHasChar(font.chars, static_cast<FcChar32>(c));
 }
 
 }  // namespace folix

@@ -1,9 +1,6 @@
 // The PDF list: layout of lines and labels, and drawing with cairo.
 #include "lists/pdf_list.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +8,7 @@
 #include "base/dates.h"
 #include "base/strings.h"
 #include "lists/list_settings.h"
+#include "lists/pdf_calls.h"
 #include "lists/pdf_font.h"
 
 namespace folix {
@@ -76,10 +74,10 @@ cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned in
 // at `y`, at `size` points.
 void DrawText(cairo_t* cr, double x, double y, double size, std::string_view text) {
   if (text.empty()) return;
-  cairo_set_font_size(cr, size);
-  cairo_move_to(cr, x, y);
+  Pdf().cairo_set_font_size(cr, size);
+  Pdf().cairo_move_to(cr, x, y);
   const std::string shown = PdfShownText(text);
-  cairo_show_text(cr, shown.c_str());
+  Pdf().cairo_show_text(cr, shown.c_str());
 }
 
 // The footer of page `number` of `count`: company, date, page.
@@ -223,17 +221,17 @@ bool PdfList::Write(const PdfSink& sink, std::string* error) const {
   const PaperSize& paper = Paper();
   SinkWriter writer{&sink};
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(WriteToSink, &writer, paper.width, paper.height);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, look_.title.c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "FOLIX");
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_font_face(cr, face);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+      Pdf().cairo_pdf_surface_create_for_stream(WriteToSink, &writer, paper.width, paper.height);
+  Pdf().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, look_.title.c_str());
+  Pdf().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "FOLIX");
+  cairo_t* cr = Pdf().cairo_create(surface);
+  Pdf().cairo_set_font_face(cr, face);
+  cairo_font_options_t* options = Pdf().cairo_font_options_create();
+  Pdf().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  Pdf().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  Pdf().cairo_set_font_options(cr, options);
+  Pdf().cairo_font_options_destroy(options);
+  Pdf().cairo_set_source_rgb(cr, 0, 0, 0);
 
   if (look_.sheet == nullptr) {
     const PdfLineLayout layout = LineLayout();
@@ -246,7 +244,7 @@ bool PdfList::Write(const PdfSink& sink, std::string* error) const {
       }
       DrawFooter(cr, look_, kLineLeft, paper.width - kLineRight, paper.height - kFooterRise, n + 1,
                  count);
-      cairo_show_page(cr);
+      Pdf().cairo_show_page(cr);
     }
   } else {
     const LabelSheet& sheet = *look_.sheet;
@@ -265,19 +263,19 @@ bool PdfList::Write(const PdfSink& sink, std::string* error) const {
       // The footer in the margin below the last row of labels.
       DrawFooter(cr, look_, sheet.left, right, (bottom + paper.height) / 2 + kFooterSize / 3, n + 1,
                  count);
-      cairo_show_page(cr);
+      Pdf().cairo_show_page(cr);
     }
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
+  Pdf().cairo_destroy(cr);
+  Pdf().cairo_surface_finish(surface);
+  const cairo_status_t status = Pdf().cairo_surface_status(surface);
+  Pdf().cairo_surface_destroy(surface);
   if (writer.refused) {
     if (error != nullptr) *error = "the PDF could not be written";
     return false;
   }
   if (status != CAIRO_STATUS_SUCCESS) {
-    if (error != nullptr) *error = std::string("the PDF could not be made: ") + cairo_status_to_string(status);
+    if (error != nullptr) *error = std::string("the PDF could not be made: ") + Pdf().cairo_status_to_string(status);
     return false;
   }
   return true;

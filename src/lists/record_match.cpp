@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,16 @@ uint8_t UpperLetter(char c) {
 class PatternMatch {
  public:
   PatternMatch(std::string_view pattern, std::string_view value)
-      : p_(pattern), v_(value), width_(value.size() + pattern.size() + 2),
-        memo_((pattern.size() + 1) * width_, kUnknown) {}
+      : p_(pattern), v_(value), width_(value.size() + pattern.size() + 2) {
+    const size_t cells = (pattern.size() + 1) * width_;
+    if (cells <= sizeof small_) {
+      memo_ = small_;
+      std::memset(small_, kUnknown, cells);
+    } else {
+      large_.assign(cells, kUnknown);
+      memo_ = large_.data();
+    }
+  }
 
   // True when the pattern from position i matches the value from position
   // j (positions from 0; past the end the value is blanks).
@@ -68,29 +77,64 @@ class PatternMatch {
 
   std::string_view p_, v_;
   size_t width_;
-  std::vector<uint8_t> memo_;
+  // The outcomes: in the object for the fields of a record (56 characters
+  // at most), so that matching a record allocates nothing.
+  uint8_t* memo_ = nullptr;
+  uint8_t small_[57 * (56 + 56 + 2)];
+  std::vector<uint8_t> large_;
 };
+
+std::string_view WithoutTrailingBlanks(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
+// Pattern against value, the pattern without trailing blanks. Blanks at the
+// end of the value need no trimming: past its end the value counts as
+// blanks anyway. Up to the first star a pattern is matched position by
+// position; a pattern whose only star ends it (SMITH*) needs no more.
+bool PatternMatches(std::string_view pattern, std::string_view value) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const uint8_t p = UpperLetter(pattern[i]);
+    if (p == '*') {
+      if (i + 1 == pattern.size()) return true;
+      return PatternMatch(pattern, value).From(0, 0);
+    }
+    const uint8_t v = i < value.size() ? UpperLetter(value[i]) : ' ';
+    if (p == '@' ? v != ' ' : p == '?' ? v == ' ' : p != ' ' && p != v) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 void MatchField(std::string_view pattern, std::string_view value) {
   if (!Matched) return;
-  const std::string p = TrimRightChar(' ', pattern);
-  const std::string v = TrimRightChar(' ', value);
-  Matched = PatternMatch(p, v).From(0, 0);
+  Matched = PatternMatches(WithoutTrailingBlanks(pattern), value);
+}
+
+RecordSearch::RecordSearch(const ClientRecord& search) {
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    const auto field = static_cast<ClientField>(f);
+    const std::string_view pattern = WithoutTrailingBlanks(FieldText(search, field));
+    // A blank pattern matches every value: most fields of a search.
+    if (!pattern.empty()) patterns_.push_back({field, std::string(pattern)});
+  }
+}
+
+bool RecordSearch::Matches(const ClientRecord& record) const {
+  for (const Pattern& p : patterns_) {
+    const bool matches = p.field == ClientField::kRefNo
+                             ? PatternMatches(p.text, LeadingZeros(FieldText(record, p.field)))
+                             : PatternMatches(p.text, FieldText(record, p.field));
+    if (!matches) return false;
+  }
+  return true;
 }
 
 bool RecordMatches(const ClientRecord& search, const ClientRecord& record) {
-  Matched = true;
-  for (int f = 0; f < kClientFieldCount && Matched; ++f) {
-    const auto field = static_cast<ClientField>(f);
-    if (field == ClientField::kRefNo) {
-      MatchField(FieldText(search, field), LeadingZeros(FieldText(record, field)));
-    } else if (field != ClientField::kEntryDate) {
-      MatchField(FieldText(search, field), FieldText(record, field));
-    }
-  }
-  MatchField(search.EntryDate.View(), record.EntryDate.View());
+  Matched = RecordSearch(search).Matches(record);
   return Matched;
 }
 

@@ -16,7 +16,9 @@
 #ifndef FOLIX_LISTS_RECORD_MATCH_H_
 #define FOLIX_LISTS_RECORD_MATCH_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/client_record.h"
 
@@ -37,6 +39,23 @@ void MatchField(std::string_view pattern, std::string_view value);
 // (their digits), the address lines, contact, remarks and the entry date
 // (YYYYMMDD), each as stored.
 bool RecordMatches(const ClientRecord& search, const ClientRecord& record);
+
+// A search record made ready to match many records: the work that depends
+// on the search alone (which fields hold a pattern, each without its
+// trailing blanks) is done once.
+class RecordSearch {
+ public:
+  explicit RecordSearch(const ClientRecord& search);
+  // RecordMatches(search, record), Matched left as it is.
+  bool Matches(const ClientRecord& record) const;
+
+ private:
+  struct Pattern {
+    ClientField field;
+    std::string text;
+  };
+  std::vector<Pattern> patterns_;
+};
 
 }  // namespace folix
 

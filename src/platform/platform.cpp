@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include "base/dates.h"
 #include "base/state_reset.h"
@@ -210,6 +211,22 @@ void SetToday(const LocalTime& now) {
 }  // namespace
 
 void ReadToday() { SetToday(Today()); }
+
+LocalTime SystemLocalTime() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm tm;
+  localtime_r(&ts.tv_sec, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = std::min(tm.tm_sec, 59);  // a leap second shows as :59
+  t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return t;
+}
 
 void ReadSystemToday() { SetToday(SystemLocalTime()); }
 

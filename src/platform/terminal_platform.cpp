@@ -362,22 +362,6 @@ int64_t TerminalPlatform::MonotonicMs() { return ClockMs(CLOCK_MONOTONIC); }
 
 LocalTime TerminalPlatform::Now() { return SystemLocalTime(); }
 
-LocalTime SystemLocalTime() {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm tm;
-  localtime_r(&ts.tv_sec, &tm);
-  LocalTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = std::min(tm.tm_sec, 59);  // a leap second shows as :59
-  t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
-  return t;
-}
-
 void TerminalPlatform::Sleep(int ms) {
   const int64_t deadline = MonotonicMs() + std::max(0, ms);
   for (;;) {

@@ -14,8 +14,22 @@ constexpr int32_t kGapRecords = 64;
 
 }  // namespace
 
+bool RecordWindow::ReadMapped(RecordFile& data, const std::vector<int32_t>& refs) {
+  const int64_t size = static_cast<int64_t>(RecordCount(data)) * data.RecordSize;
+  if ((map_.fd() != data.file.fd || map_.size() != size) && !map_.Map(data.file.fd, size)) return false;
+  pieces_.clear();
+  for (size_t i = 0; i < refs.size(); ++i) {
+    if (refs[i] < 1 || refs[i] >= RecordCount(data)) continue;
+    pieces_.push_back({static_cast<int64_t>(refs[i]) * data.RecordSize, sizeof(ClientRecord), &records_[i]});
+  }
+  return map_.Copy(pieces_);
+}
+
 void RecordWindow::Read(RecordFile& data, const std::vector<int32_t>& refs) {
   records_.resize(refs.size());
+  // Where the mapped file fails, the reads meet the file as it is now (cut
+  // shorter: fatal, as a read past the end is).
+  if (data.ReadOnly && data.RecordSize == sizeof(ClientRecord) && ReadMapped(data, refs)) return;
   order_.resize(refs.size());
   for (size_t i = 0; i < refs.size(); ++i) order_[i] = i;
   std::sort(order_.begin(), order_.end(), [&refs](size_t a, size_t b) { return refs[a] < refs[b]; });

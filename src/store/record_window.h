@@ -6,6 +6,11 @@
 // them in record-number order, in runs of nearby records (a run also reads
 // the few records between two wanted ones), so that a walk costs one
 // transfer per run instead of one per client.
+//
+// A reader (a data file opened for reading only) takes the records from the
+// file mapped instead: each one a copy from the system's file cache, none
+// read twice, where windows of runs read most of a file in random order
+// once per window.
 #ifndef FOLIX_STORE_RECORD_WINDOW_H_
 #define FOLIX_STORE_RECORD_WINDOW_H_
 
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "engine/data_file.h"
+#include "platform/mapped_file.h"
 #include "store/client_record.h"
 
 namespace folix {
@@ -22,13 +28,19 @@ class RecordWindow {
  public:
   // Reads the records of `refs` into the window; a number outside the data
   // file is not read (its record stays as it was). An I/O error is fatal,
-  // as every engine read.
+  // as every engine read; so is a file cut shorter than it was at its open.
   void Read(RecordFile& data, const std::vector<int32_t>& refs);
   // The record of refs[i].
   const ClientRecord& Record(size_t i) const { return records_[i]; }
 
  private:
+  // Copies the records of `refs` from the mapped file; false when the file
+  // cannot be mapped or no longer holds them all.
+  bool ReadMapped(RecordFile& data, const std::vector<int32_t>& refs);
+
   std::vector<ClientRecord> records_;
+  MappedFile map_;
+  std::vector<MappedPiece> pieces_;
   std::vector<size_t> order_;
   std::vector<ClientRecord> run_;
 };

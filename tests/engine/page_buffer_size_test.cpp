@@ -169,7 +169,9 @@ int32_t IndexWithFreedPages(const char* name) {
 // Opening a small index with a large buffer reads the pages of its tree at
 // once: all of them are buffered, the freed ones are not (a new page still
 // reuses them), and with 22 slots nothing is read ahead.
-TEST(PageBufferSize, ASmallIndexIsReadWholeAtOpenWithALargeBuffer) {
+// With a large buffer a small index is read whole when its first page is
+// needed; an index opened and never walked costs no read.
+TEST(PageBufferSize, ASmallIndexIsReadWholeAtItsFirstPageWithALargeBuffer) {
   Headless h;
   const int32_t pages = IndexWithFreedPages("S.IXR");
   IndexTree ix;
@@ -180,6 +182,8 @@ TEST(PageBufferSize, ASmallIndexIsReadWholeAtOpenWithALargeBuffer) {
   InitEngine();
   ASSERT_LE(pages, PageSlotCount / 4);
   OpenIndexFile(ix, "S.IXR", 5, false);
+  for (int32_t p = 1; p <= pages; ++p) EXPECT_EQ(FindBufferedPage(ix, p), nullptr) << p;
+  GetPage(ix, ix.Root);
   std::vector<int32_t> freed;
   std::vector<std::string> findings;
   CheckFreeChain(ix, findings, &freed);
@@ -194,8 +198,9 @@ TEST(PageBufferSize, ASmallIndexIsReadWholeAtOpenWithALargeBuffer) {
   ForgetIndex(ix);
 }
 
-// A damaged page is not read ahead; opening never fails for it, the page is
-// reported when an operation reaches it, as without the read.
+// A damaged page is not read ahead; reading the index whole never fails for
+// it, the page is reported when an operation reaches it, as without the
+// read.
 TEST(PageBufferSize, ADamagedPageIsLeftToTheOperationThatReachesIt) {
   Headless h;
   SetPageBufferBytes(size_t{4} << 20);
@@ -212,6 +217,7 @@ TEST(PageBufferSize, ADamagedPageIsLeftToTheOperationThatReachesIt) {
   h.PutFile("D.IXR", bytes);
   OpenIndexFile(ix, "D.IXR", 5, false);
   ASSERT_TRUE(EngineOk);
+  GetPage(ix, root);
   EXPECT_NE(FindBufferedPage(ix, root), nullptr);
   EXPECT_EQ(FindBufferedPage(ix, child), nullptr);
   EXPECT_FALSE(CheckIndex(ix).empty());

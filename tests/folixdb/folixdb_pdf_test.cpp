@@ -70,5 +70,32 @@ TEST_F(FolixdbPdf, APdfIsNeverAppendedTo) {
   EXPECT_EQ(h_.FileBytes("OUT.LST"), "kept");
 }
 
+// The PDF libraries (cairo, fontconfig and the dozen they bring) cost every
+// start a few milliseconds to load: they are loaded by the run that makes a
+// PDF, and by no other; the terminal's (ncurses) by none, folixdb drawing
+// no screen. The dynamic loader says what it loads (LD_DEBUG).
+TEST_F(FolixdbPdf, OnlyARunThatMakesAPdfLoadsItsLibraries) {
+  const std::string folixdb = std::string(FOLIX_BUILD_DIR) + "/folixdb";
+  struct Case {
+    std::vector<std::string> args;
+    bool loads;
+  };
+  const Case cases[] = {
+      {{"list", "CLIENTS", "-o", "list.txt"}, false},
+      {{"export", "CLIENTS"}, false},
+      {{"find", "CLIENTS", "a*"}, false},
+      {{"list", "CLIENTS", "-o", "list.pdf"}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"LD_DEBUG=files", folixdb};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolResult run = RunProgram("/usr/bin/env", args);
+    ASSERT_EQ(run.exit_code, 0) << c.args[0] << ": " << run.err.substr(0, 2000);
+    EXPECT_EQ(run.err.find("libcairo.so") != std::string::npos, c.loads) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(run.err.find("libfontconfig.so") != std::string::npos, c.loads) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(run.err.find("libncurses"), std::string::npos) << c.args[0] << " " << c.args.back();
+  }
+}
+
 }  // namespace
 }  // namespace folix

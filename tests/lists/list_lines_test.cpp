@@ -15,6 +15,32 @@
 namespace folix {
 namespace {
 
+// A line in both encodings of list files: the text as it stands, a
+// picture or '?' for a control byte, the form feed kept, the PC letters in
+// UTF-8 or as stored.
+TEST(EncodeListLine, EveryByteAsTheEncodingWritesIt) {
+  const struct {
+    std::string line;
+    const char* utf8;
+    const char* cp437;
+  } cases[] = {
+      {"Smith, Anna   RefNo    42", "Smith, Anna   RefNo    42\n", "Smith, Anna   RefNo    42\r\n"},
+      {"", "\n", "\r\n"},
+      {"M\x81ller caf\x82", "M\xC3\xBCller caf\xC3\xA9\n", "M\x81ller caf\x82\r\n"},
+      {"a\x01" "b\x7F" "c", "a\xE2\x98\xBA" "b\xE2\x8C\x82" "c\n", "a?b?c\r\n"},
+      {std::string("x\0y", 3), "x y\n", "x y\r\n"},
+      {"\x0cPage 2", "\x0cPage 2\n", "\x0cPage 2\r\n"},
+      {"\x82", "\xC3\xA9\n", "\x82\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeListLine(c.line, ListEncoding::kUtf8Lf), c.utf8) << c.line;
+    EXPECT_EQ(EncodeListLine(c.line, ListEncoding::kCp437CrLf), c.cp437) << c.line;
+    std::string appended = "before";
+    AppendListLine(c.line, ListEncoding::kUtf8Lf, &appended);
+    EXPECT_EQ(appended, std::string("before") + c.utf8) << c.line;
+  }
+}
+
 TEST(FormatPhone, TheDigitPositionsAsThePhoneIsWritten) {
   struct Case {
     const char* stored;

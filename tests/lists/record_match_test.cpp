@@ -77,6 +77,19 @@ TEST(MatchFieldTest, PatternsAgainstValues) {
       {"0001 ", "00100", false},
       {"0001?", "00012", true},
       {"0001?", "0001", false},
+      // Positions before the first star, then the rest; the value's
+      // trailing blanks are blanks whether or not they are stored.
+      {"?*", "", false},
+      {"?*", " X", false},
+      {"@*", "", true},
+      {"S@*", "S MITH", true},
+      {"S@*", "SMITH", false},
+      {"A *", "AB", true},
+      {"X*N", "JOHNSON", false},
+      {"SMITH?", "SMITH   ", false},
+      {"SMITH@@*", "SMITH   ", true},
+      {"sm\x8b*", "SM\x8bTH", true},  // i diaeresis, as stored
+      {"sm\x8b*", "SMITH", false},
   };
   for (const MatchCase& c : cases) {
     Matched = true;
@@ -115,6 +128,29 @@ TEST(MatchFieldTest, ARecordMatchesWhenEveryFieldDoes) {
   EXPECT_TRUE(RecordMatches(search, client));
   SetFieldText(&client, ClientField::kRefNo, RefNoText(1));
   EXPECT_FALSE(RecordMatches(search, client));
+}
+
+// One search made ready once gives every record what RecordMatches gives.
+TEST(MatchFieldTest, ASearchMadeReadyMatchesAsRecordMatchesDoes) {
+  ClientRecord search{};
+  BlankRecord(&search);
+  SetFieldText(&search, ClientField::kName, "s?i*");
+  SetFieldText(&search, ClientField::kRefNo, "000 2");
+  const RecordSearch ready(search);
+  struct Case {
+    const char* name;
+    int ref_no;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"SMITH", 12, true}, {"smith", 42, true}, {"SMITH", 13, false},
+      {"SAITO", 2, true},  {"S ITH", 2, false}, {"SCHMIDT", 2, false},
+  };
+  for (const Case& c : cases) {
+    const ClientRecord client = MakeClient(c.name, c.ref_no, "20240301");
+    EXPECT_EQ(ready.Matches(client), c.matches) << c.name << " " << c.ref_no;
+    EXPECT_EQ(RecordMatches(search, client), c.matches) << c.name << " " << c.ref_no;
+  }
 }
 
 }  // namespace

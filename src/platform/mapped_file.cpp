@@ -1,0 +1,103 @@
+// Mapped files, with the fault of a file cut shorter caught.
+#include "platform/mapped_file.h"
+
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <cstring>
+#include <utility>
+
+namespace folix {
+
+namespace {
+
+// Where a copy in progress resumes when the file faults; null outside one.
+thread_local sigjmp_buf* CopyResume = nullptr;
+struct sigaction OtherBusAction;
+
+// A SIGBUS during a copy ends the copy; any other is handled as before the
+// handler was put in place.
+void OnBusFault(int signal_number, siginfo_t* info, void* context) {
+  if (CopyResume != nullptr) siglongjmp(*CopyResume, 1);
+  if ((OtherBusAction.sa_flags & SA_SIGINFO) != 0 && OtherBusAction.sa_sigaction != nullptr) {
+    OtherBusAction.sa_sigaction(signal_number, info, context);
+    return;
+  }
+  if (OtherBusAction.sa_handler != SIG_DFL && OtherBusAction.sa_handler != SIG_IGN) {
+    OtherBusAction.sa_handler(signal_number);
+    return;
+  }
+  // The default: the fault ends the program, as it would have.
+  signal(SIGBUS, SIG_DFL);
+  raise(SIGBUS);
+}
+
+void CatchBusFaults() {
+  static const bool installed = [] {
+    struct sigaction action = {};
+    action.sa_sigaction = OnBusFault;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGBUS, &action, &OtherBusAction) == 0;
+  }();
+  (void)installed;
+}
+
+// The copies, one after the other. Kept apart from the sigsetjmp, so that
+// nothing the caller needs after a jump lives in a register here.
+void CopyAll(const uint8_t* base, const std::vector<MappedPiece>& pieces) {
+  for (const MappedPiece& p : pieces) std::memcpy(p.out, base + p.offset, p.count);
+}
+
+}  // namespace
+
+MappedFile::~MappedFile() { Unmap(); }
+
+MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this == &other) return *this;
+  Unmap();
+  base_ = std::exchange(other.base_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  fd_ = std::exchange(other.fd_, -1);
+  return *this;
+}
+
+bool MappedFile::Map(int fd, int64_t size) {
+  Unmap();
+  if (fd < 0 || size <= 0) return false;
+  CatchBusFaults();
+  void* at = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) return false;
+  base_ = static_cast<const uint8_t*>(at);
+  size_ = size;
+  fd_ = fd;
+  return true;
+}
+
+void MappedFile::Unmap() {
+  if (base_ != nullptr) munmap(const_cast<uint8_t*>(base_), static_cast<size_t>(size_));
+  base_ = nullptr;
+  size_ = 0;
+  fd_ = -1;
+}
+
+bool MappedFile::Copy(const std::vector<MappedPiece>& pieces) const {
+  if (base_ == nullptr) return false;
+  for (const MappedPiece& p : pieces) {
+    if (p.offset < 0 || p.offset > size_ || static_cast<int64_t>(p.count) > size_ - p.offset) return false;
+  }
+  sigjmp_buf resume;
+  if (sigsetjmp(resume, 0) != 0) {
+    CopyResume = nullptr;
+    return false;
+  }
+  CopyResume = &resume;
+  CopyAll(base_, pieces);
+  CopyResume = nullptr;
+  return true;
+}
+
+}  // namespace folix
