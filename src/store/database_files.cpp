@@ -164,7 +164,7 @@ OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
   OpenOutcome outcome = OpenFiles(files, base, FileLock::kExclusive, false);
   if (!outcome.data_opened) return outcome;
   outcome.closed_in_order = outcome.AllOpened() && ClosedInOrder(base);
-  const StoreStatus dropped = DropCloseMark(base);
+  const StoreStatus dropped = DropCloseMark(base, &files);
   if (!dropped.Done()) {
     ForgetDatabaseFiles(files);  // nothing written
     outcome = OpenOutcome{.status = dropped};

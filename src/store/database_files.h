@@ -89,7 +89,8 @@ struct OpenOutcome {
 // opened (in_use, code 32), nor is a data file shorter than one record
 // (too_short, code 100), which holds no database. The writer may change
 // the files from here on, so the mark of a close in order is looked at
-// (closed_in_order) and dropped before this returns; a mark that cannot be
+// (closed_in_order) and dropped before this returns (the erase reaches the
+// disk before the files' first change does); a mark that cannot be
 // dropped fails the open (kIoError, nothing open).
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
