@@ -16,6 +16,8 @@
 namespace folix {
 namespace {
 
+using std::string_view_literals::operator""sv;
+
 constexpr char kUidPrefix[] = "folix-refno-";
 constexpr char kEntryDateProperty[] = "X-FOLIX-ENTRYDATE";
 constexpr char kProductId[] = "-//FOLIX//folixdb//EN";
@@ -239,7 +241,7 @@ ClientField TelField(const VcardProperty& p) {
 // True for a card FOLIX wrote: its PRODID is ours.
 bool OwnCard(const VcardCard& card) {
   return std::any_of(card.properties.begin(), card.properties.end(), [](const VcardProperty& p) {
-    return p.name == "PRODID" && Trim(UnescapeText(p.value)) == kProductId;
+    return p.name == "PRODID"sv && Trim(UnescapeText(p.value)) == kProductId;
   });
 }
 
@@ -315,13 +317,13 @@ class CardReader {
 
   // The first readable property named `name` (and passing `test`).
   template <typename Test>
-  const VcardProperty* First(const char* name, Test test) const {
+  const VcardProperty* First(std::string_view name, Test test) const {
     for (const VcardProperty& p : card_.properties) {
       if (p.name == name && p.problem.empty() && test(p)) return &p;
     }
     return nullptr;
   }
-  const VcardProperty* First(const char* name) const {
+  const VcardProperty* First(std::string_view name) const {
     return First(name, [](const VcardProperty&) { return true; });
   }
 
@@ -399,7 +401,7 @@ class CardReader {
     std::vector<const VcardProperty*> candidates[kClientFieldCount];
     std::vector<const VcardProperty*> cells;
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL" || !p.problem.empty()) continue;
+      if (p.name != "TEL"sv || !p.problem.empty()) continue;
       Take(&p);
       if (own_card_ && !HasType(p, "work") && !HasType(p, "fax") && !HasType(p, "home")) continue;
       if (IsCell(p)) cells.push_back(&p);
@@ -413,8 +415,8 @@ class CardReader {
     const bool cell_may_be_business = business.empty();
     std::vector<const VcardProperty*> placed;
     for (ClientField f : {ClientField::kBusinessPhone, ClientField::kFaxPhone, ClientField::kHomePhone}) {
-      std::vector<const VcardProperty*> list = candidates[static_cast<int>(f)];
-      if (f == ClientField::kBusinessPhone && cell_may_be_business) list = cells;
+      const std::vector<const VcardProperty*>& list =
+          f == ClientField::kBusinessPhone && cell_may_be_business ? cells : candidates[static_cast<int>(f)];
       for (const VcardProperty* p : list) {
         std::string text;
         if (!PhoneFits(*p, f, &text)) continue;
@@ -424,7 +426,7 @@ class CardReader {
       }
     }
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL" || !p.problem.empty() ||
+      if (p.name != "TEL"sv || !p.problem.empty() ||
           std::find(placed.begin(), placed.end(), &p) != placed.end()) continue;
       std::string value = Trim(OneLine(UnescapeText(p.value)));
       if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
@@ -450,7 +452,7 @@ class CardReader {
   // Every EMAIL as a remark item.
   void TakeEmails() {
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "EMAIL" || !p.problem.empty()) continue;
+      if (p.name != "EMAIL"sv || !p.problem.empty()) continue;
       Take(&p);
       std::string value = Trim(OneLine(UnescapeText(p.value)));
       if (LowerCaseAscii(value).rfind("mailto:", 0) == 0) value = value.substr(7);
@@ -495,7 +497,7 @@ class CardReader {
     if (adr == nullptr) return;
     Take(adr);
     for (const VcardProperty& p : card_.properties) {
-      if (p.name == "ADR" && &p != adr) NotKept("ADR");
+      if (p.name == "ADR"sv && &p != adr) NotKept("ADR");
     }
     std::vector<std::string> c = SplitComponents(adr->value);
     c.resize(7);
@@ -545,7 +547,7 @@ class CardReader {
     std::vector<std::string> lines;
     int line = 0;
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "NOTE" || !p.problem.empty()) continue;
+      if (p.name != "NOTE"sv || !p.problem.empty()) continue;
       Take(&p);
       if (line == 0) line = p.line;
       std::string note = UnescapeText(p.value);

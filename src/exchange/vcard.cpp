@@ -2,6 +2,7 @@
 #include "exchange/vcard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "base/cp437.h"
@@ -144,7 +145,7 @@ bool ParseProperty(std::string_view line, VcardProperty* prop) {
   return true;
 }
 
-bool IsCardMark(const VcardProperty& prop, const char* name) {
+bool IsCardMark(const VcardProperty& prop, std::string_view name) {
   if (prop.name != name) return false;
   std::string v = UpperText(prop.value);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
@@ -179,9 +180,15 @@ bool VcardReader::Physical(std::string* text, int* number, bool* cut) {
   *cut = false;
   if (!Fill()) return false;
   for (;;) {
-    size_t stop = chunk_pos_;
-    while (stop < chunk_.size() && chunk_[stop] != '\r' && chunk_[stop] != '\n') ++stop;
-    const bool ended = stop < chunk_.size();
+    // The first CR or LF: the first LF, and a CR before it.
+    const char* from = chunk_.data() + chunk_pos_;
+    const char* end = chunk_.data() + chunk_.size();
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+    const char* cr = static_cast<const char*>(
+        std::memchr(from, '\r', static_cast<size_t>((lf != nullptr ? lf : end) - from)));
+    const char* mark = cr != nullptr ? cr : lf;
+    const size_t stop = mark != nullptr ? static_cast<size_t>(mark - chunk_.data()) : chunk_.size();
+    const bool ended = mark != nullptr;
     const size_t room = kMaxVcardLine - text->size();
     if (stop - chunk_pos_ > room) *cut = true;
     text->append(chunk_, chunk_pos_, std::min(room, stop - chunk_pos_));
@@ -253,7 +260,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
       if (parsed && IsCardMark(prop, "END")) --nested;
       continue;
     }
-    if (open && parsed && prop.name == "AGENT") {
+    if (open && parsed && prop.name == std::string_view("AGENT")) {
       // 2.1 writes the agent's card after "AGENT:" or on its line.
       std::string v = UpperText(prop.value);
       while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
