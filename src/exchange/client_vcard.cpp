@@ -4,8 +4,8 @@
 #include "base/strings.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 
 #include "base/cp437.h"
