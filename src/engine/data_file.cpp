@@ -1,6 +1,7 @@
 // Data files: records, the header and the chain of freed records.
 #include "engine/data_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -48,6 +49,7 @@ void WritePendingQuietly(RecordFile& f) {
   Pending.file = nullptr;
   int moved = 0;
   if (SeekRecord(f.file, Pending.n) == kIoOk) WriteRecords(f.file, Pending.image, 1, &moved);
+  f.Uncommitted = true;
 }
 
 // Moves the `count` records from `first` on between `buffer` and the file;
@@ -60,6 +62,7 @@ void MoveRun(RecordFile& f, int32_t first, int32_t count, void* buffer, bool wri
   CheckIo(f, first);
   int moved = 0;
   if (write) {
+    f.Uncommitted = true;
     WriteRecords(f.file, buffer, count, &moved);
   } else {
     ReadRecords(f.file, buffer, count, &moved);
@@ -138,7 +141,15 @@ void WriteBackHeader(RecordFile& f) {
   std::memset(WorkBuffer, 0, kWorkBufferSize);
   const FileHeader header{f.FirstFree, f.FreeCount, f.RootPage, f.RecordSize};
   std::memcpy(WorkBuffer, &header, sizeof header);
+  // An unchanged header is not written; a write that waits (FreeRecord) is
+  // made all the same, as the header's write would have made it.
+  if (f.HeaderKnown && std::memcmp(&header, &f.StoredHeader, sizeof header) == 0) {
+    WritePending();
+    return;
+  }
   Transfer(f, 0, WorkBuffer, true);
+  f.StoredHeader = header;
+  f.HeaderKnown = true;
 }
 
 void ReadHeader(RecordFile& f) {
@@ -146,6 +157,12 @@ void ReadHeader(RecordFile& f) {
   Transfer(f, 0, WorkBuffer, false);
   FileHeader header;
   std::memcpy(&header, WorkBuffer, sizeof header);
+  f.StoredHeader = header;
+  // Bytes after the header (a damaged file) are for the next write-back to
+  // clear: the record is not as the program writes it.
+  f.HeaderKnown = f.RecordSize <= kWorkBufferSize &&
+                  std::all_of(WorkBuffer + kFileHeaderSize, WorkBuffer + f.RecordSize,
+                              [](uint8_t b) { return b == 0; });
   f.FirstFree = header.FirstFree;
   f.FreeCount = header.FreeCount;
   f.RootPage = header.RootPage;
@@ -183,6 +200,9 @@ void ClearRecordFile(RecordFile& f) {
   f.LastRecordRead = -1;
   f.IsOpen = false;
   f.ReadOnly = false;
+  f.Uncommitted = false;
+  f.HeaderKnown = false;
+  f.StoredHeader = {};
 }
 
 void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLock lock, bool only_new) {
@@ -199,6 +219,7 @@ void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLoc
   }
   EngineOk = true;
   f.IsOpen = true;
+  f.Uncommitted = true;
   if (const uint16_t error = SizeError(size)) FailOpen(f, error);
   f.FirstFree = -1;
   f.FreeCount = 0;
@@ -221,6 +242,7 @@ void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size, OpenMode 
   f.IsOpen = false;     // a short header read must not lead to a write-back
   ReadHeader(f);
   f.IsOpen = true;
+  f.Uncommitted = true;
   if (f.RecordSize != size) FailOpen(f, kErrDataRecordSize);
 }
 
@@ -236,8 +258,10 @@ void CloseDataFile(RecordFile& f) {
 void FlushDataFile(RecordFile& f) {
   if (!f.IsOpen || f.ReadOnly) return;
   WriteBackHeader(f);
+  if (!f.Uncommitted) return;
   EngineError = static_cast<uint16_t>(CommitFile(f.file));
   CheckIo(f, 0);
+  f.Uncommitted = false;
 }
 
 int32_t AllocateRecord(RecordFile& f) {

@@ -54,6 +54,14 @@ struct RecordFile {
   bool IsOpen = false;
   bool ReadOnly = false;  // opened for reading only: nothing is written back
   int32_t LastRecordRead = -1;  // for read-ahead: the record read last, -1 none
+  // Written since its last commit, or not committed since its open or
+  // create (what a run before left unwritten may wait in the system): a
+  // flush that finds nothing written since commits nothing.
+  bool Uncommitted = false;
+  // The header as record 0 holds it, once read or written: an unchanged
+  // header is not written again.
+  bool HeaderKnown = false;
+  FileHeader StoredHeader = {};
 
   RecordFile() = default;
   // Makes a write FreeRecord left pending for this file (see FreeRecord).
@@ -88,7 +96,8 @@ void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size, OpenMode 
 // Writes the header back and closes the file. Does nothing when not open.
 void CloseDataFile(RecordFile& f);
 
-// Writes the header back and commits the file to disk; it stays open.
+// Writes the header back and commits the file to disk; it stays open. A
+// file not written since its last commit is not committed again.
 void FlushDataFile(RecordFile& f);
 
 // Gives a record number for a new record: the head of the chain of freed
