@@ -17,8 +17,20 @@ and range of the pairs' ratios:
               process that reads the data file once (cat NAME.DBC): there
               the ratio is cat's speed over folixdb's, the goal above 0.25
               (export, list) and 0.5 (find)
+  startup     FOLIX started on the database (folix BENCH, Folix.def with
+              both message delays 0) against abook started on the same
+              clients (abook --datafile, the vCards converted), each in a
+              pseudo-terminal of 80 x 25 (TERM=xterm-256color) with its quit
+              key typed ahead ("0" for FOLIX, "q" for abook): the time from
+              the start until the main screen is on the terminal (FOLIX's
+              "Quit" of the main menu, abook's "q:quit")
+  startup-end the same runs, until the program has ended
+  startup-rss the peak resident memory (VmHWM, KiB) of each at its main
+              screen, in a run whose quit key is typed only once the screen
+              is there; the ratio is abook's over FOLIX's
 
-The vCard rows need abook and are skipped with a word where it is missing.
+The vCard and start-up rows need abook and are skipped with a word where it
+is missing.
 
 The SQL database is one table of the client's fields, RefNo unique, an index
 on the first 8 upper-cased characters of the name and one on the entry date,
@@ -26,8 +38,8 @@ synchronous=FULL, the import in one transaction, and a page cache of the
 size of folixdb's page buffer. The ratio is folixdb's speed over sqlite3's
 (sqlite3 time / folixdb time): above 1 folixdb is faster.
 
-  bench/user_bench.py [--folixdb PATH] [--sizes 1000,20000,65535] [--reps K]
-                      [--seed S]
+  bench/user_bench.py [--folixdb PATH] [--folix PATH] [--sizes 1000,20000,65535]
+                      [--reps K] [--seed S] [--rows ROW,...]
 
 The sqlite3 shell is needed (Debian package sqlite3); only this benchmark
 uses it.
@@ -35,7 +47,10 @@ uses it.
 
 import argparse
 import os
+import pty
 import random
+import select
+import struct
 import shutil
 import statistics
 import subprocess
@@ -129,6 +144,91 @@ def run(argv, cwd, stdin=None, stdout=None):
     return took
 
 
+def write_defaults(path, database):
+    """FOLIX's Folix.def with the built-in settings, `database` to start
+    with and both message delays 0."""
+    def text(value, size):
+        return bytes([len(value)]) + value.encode("ascii").ljust(size, b" ")
+    record = (text("UNKNOWN COMPANY" + " " * 30, 45) + text(database, 8) +
+              text("ITEMS", 8) + text("TRANS", 8) + text("DEFAULT.LST", 12) +
+              text(" " * 20, 20) + struct.pack("<HH", 0, 0) + bytes(5))
+    assert len(record) == 116
+    with open(path, "wb") as out:
+        out.write(record)
+
+
+def run_in_terminal(argv, cwd, marker, key, ahead):
+    """Runs `argv` in a pseudo-terminal of 80 x 25 and types `key`, at once
+    when `ahead`, else once `marker` is on the terminal. Returns the seconds
+    until `marker` came, the seconds until the program ended, and its peak
+    resident memory in KiB when `marker` came (0 when it had ended then)."""
+    start = time.perf_counter()
+    pid, fd = pty.fork()
+    if pid == 0:
+        try:
+            os.chdir(cwd)
+            os.set_inheritable(0, True)
+            import fcntl
+            import termios
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.execvpe(argv[0], argv, dict(os.environ, TERM="xterm-256color"))
+        finally:
+            os._exit(127)
+    if ahead:
+        os.write(fd, key)
+    seen, shown, peak = b"", None, 0
+    while True:
+        try:
+            ready, _, _ = select.select([fd], [], [], 30)
+            data = os.read(fd, 65536) if ready else b""
+        except OSError:  # the terminal's end: the program is gone
+            data = b""
+        if not data:
+            break
+        if shown is None:
+            seen = seen[-len(marker):] + data
+            if marker in seen:
+                shown = time.perf_counter() - start
+                try:
+                    with open("/proc/%d/status" % pid) as status:
+                        for line in status:
+                            if line.startswith("VmHWM:"):
+                                peak = int(line.split()[1])
+                except OSError:
+                    pass
+                if not ahead:
+                    os.write(fd, key)
+    _, code = os.waitpid(pid, 0)
+    ended = time.perf_counter() - start
+    os.close(fd)
+    if shown is None or code != 0:
+        sys.exit("user_bench: %s showed no %r or failed (status %d)" %
+                 (" ".join(argv), marker, code))
+    return shown, ended, peak
+
+
+def startup_round(folixdb, folix, fdir, sdir):
+    """FOLIX on BENCH and abook on the same clients started, each twice (the
+    key typed ahead, then after the screen): the start-up rows."""
+    vcf = os.path.join(sdir, "startup.vcf")
+    with open(vcf, "w") as out:
+        run([folixdb, "export", "BENCH", "--format", "vcard"], fdir, stdout=out)
+    book = os.path.join(sdir, "startup.book")
+    run(["abook", "--convert", "--informat", "vcard", "--infile", vcf,
+         "--outformat", "abook", "--outfile", book], sdir,
+        stdout=subprocess.DEVNULL)
+    write_defaults(os.path.join(fdir, "Folix.def"), "BENCH")
+    f = run_in_terminal([folix, "BENCH"], fdir, b"Quit", b"0", True)
+    s = run_in_terminal(["abook", "--datafile", book], fdir, b"q:quit", b"q",
+                        True)
+    f_rss = run_in_terminal([folix, "BENCH"], fdir, b"Quit", b"0", False)[2]
+    s_rss = run_in_terminal(["abook", "--datafile", book], fdir, b"q:quit",
+                            b"q", False)[2]
+    os.remove(os.path.join(fdir, "Folix.def"))
+    return {"startup": (f[0], s[0]), "startup-end": (f[1], s[1]),
+            "startup-rss": (f_rss, s_rss)}
+
+
 def run_script(cwd, script):
     """Runs `script` in the sqlite3 shell on clients.db; its time."""
     path = os.path.join(cwd, "script.sql")
@@ -143,7 +243,7 @@ def clear(dirname):
         os.remove(os.path.join(dirname, name))
 
 
-def one_round(folixdb, csv, fdir, sdir):
+def one_round(folixdb, folix, csv, fdir, sdir):
     """One import, export and rebuild on each side: their times."""
     clear(fdir)
     clear(sdir)
@@ -175,6 +275,8 @@ def one_round(folixdb, csv, fdir, sdir):
                    "RefNo, EntryDate, rowid) FROM client ORDER BY "
                    "substr(upper(Name), 1, 8), rowid;\n")
     times["list"] = (f, s)
+    if shutil.which("abook") is not None:
+        times.update(startup_round(folixdb, folix, fdir, sdir))
     dbc = os.path.join(fdir, "BENCH.DBC")
     for row, argv in (("floor-export", ["export", "BENCH", "--order", "name"]),
                       ("floor-list", ["list", "BENCH", "--sort", "name"]),
@@ -208,11 +310,16 @@ def one_round(folixdb, csv, fdir, sdir):
 
 
 ROWS = ("import", "export", "rebuild", "find", "list", "vcard-in",
-        "vcard-out", "floor-export", "floor-list", "floor-find")
+        "vcard-out", "floor-export", "floor-list", "floor-find", "startup",
+        "startup-end", "startup-rss")
 ANCHOR = {row: "sqlite3" for row in ROWS}
 ANCHOR.update({"vcard-in": "abook", "vcard-out": "abook",
                "floor-export": "cat", "floor-list": "cat",
-               "floor-find": "cat"})
+               "floor-find": "cat", "startup": "abook", "startup-end": "abook",
+               "startup-rss": "abook"})
+PROGRAM = {row: "folixdb" for row in ROWS}
+PROGRAM.update({"startup": "folix", "startup-end": "folix",
+                "startup-rss": "folix"})
 
 
 def main():
@@ -220,6 +327,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p.add_argument("--folixdb",
                    default=os.path.join(here, "..", "build-bench", "folixdb"))
+    p.add_argument("--folix", help="FOLIX itself (default: beside folixdb)")
     p.add_argument("--sizes", default="1000,20000,65535")
     p.add_argument("--reps", type=int, default=5)
     p.add_argument("--seed", type=int, default=1989)
@@ -231,6 +339,10 @@ def main():
     if not os.access(folixdb, os.X_OK):
         sys.exit("user_bench: no folixdb at %s (build it in Release, see "
                  "README)" % folixdb)
+    folix = os.path.abspath(args.folix or
+                            os.path.join(os.path.dirname(folixdb), "folix"))
+    if not os.access(folix, os.X_OK):
+        sys.exit("user_bench: no folix at %s" % folix)
     sizes = [int(s) for s in args.sizes.split(",")]
     if args.reps < 1 or any(not 1 <= n <= 65535 for n in sizes):
         sys.exit("user_bench: --reps >= 1, sizes from 1 to 65535")
@@ -242,19 +354,21 @@ def main():
             sdir = os.path.join(tmp, "sqlite")
             os.makedirs(fdir, exist_ok=True)
             os.makedirs(sdir, exist_ok=True)
-            rounds = [one_round(folixdb, csv, fdir, sdir)
+            rounds = [one_round(folixdb, folix, csv, fdir, sdir)
                       for _ in range(args.reps)]
             if shutil.which("abook") is None:
-                print("vcard-in, vcard-out: skipped, abook is not installed",
-                      flush=True)
+                print("vcard-in, vcard-out, startup: skipped, abook is not "
+                      "installed", flush=True)
             for row in ROWS:
                 if row not in rounds[0]:
                     continue
                 f = statistics.median(r[row][0] for r in rounds)
                 s = statistics.median(r[row][1] for r in rounds)
                 ratios = [r[row][1] / r[row][0] for r in rounds]
-                print("%-12s N=%d: folixdb %.3f s, %s %.3f s, ratio %.2f "
-                      "(%.2f..%.2f)" % (row, n, f, ANCHOR[row], s,
+                unit = "KiB" if row == "startup-rss" else "s"
+                print("%-12s N=%d: %s %.3f %s, %s %.3f %s, ratio %.2f "
+                      "(%.2f..%.2f)" % (row, n, PROGRAM[row], f, unit,
+                                        ANCHOR[row], s, unit,
                                         statistics.median(ratios),
                                         min(ratios), max(ratios)),
                       flush=True)

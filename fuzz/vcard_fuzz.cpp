@@ -1,7 +1,8 @@
 // vCards from the input: read, each card that fits stored as a client, the
 // clients written as vCards and read again. Nothing may crash or touch
 // memory out of bounds; a database that fails the check, or a written card
-// that the reader does not take back as one card that fits, stops the run.
+// that the reader does not take back as one card that fits, with its name,
+// RefNo and phones as they were, stops the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,9 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.size() != 1) std::abort();
     const CardClient back = CardToClient(again[0]);
     if (!back.errors.empty()) std::abort();  // written, and not taken back
-    // The name and RefNo always come back as they were written.
-    if (FieldText(back.record, ClientField::kName) != FieldText(record, ClientField::kName)) std::abort();
-    if (FieldText(back.record, ClientField::kRefNo) != FieldText(record, ClientField::kRefNo)) std::abort();
+    // The name, the RefNo and the phones always come back as they were
+    // written (a number kept in the remarks stays there).
+    for (ClientField f : {ClientField::kName, ClientField::kRefNo, ClientField::kBusinessPhone,
+                          ClientField::kFaxPhone, ClientField::kHomePhone}) {
+      if (FieldText(back.record, f) != FieldText(record, f)) std::abort();
+    }
   }
   return 0;
 }

@@ -103,6 +103,10 @@ std::string PastedFieldText(std::string_view utf8) {
 
 FieldTextFault FieldTextFromUtf8(std::string_view utf8, std::string* out, size_t* bad_offset,
                                  std::string* replaced) {
+  if (PrintableAsciiRun(utf8) == utf8.size()) {  // most text: nothing to compose or map
+    out->assign(utf8);
+    return FieldTextFault::kNone;
+  }
   const std::string composed = ComposeUtf8(utf8);
   out->clear();
   size_t pos = 0;

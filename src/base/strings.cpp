@@ -106,6 +106,14 @@ std::string FormatRefNo(std::string_view value) {
   return refno;
 }
 
+bool SameUpperCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
+  }
+  return true;
+}
+
 std::string LowerCaseAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) {

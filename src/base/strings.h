@@ -35,6 +35,10 @@ constexpr Char UpperCaseChar(Char c) {
   return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c;
 }
 
+// True when `a` and `b` are the same after UpperCase: letters a-z taken as
+// A-Z, every other byte as it is.
+bool SameUpperCase(std::string_view a, std::string_view b);
+
 // True when every character of `s` is a space; the empty string is blank.
 bool IsBlank(std::string_view s);
 

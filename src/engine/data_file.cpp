@@ -132,6 +132,7 @@ int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create
                      : only_new ? CreateNewFile(f.file, dos_size, mode.lock)
                                 : RewriteFile(f.file, dos_size, mode.lock);
   f.ReadOnly = !create && mode.read_only;
+  f.HeaderStored = false;
   ReadAheadForget(f);
   return result;
 }
@@ -143,30 +144,31 @@ void WriteBackHeader(RecordFile& f) {
   std::memcpy(WorkBuffer, &header, sizeof header);
   // An unchanged header is not written; a write that waits (FreeRecord) is
   // made all the same, as the header's write would have made it.
-  if (f.HeaderKnown && std::memcmp(&header, &f.StoredHeader, sizeof header) == 0) {
+  if (f.HeaderStored && std::memcmp(&header, &f.StoredHeader, sizeof header) == 0) {
     WritePending();
     return;
   }
   Transfer(f, 0, WorkBuffer, true);
   f.StoredHeader = header;
-  f.HeaderKnown = true;
+  f.HeaderStored = true;
 }
 
 void ReadHeader(RecordFile& f) {
   EnsureEngine();
+  const uint16_t read_size = f.RecordSize;  // what Transfer reads
   Transfer(f, 0, WorkBuffer, false);
   FileHeader header;
   std::memcpy(&header, WorkBuffer, sizeof header);
-  f.StoredHeader = header;
-  // Bytes after the header (a damaged file) are for the next write-back to
-  // clear: the record is not as the program writes it.
-  f.HeaderKnown = f.RecordSize <= kWorkBufferSize &&
-                  std::all_of(WorkBuffer + kFileHeaderSize, WorkBuffer + f.RecordSize,
-                              [](uint8_t b) { return b == 0; });
   f.FirstFree = header.FirstFree;
   f.FreeCount = header.FreeCount;
   f.RootPage = header.RootPage;
   f.RecordSize = header.RecordSize;
+  // Known only for a record 0 as a write-back leaves it, zeros after the
+  // header: other bytes there are mended by the next write-back.
+  f.StoredHeader = header;
+  f.HeaderStored = read_size >= sizeof header &&
+                   std::all_of(WorkBuffer + sizeof header, WorkBuffer + read_size,
+                               [](uint8_t b) { return b == 0; });
   int64_t records = 0;
   EngineError = static_cast<uint16_t>(FileSizeRecords(f.file, &records));
   CheckIo(f, 0);
@@ -200,9 +202,8 @@ void ClearRecordFile(RecordFile& f) {
   f.LastRecordRead = -1;
   f.IsOpen = false;
   f.ReadOnly = false;
+  f.HeaderStored = false;
   f.Uncommitted = false;
-  f.HeaderKnown = false;
-  f.StoredHeader = {};
 }
 
 void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLock lock, bool only_new) {

@@ -54,14 +54,15 @@ struct RecordFile {
   bool IsOpen = false;
   bool ReadOnly = false;  // opened for reading only: nothing is written back
   int32_t LastRecordRead = -1;  // for read-ahead: the record read last, -1 none
+  // The header record 0 holds, as read or written last (when known), so
+  // that a write-back of the same header writes nothing: a session that
+  // changed nothing leaves the file as it found it.
+  FileHeader StoredHeader{};
+  bool HeaderStored = false;
   // Written since its last commit, or not committed since its open or
   // create (what a run before left unwritten may wait in the system): a
   // flush that finds nothing written since commits nothing.
   bool Uncommitted = false;
-  // The header as record 0 holds it, once read or written: an unchanged
-  // header is not written again.
-  bool HeaderKnown = false;
-  FileHeader StoredHeader = {};
 
   RecordFile() = default;
   // Makes a write FreeRecord left pending for this file (see FreeRecord).

@@ -20,7 +20,7 @@ int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create
                 OpenMode mode = {}, bool only_new = false);
 
 // Writes the in-memory header into record 0 (the work buffer cleared, the
-// 14 header bytes at its start).
+// 14 header bytes at its start), unless record 0 holds that header already.
 void WriteBackHeader(RecordFile& f);
 
 // Reads record 0 into the work buffer, takes the header fields from it and

@@ -149,16 +149,16 @@ bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
 // One field's stored text from its UTF-8 column text; false with `error`.
 bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
                 std::string* error) {
-  const std::string name = ClientFieldName(field);
+  const char* const name = ClientFieldName(field);
   std::string text;
   switch (FieldTextFromUtf8(utf8, &text)) {
     case FieldTextFault::kNone: break;
-    case FieldTextFault::kNotUtf8: *error = name + " is not valid UTF-8 text"; return false;
+    case FieldTextFault::kNotUtf8: *error = std::string(name) + " is not valid UTF-8 text"; return false;
     case FieldTextFault::kNoCodePageForm:
-      *error = name + " holds a character without a code page 437 form";
+      *error = std::string(name) + " holds a character without a code page 437 form";
       return false;
     case FieldTextFault::kControl:
-      *error = name + " holds the picture of a control character (code page 437 below 32 or "
+      *error = std::string(name) + " holds the picture of a control character (code page 437 below 32 or "
                       "127), which no field takes";
       return false;
   }
@@ -191,7 +191,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
     case ClientField::kFaxPhone:
     case ClientField::kHomePhone:
       if (!PhoneDigits(text, field, value)) {
-        *error = name + " '" + ShownText(utf8) + "' fits neither its " +
+        *error = std::string(name) + " '" + ShownText(utf8) + "' fits neither its " +
                  std::to_string(ClientFieldCapacity(field)) +
                  " digit positions nor the form " + PhoneMask(field);
         return false;
@@ -199,7 +199,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
       break;
     default:
       if (text.size() > ClientFieldCapacity(field)) {
-        *error = name + " is " + std::to_string(text.size()) +
+        *error = std::string(name) + " is " + std::to_string(text.size()) +
                  " characters long, longer than its " +
                  std::to_string(ClientFieldCapacity(field));
         return false;
@@ -274,6 +274,11 @@ void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
 
 }  // namespace
 
+std::string FieldTextError(ClientField field, const std::string& utf8) {
+  std::string value, error;
+  return FieldValue(field, utf8, &value, &error) ? "" : error;
+}
+
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {
   if (row.size() != map.field_of_column.size()) {
@@ -346,6 +351,8 @@ std::string RowField(const ClientRecord& record, ClientField field) {
   text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
   uint32_t n = 0;
   if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return std::to_string(n);
+  // Printable ASCII (most text) is the same in UTF-8.
+  if (PrintableAsciiRun(text) == text.size()) return std::string(text);
   // A control byte a damaged file holds is written as what import takes.
   std::string shown(text);
   for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));

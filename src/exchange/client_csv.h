@@ -45,6 +45,10 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error,
                  std::vector<std::string>* left_out = nullptr);
 
+// Why RowToRecord refuses `utf8` as the text of `field` (the same words),
+// "" when the field takes it.
+std::string FieldTextError(ClientField field, const std::string& utf8);
+
 // A text as an error message quotes it: control characters (a hostile
 // file's terminal escapes, NULs, line ends) and bytes that are no UTF-8 as
 // '?', and cut after at most `max_bytes` bytes at a character boundary

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <set>
 
 #include "base/cp437.h"
 #include "base/nearest_pc.h"
@@ -17,8 +16,11 @@
 namespace folix {
 namespace {
 
+using std::string_view_literals::operator""sv;
+
 constexpr char kUidPrefix[] = "folix-refno-";
 constexpr char kEntryDateProperty[] = "X-FOLIX-ENTRYDATE";
+constexpr char kProductId[] = "-//FOLIX//folixdb//EN";
 
 bool AllOf(std::string_view s, bool (*test)(char)) {
   return std::all_of(s.begin(), s.end(), test);
@@ -34,22 +36,12 @@ std::string Trim(std::string_view s) {
 
 // ---- writing ---------------------------------------------------------
 
-// The TEL value of a stored phone (its digit positions), with `*uri` telling
-// whether it is a tel: URI; "" for a number that is all blank.
-std::string TelValue(std::string_view stored, ClientField field, bool* uri) {
-  const std::string display = PhoneDisplayText(stored, field, uri);
-  if (!*uri) return display;
-  const size_t x = display.find(" x");
-  if (x == std::string::npos) return "tel:" + display;
-  return "tel:" + display.substr(0, x) + ";ext=" + display.substr(x + 2);
-}
-
 // Writes the content lines of one card in vCard 4.0 or 3.0.
 class CardWriter {
  public:
-  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) {}
+  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) { out_.reserve(512); }
 
-  void Line(const std::string& line) { out_ += FoldLine(line); }
+  void Line(std::string_view line) { AppendFoldedLine(line, &out_); }
 
   // A phone field: TYPE=work, fax or home.
   void Phone(const ClientRecord& record, ClientField field, const char* type) {
@@ -60,11 +52,19 @@ class CardWriter {
       Line(std::string("TEL;TYPE=") + types + ":" + EscapeTextValue(value));
       return;
     }
+    // A tel: URI ("tel:416-555-1234;ext=12"), or text for digits that no
+    // URI can hold.
     bool uri = false;
-    const std::string value = TelValue(FieldText(record, field), field, &uri);
-    if (value.empty()) return;
-    Line(std::string("TEL;VALUE=") + (uri ? "uri" : "text") + ";TYPE=" + type + ":" +
-         (uri ? value : EscapeTextValue(value)));
+    const std::string display = PhoneDisplayText(FieldText(record, field), field, &uri);
+    if (display.empty()) return;
+    std::string line;
+    line.reserve(64);
+    line.append(uri ? "TEL;VALUE=uri;TYPE=" : "TEL;VALUE=text;TYPE=").append(type).append(":");
+    const size_t x = uri ? display.find(" x") : std::string::npos;
+    if (!uri) line.append(EscapeTextValue(display));
+    else if (x == std::string::npos) line.append("tel:").append(display);
+    else line.append("tel:").append(display, 0, x).append(";ext=").append(display, x + 2);
+    Line(line);
   }
 
   // An e-mail address or a number kept in a remark line.
@@ -93,7 +93,7 @@ std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& o
   CardWriter w(options);
   w.Line("BEGIN:VCARD");
   w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
-  w.Line("PRODID:-//FOLIX//folixdb//EN");
+  w.Line(std::string("PRODID:") + kProductId);
   const std::string uid = !options.uid.empty()
                               ? options.uid
                               : (field(ClientField::kRefNo).empty()
@@ -179,11 +179,13 @@ std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sep)
 // ex:12"), or false with `error`.
 bool PhoneText(const std::string& text, ClientField field, std::string* out, std::string* error) {
   std::string value = Trim(text);
-  if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
-  const std::string name = ClientFieldName(field);
+  std::string lower = LowerCaseAscii(value);
+  if (lower.rfind("tel:", 0) == 0) {
+    value.erase(0, 4);
+    lower.erase(0, 4);
+  }
   // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
   std::string main = value, ext;
-  const std::string lower = LowerCaseAscii(value);
   size_t mark = lower.find(";ext=");
   if (mark != std::string::npos) {
     ext = value.substr(mark + 5);
@@ -212,23 +214,14 @@ bool PhoneText(const std::string& text, ClientField field, std::string* out, std
   const bool ext_ok = AllOf(ext, IsDigit) && ext.size() <= 5 &&
                       (ext.empty() || field == ClientField::kBusinessPhone);
   if (digits.size() != 10 || !ext_ok) {
-    *error = name + " '" + ShownText(text) + "' is not a number of 7 or 10 digits" +
+    *error = std::string(ClientFieldName(field)) + " '" + ShownText(text) + "' is not a number of 7 or 10 digits" +
              (field == ClientField::kBusinessPhone ? " with an extension of up to 5"
                                                    : " (without an extension)");
     return false;
   }
-  *out = digits.substr(0, 3) + "-" + digits.substr(3, 3) + "-" + digits.substr(6);
-  if (!ext.empty()) *out += " ex:" + ext;
+  out->assign(digits, 0, 3).append("-").append(digits, 3, 3).append("-").append(digits, 6);
+  if (!ext.empty()) out->append(" ex:").append(ext);
   return true;
-}
-
-// Checks one field's text as the CSV import does; "" when it fits.
-std::string FieldError(ClientField field, const std::string& text) {
-  ColumnMap map;
-  map.field_of_column = {static_cast<int>(field)};
-  ClientRecord scratch;
-  std::string error;
-  return RowToRecord(map, {text}, &scratch, &error) ? "" : error;
 }
 
 // The rank of a TEL for the business phone: lower is better.
@@ -245,9 +238,17 @@ ClientField TelField(const VcardProperty& p) {
   return ClientField::kBusinessPhone;
 }
 
+// True for a card FOLIX wrote: its PRODID is ours.
+bool OwnCard(const VcardCard& card) {
+  return std::any_of(card.properties.begin(), card.properties.end(), [](const VcardProperty& p) {
+    return p.name == "PRODID"sv && Trim(UnescapeText(p.value)) == kProductId;
+  });
+}
+
 class CardReader {
  public:
-  explicit CardReader(const VcardCard& card) : card_(card) {}
+  explicit CardReader(const VcardCard& card)
+      : card_(card), own_card_(OwnCard(card)), taken_(card.properties.size()) {}
 
   CardClient Read() {
     if (!card_.ended) Error(card_.line, "the card has no END:VCARD");
@@ -267,10 +268,13 @@ class CardReader {
     WrapLongNote();
     TakeEntryDate();
     for (const VcardProperty& p : card_.properties) {
-      if (!taken_.count(&p) && !Silent(p) && !Binary(p)) NotKept(p.name);
+      if (!taken_[&p - card_.properties.data()] && !Silent(p) && !Binary(p)) NotKept(p.name);
     }
-    Fit();
-    Build();
+    if (!BuildWhole()) {
+      Fit();
+      Build();
+    }
+    if (!replaced_.empty()) result_.changed.push_back("written with the nearest PC letters for " + replaced_);
     return std::move(result_);
   }
 
@@ -300,6 +304,9 @@ class CardReader {
            std::any_of(std::begin(kBinary), std::end(kBinary), [&](const char* b) { return p.name == b; });
   }
 
+  // Notes that the record holds property `p` (one of the card's).
+  void Take(const VcardProperty* p) { taken_[p - card_.properties.data()] = true; }
+
   void Error(int line, const std::string& reason) {
     result_.errors.push_back("line " + std::to_string(line) + ": " + reason);
   }
@@ -310,13 +317,13 @@ class CardReader {
 
   // The first readable property named `name` (and passing `test`).
   template <typename Test>
-  const VcardProperty* First(const char* name, Test test) const {
+  const VcardProperty* First(std::string_view name, Test test) const {
     for (const VcardProperty& p : card_.properties) {
       if (p.name == name && p.problem.empty() && test(p)) return &p;
     }
     return nullptr;
   }
-  const VcardProperty* First(const char* name) const {
+  const VcardProperty* First(std::string_view name) const {
     return First(name, [](const VcardProperty&) { return true; });
   }
 
@@ -351,7 +358,7 @@ class CardReader {
       name = company;
       from = org;
       person_ = OneLine(person);
-      if (fn != nullptr) taken_.insert(fn);
+      if (fn != nullptr) Take(fn);
     } else if (fn != nullptr) {
       name = UnescapeText(fn->value);
       from = fn;
@@ -363,7 +370,7 @@ class CardReader {
       from = n;
     }
     if (from == nullptr) return;
-    taken_.insert(from);
+    Take(from);
     // More of the organisation than the name (a department) has no field.
     if (org != nullptr && JoinNonEmpty(SplitComponents(org->value), ", ") != Trim(name) &&
         !JoinNonEmpty(SplitComponents(org->value), ", ").empty()) {
@@ -387,14 +394,17 @@ class CardReader {
   }
 
   // The phone fields from the TELs, best first; a TEL that fits none, or
-  // finds its field taken, is kept as a remark item.
+  // finds its field taken, is kept as a remark item. FOLIX's own cards
+  // give each phone field its type (work, fax, home): there any other TEL
+  // is a remark line written out, and goes back to the remarks as it was.
   void TakePhones() {
     std::vector<const VcardProperty*> candidates[kClientFieldCount];
     std::vector<const VcardProperty*> cells;
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL" || !p.problem.empty()) continue;
-      taken_.insert(&p);
-      if (HasType(p, "cell") && !HasType(p, "fax")) cells.push_back(&p);
+      if (p.name != "TEL"sv || !p.problem.empty()) continue;
+      Take(&p);
+      if (own_card_ && !HasType(p, "work") && !HasType(p, "fax") && !HasType(p, "home")) continue;
+      if (IsCell(p)) cells.push_back(&p);
       else candidates[static_cast<int>(TelField(p))].push_back(&p);
     }
     auto& business = candidates[static_cast<int>(ClientField::kBusinessPhone)];
@@ -403,33 +413,35 @@ class CardReader {
                        return BusinessRank(*a) < BusinessRank(*b);
                      });
     const bool cell_may_be_business = business.empty();
-    std::set<const VcardProperty*> placed;
+    std::vector<const VcardProperty*> placed;
     for (ClientField f : {ClientField::kBusinessPhone, ClientField::kFaxPhone, ClientField::kHomePhone}) {
-      std::vector<const VcardProperty*> list = candidates[static_cast<int>(f)];
-      if (f == ClientField::kBusinessPhone && cell_may_be_business) list = cells;
+      const std::vector<const VcardProperty*>& list =
+          f == ClientField::kBusinessPhone && cell_may_be_business ? cells : candidates[static_cast<int>(f)];
       for (const VcardProperty* p : list) {
         std::string text;
         if (!PhoneFits(*p, f, &text)) continue;
         fields_.Set(f, text, p->line);
-        placed.insert(p);
+        placed.push_back(p);
         break;
       }
     }
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL" || !p.problem.empty() || placed.count(&p)) continue;
+      if (p.name != "TEL"sv || !p.problem.empty() ||
+          std::find(placed.begin(), placed.end(), &p) != placed.end()) continue;
       std::string value = Trim(OneLine(UnescapeText(p.value)));
       if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
       if (value.empty()) continue;
-      const bool cell = std::find(cells.begin(), cells.end(), &p) != cells.end();
       items_.push_back({&p - card_.properties.data(), p.line,
-                        RemarkItem{cell ? RemarkKind::kMobile : RemarkKind::kTel, value}});
+                        RemarkItem{IsCell(p) ? RemarkKind::kMobile : RemarkKind::kTel, value}});
     }
   }
+
+  static bool IsCell(const VcardProperty& p) { return HasType(p, "cell") && !HasType(p, "fax"); }
 
   // The text of field `f` from a TEL, when its number fits the field.
   static bool PhoneFits(const VcardProperty& p, ClientField f, std::string* text) {
     const std::string value = UnescapeText(p.value);
-    if (value.size() > 3 && value[3] == '-' && FieldError(f, value).empty()) {
+    if (value.size() > 3 && value[3] == '-' && FieldTextError(f, value).empty()) {
       *text = value;  // along the entry mask, as written by the export
       return true;
     }
@@ -440,8 +452,8 @@ class CardReader {
   // Every EMAIL as a remark item.
   void TakeEmails() {
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "EMAIL" || !p.problem.empty()) continue;
-      taken_.insert(&p);
+      if (p.name != "EMAIL"sv || !p.problem.empty()) continue;
+      Take(&p);
       std::string value = Trim(OneLine(UnescapeText(p.value)));
       if (LowerCaseAscii(value).rfind("mailto:", 0) == 0) value = value.substr(7);
       if (!value.empty()) {
@@ -465,7 +477,7 @@ class CardReader {
     std::vector<RemarkItem> items;
     for (const CardItem& i : items_) items.push_back(i.item);
     result_.left_out = PlaceRemarkItems(items, &remarks, [](const std::string& line) {
-      return FieldError(ClientField::kRemarks1, line).empty();
+      return FieldTextError(ClientField::kRemarks1, line).empty();
     });
     for (size_t r = 0; r < remarks.size(); ++r) {
       const auto& v = fields_.value[static_cast<int>(remark_fields[r])];
@@ -483,9 +495,9 @@ class CardReader {
     const VcardProperty* adr = First("ADR", [](const VcardProperty& p) { return HasType(p, "work"); });
     if (adr == nullptr) adr = First("ADR");
     if (adr == nullptr) return;
-    taken_.insert(adr);
+    Take(adr);
     for (const VcardProperty& p : card_.properties) {
-      if (p.name == "ADR" && &p != adr) NotKept("ADR");
+      if (p.name == "ADR"sv && &p != adr) NotKept("ADR");
     }
     std::vector<std::string> c = SplitComponents(adr->value);
     c.resize(7);
@@ -519,9 +531,9 @@ class CardReader {
     if (rel == nullptr) rel = First("RELATED", text);
     if (rel == nullptr) rel = First("X-ABRELATEDNAMES");
     const VcardProperty* title = First("TITLE");
-    if (title != nullptr) taken_.insert(title);
+    if (title != nullptr) Take(title);
     if (rel != nullptr) {
-      taken_.insert(rel);
+      Take(rel);
       fields_.Set(ClientField::kContact, OneLine(UnescapeText(rel->value)), rel->line);
       return;
     }
@@ -535,8 +547,8 @@ class CardReader {
     std::vector<std::string> lines;
     int line = 0;
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "NOTE" || !p.problem.empty()) continue;
-      taken_.insert(&p);
+      if (p.name != "NOTE"sv || !p.problem.empty()) continue;
+      Take(&p);
       if (line == 0) line = p.line;
       std::string note = UnescapeText(p.value);
       size_t start = 0;
@@ -550,7 +562,7 @@ class CardReader {
     }
     while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
     bool fit = lines.size() <= 3;
-    for (const std::string& l : lines) fit = fit && FieldError(ClientField::kRemarks1, l).empty();
+    for (const std::string& l : lines) fit = fit && FieldTextError(ClientField::kRemarks1, l).empty();
     if (!fit && NearestPcLength(JoinNonEmpty(lines, " ")) != std::string::npos) {
       // Longer than the remark lines take line by line: wrapped at blanks
       // over the lines the remark items leave free.
@@ -594,7 +606,7 @@ class CardReader {
   void TakeEntryDate() {
     const VcardProperty* date = First(kEntryDateProperty);
     if (date == nullptr) return;
-    taken_.insert(date);
+    Take(date);
     fields_.Set(ClientField::kEntryDate, Trim(UnescapeText(date->value)), date->line);
   }
 
@@ -607,7 +619,7 @@ class CardReader {
       if (!fields_.value[f]) continue;
       const ClientField field = static_cast<ClientField>(f);
       std::string& text = fields_.value[f]->first;
-      if (field == ClientField::kRefNo || FieldError(field, text).empty()) continue;
+      if (field == ClientField::kRefNo || FieldTextError(field, text).empty()) continue;
       if (field == ClientField::kEntryDate) {
         result_.changed.push_back("EntryDate '" + ShownText(text) + "' is not a date that exists; left blank");
         text.clear();
@@ -628,17 +640,16 @@ class CardReader {
       }
       text = Cp437ToUtf8(pc);
     }
-    if (!replaced_.empty()) result_.changed.push_back("written with the nearest PC letters for " + replaced_);
   }
 
   // Adds each character of `chars` (UTF-8) to those named as written with
   // their nearest PC letters, once each.
   void AddReplaced(const std::string& chars) { AddReplacedCharacters(chars, &replaced_); }
 
-  // Checks every field and builds the record: the whole row at once, and
-  // only when that fails (or the card has problems) each field alone, so
-  // that each refusal names its field's line.
-  void Build() {
+  // Builds the record from the texts as they stand, when the card has no
+  // problem and every field takes its text (then Fit would change nothing).
+  bool BuildWhole() {
+    if (!result_.errors.empty()) return false;
     ColumnMap map;
     std::vector<std::string> row;
     for (int f = 0; f < kClientFieldCount; ++f) {
@@ -646,13 +657,20 @@ class CardReader {
       map.field_of_column.push_back(f);
       row.push_back(fields_.value[f]->first);
     }
-    std::string error;
-    if (result_.errors.empty() && RowToRecord(map, row, &result_.record, &error)) return;
+    return RowToRecord(map, row, &result_.record, &whole_error_);
+  }
+
+  // Checks every field and builds the record: the whole row at once, and
+  // only when that fails (or the card has problems) each field alone, so
+  // that each refusal names its field's line.
+  void Build() {
+    if (BuildWhole()) return;
+    const std::string error = whole_error_;
     const bool card_fine = result_.errors.empty();
     for (int f = 0; f < kClientFieldCount; ++f) {
       if (!fields_.value[f]) continue;
       const auto& [text, line] = *fields_.value[f];
-      const std::string field_error = FieldError(static_cast<ClientField>(f), text);
+      const std::string field_error = FieldTextError(static_cast<ClientField>(f), text);
       if (!field_error.empty()) Error(line, field_error);
     }
     if (card_fine && result_.errors.empty()) Error(card_.line, error);
@@ -666,14 +684,16 @@ class CardReader {
   };
 
   const VcardCard& card_;
+  const bool own_card_;  // written by FOLIX
   std::vector<CardItem> items_;
   CardClient result_;
   CardFields fields_;
-  std::set<const VcardProperty*> taken_;
+  std::vector<bool> taken_;  // by property: what the record holds of it
   std::string person_;     // the person of a card whose name is its company
   std::string long_note_;  // a NOTE for wrapping over the free remark lines
   int note_line_ = 0;
   std::string replaced_;   // characters written as their nearest PC letters
+  std::string whole_error_;  // why BuildWhole failed
 };
 
 }  // namespace

@@ -39,7 +39,10 @@
 // NOTE's: every EMAIL as "Email: ...", a TEL of TYPE=cell as "Mobile: ..."
 // (unless, as the only number of the card that fits, it is the business
 // phone), any other TEL that fits no phone field or finds it taken as
-// "Tel: ...", in the order of the card.
+// "Tel: ...", in the order of the card. In FOLIX's own cards (PRODID
+// "-//FOLIX//folixdb//EN") only a TEL of TYPE work, fax or home is a phone
+// field: any other is the remark line it was written from, and goes back
+// to the remarks (a second home number stays "Tel: ...").
 #ifndef FOLIX_EXCHANGE_CLIENT_VCARD_H_
 #define FOLIX_EXCHANGE_CLIENT_VCARD_H_
 

@@ -37,9 +37,9 @@ std::string RemarkItemLine(const RemarkItem& item) {
 
 bool ReadRemarkItem(std::string_view line, RemarkItem* item) {
   for (const KindName& k : kKinds) {
-    const std::string label = std::string(k.label) + ":";
-    if (!StartsWithLabel(line, label)) continue;
-    std::string_view value = line.substr(label.size());
+    const std::string_view label = k.label;
+    if (!StartsWithLabel(line, label) || line.size() == label.size() || line[label.size()] != ':') continue;
+    std::string_view value = line.substr(label.size() + 1);
     const size_t first = value.find_first_not_of(" \t");
     if (first == std::string_view::npos) return false;
     value = value.substr(first, value.find_last_not_of(" \t") - first + 1);

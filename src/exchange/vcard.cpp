@@ -2,6 +2,7 @@
 #include "exchange/vcard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "base/cp437.h"
@@ -30,13 +31,20 @@ size_t ValueColon(std::string_view line) {
 
 // True when the line's name and parameters ask for quoted-printable.
 bool IsQuotedPrintable(std::string_view line) {
-  return UpperText(line.substr(0, ValueColon(line))).find("QUOTED-PRINTABLE") !=
-         std::string::npos;
+  constexpr std::string_view kMark = "QUOTED-PRINTABLE";
+  const std::string_view head = line.substr(0, ValueColon(line));
+  for (size_t i = 0; i + kMark.size() <= head.size(); ++i) {
+    if (SameUpperCase(head.substr(i, kMark.size()), kMark)) return true;
+  }
+  return false;
 }
 
 // True for an END:VCARD line, which a stray '=' at the end of a
 // quoted-printable value must not swallow.
-bool IsCardEnd(std::string_view line) { return UpperText(line).rfind("END:VCARD", 0) == 0; }
+bool IsCardEnd(std::string_view line) {
+  constexpr std::string_view kEnd = "END:VCARD";
+  return SameUpperCase(line.substr(0, kEnd.size()), kEnd);
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -63,12 +71,22 @@ std::string DecodeQuotedPrintable(std::string_view in) {
   return out;
 }
 
+// The value of the first parameter `name` of `prop`, or null.
+const std::string* FirstParam(const VcardProperty& prop, std::string_view name) {
+  for (const auto& [n, value] : prop.params) {
+    if (n == name) return &value;
+  }
+  return nullptr;
+}
+
 // The value of `prop` from its raw text: quoted-printable and CHARSET.
 void DecodeValue(std::string_view raw, VcardProperty* prop) {
-  std::string bytes = UpperText(ParamValue(*prop, "ENCODING")) == "QUOTED-PRINTABLE"
+  const std::string* encoding_param = FirstParam(*prop, "ENCODING");
+  std::string bytes = encoding_param != nullptr && SameUpperCase(*encoding_param, "QUOTED-PRINTABLE")
                           ? DecodeQuotedPrintable(raw)
                           : std::string(raw);
-  const std::string charset = UpperText(ParamValue(*prop, "CHARSET"));
+  const std::string* charset_param = FirstParam(*prop, "CHARSET");
+  const std::string charset = charset_param != nullptr ? UpperText(*charset_param) : "";
   if (charset.empty() || charset == "UTF-8" || charset == "UTF8") {
     prop->value = std::move(bytes);
     return;
@@ -127,7 +145,7 @@ bool ParseProperty(std::string_view line, VcardProperty* prop) {
   return true;
 }
 
-bool IsCardMark(const VcardProperty& prop, const char* name) {
+bool IsCardMark(const VcardProperty& prop, std::string_view name) {
   if (prop.name != name) return false;
   std::string v = UpperText(prop.value);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
@@ -135,6 +153,20 @@ bool IsCardMark(const VcardProperty& prop, const char* name) {
 }
 
 }  // namespace
+
+bool VcardReader::Fill() {
+  if (chunk_pos_ < chunk_.size()) return true;
+  std::streambuf* buf = in_.rdbuf();
+  chunk_.clear();
+  chunk_pos_ = 0;
+  if (buf->sgetc() == std::char_traits<char>::eof()) return false;
+  // What the stream holds already (at least the byte just seen), so that a
+  // pipe is read as it comes.
+  const std::streamsize ready = std::clamp<std::streamsize>(buf->in_avail(), 1, kChunk);
+  chunk_.resize(static_cast<size_t>(ready));
+  chunk_.resize(static_cast<size_t>(std::max<std::streamsize>(buf->sgetn(chunk_.data(), ready), 0)));
+  return !chunk_.empty();
+}
 
 bool VcardReader::Physical(std::string* text, int* number, bool* cut) {
   if (peeked_) {
@@ -144,20 +176,28 @@ bool VcardReader::Physical(std::string* text, int* number, bool* cut) {
     *cut = peek_cut_;
     return true;
   }
-  std::streambuf* buf = in_.rdbuf();
   text->clear();
   *cut = false;
-  int c = buf->sbumpc();
-  if (c == std::char_traits<char>::eof()) return false;
-  while (c != std::char_traits<char>::eof() && c != '\r' && c != '\n') {
-    if (text->size() < kMaxVcardLine) {
-      text->push_back(static_cast<char>(c));
-    } else {
-      *cut = true;
-    }
-    c = buf->sbumpc();
+  if (!Fill()) return false;
+  for (;;) {
+    // The first CR or LF: the first LF, and a CR before it.
+    const char* from = chunk_.data() + chunk_pos_;
+    const char* end = chunk_.data() + chunk_.size();
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+    const char* cr = static_cast<const char*>(
+        std::memchr(from, '\r', static_cast<size_t>((lf != nullptr ? lf : end) - from)));
+    const char* mark = cr != nullptr ? cr : lf;
+    const size_t stop = mark != nullptr ? static_cast<size_t>(mark - chunk_.data()) : chunk_.size();
+    const bool ended = mark != nullptr;
+    const size_t room = kMaxVcardLine - text->size();
+    if (stop - chunk_pos_ > room) *cut = true;
+    text->append(chunk_, chunk_pos_, std::min(room, stop - chunk_pos_));
+    chunk_pos_ = stop;
+    if (ended || !Fill()) break;
   }
-  if (c == '\r' && buf->sgetc() == '\n') buf->sbumpc();
+  if (chunk_pos_ < chunk_.size() && chunk_[chunk_pos_++] == '\r' && Fill() && chunk_[chunk_pos_] == '\n') {
+    ++chunk_pos_;
+  }
   *number = next_number_++;
   return true;
 }
@@ -165,7 +205,7 @@ bool VcardReader::Physical(std::string* text, int* number, bool* cut) {
 bool VcardReader::Logical(std::string* text, int* number, bool* cut) {
   if (!Physical(text, number, cut)) return false;
   const bool qp = IsQuotedPrintable(*text);
-  std::string next;
+  std::string& next = next_;
   int next_number = 0;
   bool next_cut = false;
   while (Physical(&next, &next_number, &next_cut)) {
@@ -191,6 +231,7 @@ bool VcardReader::Logical(std::string* text, int* number, bool* cut) {
 
 bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
   *card = VcardCard{};
+  card->properties.reserve(16);
   bool open = false;
   int nested = 0;             // depth inside a card that belongs to a property
   bool agent_before = false;  // the property before was an AGENT without value
@@ -219,7 +260,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
       if (parsed && IsCardMark(prop, "END")) --nested;
       continue;
     }
-    if (open && parsed && prop.name == "AGENT") {
+    if (open && parsed && prop.name == std::string_view("AGENT")) {
       // 2.1 writes the agent's card after "AGENT:" or on its line.
       std::string v = UpperText(prop.value);
       while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
@@ -270,13 +311,12 @@ std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string
 }
 
 bool HasType(const VcardProperty& prop, std::string_view type) {
-  const std::string want = UpperText(type);
   for (const auto& [name, value] : prop.params) {
     if (name != "TYPE") continue;
     size_t start = 0;
     for (size_t i = 0; i <= value.size(); ++i) {
       if (i < value.size() && value[i] != ',') continue;
-      if (UpperText(std::string_view(value).substr(start, i - start)) == want) return true;
+      if (SameUpperCase(std::string_view(value).substr(start, i - start), type)) return true;
       start = i + 1;
     }
   }
@@ -284,14 +324,14 @@ bool HasType(const VcardProperty& prop, std::string_view type) {
 }
 
 std::string ParamValue(const VcardProperty& prop, std::string_view name) {
-  for (const auto& [n, value] : prop.params) {
-    if (n == name) return value;
-  }
-  return "";
+  const std::string* value = FirstParam(prop, name);
+  return value != nullptr ? *value : "";
 }
 
 std::string UnescapeText(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) return std::string(value);  // most values
   std::string out;
+  out.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
       out += value[i];
@@ -328,7 +368,12 @@ namespace {
 // Backslash, comma and line ends escaped, and semicolons too when
 // `semicolon` is set; carriage returns dropped.
 std::string Escape(std::string_view text, bool semicolon) {
+  const auto escaped = [semicolon](char c) {
+    return c == '\\' || c == ',' || c == '\n' || c == '\r' || (semicolon && c == ';');
+  };
+  if (std::none_of(text.begin(), text.end(), escaped)) return std::string(text);  // most values
   std::string out;
+  out.reserve(text.size() + 8);
   for (char c : text) {
     if (c == '\\' || c == ',' || (semicolon && c == ';')) out.append({'\\', c});
     else if (c == '\n') out += "\\n";
@@ -342,20 +387,25 @@ std::string Escape(std::string_view text, bool semicolon) {
 std::string EscapeText(std::string_view text) { return Escape(text, true); }
 std::string EscapeTextValue(std::string_view text) { return Escape(text, false); }
 
-std::string FoldLine(std::string_view line) {
+void AppendFoldedLine(std::string_view line, std::string* out) {
   constexpr size_t kMaxOctets = 75;
-  std::string out;
   size_t room = kMaxOctets;
   while (line.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    out.append(line.substr(0, cut));
-    out += "\r\n ";
+    out->append(line.substr(0, cut));
+    out->append("\r\n ");
     line.remove_prefix(cut);
     room = kMaxOctets - 1;
   }
-  out.append(line);
-  return out + "\r\n";
+  out->append(line);
+  out->append("\r\n");
+}
+
+std::string FoldLine(std::string_view line) {
+  std::string out;
+  AppendFoldedLine(line, &out);
+  return out;
 }
 
 }  // namespace folix

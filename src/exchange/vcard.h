@@ -68,13 +68,21 @@ class VcardReader {
   bool Next(VcardCard* card, std::vector<std::string>* stray);
 
  private:
+  // Makes chunk_ hold unread text, reading what the stream has ready; false
+  // at the end of the stream.
+  bool Fill();
   // The next physical line (split at CR LF, LF or CR), cut at
   // kMaxVcardLine; false at the end.
   bool Physical(std::string* text, int* number, bool* cut);
   // The next logical line, unfolded.
   bool Logical(std::string* text, int* number, bool* cut);
 
+  static constexpr std::streamsize kChunk = 64 << 10;
+
   std::istream& in_;
+  std::string chunk_;     // text read from the stream, used up to chunk_pos_
+  size_t chunk_pos_ = 0;
+  std::string next_;      // the physical line after the one being unfolded
   int next_number_ = 1;
   bool peeked_ = false;  // a physical line read ahead for unfolding
   std::string peek_;
@@ -112,6 +120,8 @@ std::string EscapeTextValue(std::string_view text);
 // The content line `line` (UTF-8) with CR LF, folded so that no line is
 // longer than 75 octets: each continuation starts with one blank.
 std::string FoldLine(std::string_view line);
+// FoldLine(line) appended to `out`.
+void AppendFoldedLine(std::string_view line, std::string* out);
 
 }  // namespace folix
 

@@ -46,7 +46,9 @@ class VcardImport {
   // a refusal is reported.
   void Take(int number, const VcardCard& card) {
     CardClient client = CardToClient(card);
-    const std::string label = CardLabel(number, card.line, client.name);
+    const bool reported = !client.not_kept.empty() || !client.left_out.empty() ||
+                          !client.changed.empty() || !client.errors.empty();
+    const std::string label = reported ? CardLabel(number, card.line, client.name) : "";
     if (!client.not_kept.empty()) {
       std::string names;
       for (const std::string& n : client.not_kept) names += (names.empty() ? "" : ", ") + ShownText(n);

@@ -24,7 +24,8 @@ int RunRebuild(const Args& args) {
   if (!ParseDatabaseName(args[0], &base, &error)) return UsageError(kRebuildHelp, error);
   if (!RequireDatabase(base)) return kExitFiles;
   DatabaseFiles files = CurrentDatabaseFiles();
-  const StoreStatus opened = OpenDataFileOf(files, base);
+  bool closed_in_order = false;
+  const StoreStatus opened = OpenDataFileOf(files, base, &closed_in_order);
   if (opened.refused && opened.code == kIoSharingViolation) {
     return Fail(kExitFiles, InUseMessage(base));
   }
@@ -43,6 +44,9 @@ int RunRebuild(const Args& args) {
                                " were not touched");
   }
   ReportRebuildDuplicates(outcome.duplicates);
+  // A data file the mark vouched for, with indexes made from it: sound, so
+  // that the close leaves the mark again and the next open needs no survey.
+  if (closed_in_order) BeginSoundSession(files, base);
   const StoreStatus closed = FlushAndClose();
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   std::cout << base << ": index files rebuilt: " << outcome.indexed << " clients indexed";

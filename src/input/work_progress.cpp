@@ -38,9 +38,13 @@ bool WorkProgress::GoOn(int32_t reached, int32_t last) {
 }
 
 void WorkProgress::Finish() {
-  if (!break_taken_) return;
-  break_taken_ = false;
-  if (InterruptHandler handler = GetBreakVector(); handler != nullptr) handler();
+  if (break_taken_) {
+    break_taken_ = false;
+    if (InterruptHandler handler = GetBreakVector(); handler != nullptr) handler();
+  }
+  // Keys typed while the line offered Esc, after the last look at them
+  // (the end of the work cannot be stopped), would act on the next screen.
+  if (reached_ > 0) ClearTypeAhead();
 }
 
 }  // namespace folix

@@ -47,7 +47,8 @@ class WorkProgress {
   int32_t Last() const { return last_; }
 
   // After the work has ended and cleaned up: a Ctrl-C that stopped it goes
-  // to the program's break handler now.
+  // to the program's break handler now. Once the line was shown, the keys
+  // typed since it was last read are dropped: they were meant for it.
   void Finish();
 
  private:

@@ -92,13 +92,13 @@ int RenameDosFile(std::string_view from, std::string_view to) {
   return kIoOk;
 }
 
-int EraseDosFile(std::string_view name) {
+int EraseDosFile(std::string_view name, bool commit) {
   const std::string path = ResolveDosName(name);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return IoResultForPath(path, errno);
   if (S_ISDIR(st.st_mode)) return kIoAccessDenied;
   if (unlink(path.c_str()) != 0) return IoResultForPath(path, errno);
-  SyncDirectoryOf(path);  // as for a rename
+  if (commit) SyncDirectoryOf(path);  // as for a rename
   return kIoOk;
 }
 

@@ -53,8 +53,10 @@ std::vector<DosDirEntry> ListMatchingFiles(std::string_view pattern);
 // Refuses, with 5, to replace an existing file or directory, as DOS does.
 int RenameDosFile(std::string_view from, std::string_view to);
 // Erases the file `name`: 2 when missing, 5 for a directory or no right.
-// The directory is committed afterwards, as for a rename.
-int EraseDosFile(std::string_view name);
+// The directory is committed afterwards, as for a rename, unless `commit`
+// is false (the caller commits it before it matters, DosFile's
+// commit_before_change).
+int EraseDosFile(std::string_view name, bool commit = true);
 // Makes the directory `path` (5 when it exists, 3 when its parent is
 // missing); removes an empty one; makes one the current directory.
 int MakeDirectory(std::string_view path);

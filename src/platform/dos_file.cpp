@@ -181,7 +181,20 @@ void AssignFile(DosFile& f, std::string_view name) {
   f.record_size = 0;
   f.position = 0;
   f.io_result = 0;
+  f.commit_before_change.clear();
 }
+
+namespace {
+
+// Commits the directory an erase beside `f` left uncommitted, before the
+// file's first change reaches the disk.
+void CommitBeforeChange(DosFile& f) {
+  if (f.commit_before_change.empty()) return;
+  SyncDirectoryOf(f.commit_before_change);  // as EraseDosFile does: a sync that fails loses nothing yet
+  f.commit_before_change.clear();
+}
+
+}  // namespace
 
 int RewriteFile(DosFile& f, uint32_t record_size, FileLock lock) {
   return OpenBound(f, record_size, O_RDWR | O_CREAT, lock, true);
@@ -254,6 +267,7 @@ int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred) {
   if (transferred != nullptr) *transferred = 0;
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   if (count <= 0) return Done(f, kIoOk);
+  CommitBeforeChange(f);
   const size_t want = static_cast<size_t>(count) * f.record_size;
   if (!TakeDiskSpace(static_cast<int64_t>(want), f.path)) return Done(f, kIoShortWrite);
   const off_t offset = static_cast<off_t>(f.position) * f.record_size;
@@ -311,6 +325,7 @@ int FileSizeBytes(DosFile& f, int64_t* bytes) {
 int TruncateRecords(DosFile& f, int64_t records) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   if (records < 0) return Done(f, IoResultFromErrno(EINVAL));
+  CommitBeforeChange(f);
   if (ftruncate(f.fd, static_cast<off_t>(records) * f.record_size) != 0) {
     NoteSystemError(f, errno);
     return Done(f, IoResultFromErrno(errno));

@@ -101,6 +101,9 @@ struct DosFile {
   uint64_t inode = 0;        //   two handles with one identity are one file
   FileLock lock = FileLock::kNone;  // the lock held while open
   int sys_error = 0;         // errno of the last failed system call, 0 none
+  // A path whose directory is committed before the file's first write or
+  // truncation (an erase beside it that must reach the disk first), or "".
+  std::string commit_before_change;
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
@@ -151,7 +154,8 @@ int ReadRecords(DosFile& f, void* buffer, int count, int* transferred);
 
 // Writes `count` records from `buffer` at the position, advancing it by the
 // whole records written (in `*transferred` when not null). Fewer than asked
-// for, or a full disk, gives 101.
+// for, or a full disk, gives 101. The first write or truncation commits the
+// directory of `commit_before_change` first.
 int WriteRecords(DosFile& f, const void* buffer, int count, int* transferred);
 
 // The file's size in whole records (a partial last record is not counted).

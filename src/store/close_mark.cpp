@@ -60,11 +60,18 @@ bool ClosedInOrder(std::string_view base) {
   return !expected.empty() && bytes == expected;
 }
 
-StoreStatus DropCloseMark(std::string_view base) {
+StoreStatus DropCloseMark(std::string_view base, const DatabaseFiles* before_change) {
   const std::string name = CloseMarkFileName(base);
   if (!NameExists(name)) return StoreOutcome::kDone;
-  const int result = EraseDosFile(name);
+  const int result = EraseDosFile(name, before_change == nullptr);
   if (result != kIoOk && result != kIoFileNotFound) return MarkFailure(base, result);
+  if (before_change != nullptr) {
+    for (RecordFile* f : {&before_change->data, static_cast<RecordFile*>(&before_change->ref_index),
+                          static_cast<RecordFile*>(&before_change->date_index),
+                          static_cast<RecordFile*>(&before_change->name_index)}) {
+      if (f->IsOpen) f->file.commit_before_change = name;
+    }
+  }
   return StoreOutcome::kDone;
 }
 

@@ -12,8 +12,10 @@
 // keep their formats byte for byte; a program that knows nothing of the
 // mark (the DOS program) simply leaves it unmatched.
 //
-// A writer drops the mark as it opens, before its first write, so a writer
-// killed at any moment never leaves a mark over files it changed. Readers
+// A writer drops the mark as it opens, before its first write (the erase
+// reaches the disk before the first change does), so a writer killed at
+// any moment, or a machine that loses its power, never leaves a mark over
+// files it changed. Readers
 // only read it. B.IXM goes with the database's other files when it is
 // deleted or renamed (a renamed file no longer matches, so the next open
 // surveys once).
@@ -23,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/database_files.h"
 #include "store/store_status.h"
 
 namespace folix {
@@ -37,8 +40,11 @@ bool ClosedInOrder(std::string_view base);
 // Erases the mark of `base` (the directory committed). kDone when it is
 // gone or was never there; kIoError when it stands and cannot be erased (a
 // writer must not go on then: a mark over files it changed would be
-// believed).
-StoreStatus DropCloseMark(std::string_view base);
+// believed). With `before_change` (the four files, open for work) the
+// directory is committed not at once but before the first change to any
+// of them reaches the disk, so that an open that changes nothing does not
+// wait for the disk.
+StoreStatus DropCloseMark(std::string_view base, const DatabaseFiles* before_change = nullptr);
 
 // Writes the mark of `base` naming its four files as they stand, under a
 // temporary name renamed into place. The caller has written and committed

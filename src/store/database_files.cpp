@@ -164,7 +164,7 @@ OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
   OpenOutcome outcome = OpenFiles(files, base, FileLock::kExclusive, false);
   if (!outcome.data_opened) return outcome;
   outcome.closed_in_order = outcome.AllOpened() && ClosedInOrder(base);
-  const StoreStatus dropped = DropCloseMark(base);
+  const StoreStatus dropped = DropCloseMark(base, &files);
   if (!dropped.Done()) {
     ForgetDatabaseFiles(files);  // nothing written
     outcome = OpenOutcome{.status = dropped};
@@ -194,13 +194,15 @@ void DatabaseHold::Release() {
   if (IsFileOpen(data_)) CloseFile(data_);
 }
 
-StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base) {
+StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base, bool* closed_in_order) {
+  if (closed_in_order != nullptr) *closed_in_order = false;
   StoreStatus status = Guarded(files, [&]() -> StoreStatus {
     OpenDataFile(files.data, DataFileName(base), kClientRecordSize,
                  OpenMode{FileLock::kExclusive, false});
     if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
     return StoreOutcome::kDone;
   });
+  if (status.Done() && closed_in_order != nullptr) *closed_in_order = ClosedInOrder(base);
   if (status.Done()) status = DropCloseMark(base);
   if (!status.Done() && files.data.IsOpen) {
     ForgetDatabaseFiles(files);  // nothing written

@@ -89,7 +89,8 @@ struct OpenOutcome {
 // opened (in_use, code 32), nor is a data file shorter than one record
 // (too_short, code 100), which holds no database. The writer may change
 // the files from here on, so the mark of a close in order is looked at
-// (closed_in_order) and dropped before this returns; a mark that cannot be
+// (closed_in_order) and dropped before this returns (the erase reaches the
+// disk before the files' first change does); a mark that cannot be
 // dropped fails the open (kIoError, nothing open).
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
@@ -143,10 +144,14 @@ class DatabaseHold {
 
 // Opens only the data file of database `base` (for a rebuild of its
 // indexes), holding the exclusive lock, and drops the mark of an earlier
-// close in order (close_mark.h). kIoError with the system's code when it
-// cannot be opened (32: another program has it open) or the mark cannot
-// be dropped (nothing open then).
-StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base);
+// close in order (close_mark.h), telling in `*closed_in_order` (when not
+// null) whether it held: the data file is then sound as it stands, and
+// with indexes rebuilt from it the database may begin a sound session
+// again. kIoError with the system's code when it cannot be opened (32:
+// another program has it open) or the mark cannot be dropped (nothing
+// open then).
+StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base,
+                           bool* closed_in_order = nullptr);
 
 // Creates the four files of database `base`, replacing any of those names,
 // writes their headers and commits the directory; the data file holds the

@@ -148,6 +148,31 @@ TEST(DataFile, AHeaderRecordWithBytesAfterTheHeaderIsWrittenAnew) {
   CloseDataFile(f);
 }
 
+TEST(DataFile, AFlushOrCloseThatChangedNothingWritesNothing) {
+  Headless h;
+  {
+    RecordFile f;
+    CreateDataFile(f, "T.DBC", kSize);
+    int32_t n = 0;
+    for (int i = 0; i < 3; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+    CloseDataFile(f);
+  }
+  RecordFile f;
+  OpenDataFile(f, "T.DBC", kSize);
+  ASSERT_TRUE(EngineOk);
+  SetFileFaults({});  // counts from here
+  FlushDataFile(f);
+  EXPECT_EQ(FileOps().writes, 0);
+  FreeRecord(f, 2);  // a changed header is written, once
+  FlushDataFile(f);
+  EXPECT_EQ(h.FileBytes("T.DBC").substr(0, 14), HeaderBytes(2, 1, 0, kSize));
+  const int64_t written = FileOps().writes;
+  EXPECT_GE(written, 1);
+  CloseDataFile(f);
+  EXPECT_EQ(FileOps().writes, written);
+  ResetFileFaults();
+}
+
 TEST(DataFile, OpenCountsRecordsFromTheFileLength) {
   Headless h;
   {

@@ -76,15 +76,23 @@ TEST(ClientVcardTest, EveryRecordComesBackUnchanged) {
       {"  Indented", "  100", "", "", "", "", "", "Town", "", "", "", "middle"},
       {std::string(56, 'N'), "    1", "", "", "", std::string(56, 'a'), "", "", "",
        "20261231", std::string(56, 'r'), std::string(56, 's'), std::string(56, 't')},
+      // Numbers kept in the remarks that would fit a phone field: a second
+      // home phone, and numbers beside an empty business phone.
+      {"Two homes", "    8", "", "", "   5551234", "", "", "", "", "", "Tel: 555-1234"},
+      {"Tel only", "    9", "", "", "", "", "", "", "", "", "Tel: 416-555-0100"},
+      {"Mobile only", "   10", "", "", "", "", "", "", "", "", "Mobile: 555-9876", "Tel: 555-1111"},
   };
   for (const auto& fields : cases) {
     const ClientRecord r = Record(fields);
-    const CardClient back = Read(RecordToVcard(r));
-    ASSERT_TRUE(back.errors.empty()) << fields[0] << ": " << back.errors[0];
-    EXPECT_TRUE(back.has_ref_no);
-    EXPECT_TRUE(back.not_kept.empty()) << back.not_kept[0];
-    EXPECT_EQ(RecordToRow(back.record), RecordToRow(r)) << fields[0];
-    EXPECT_EQ(RecordToVcard(back.record), RecordToVcard(r));
+    for (int version : {4, 3}) {
+      const std::string card = RecordToVcard(r, {.version = version, .uid = ""});
+      const CardClient back = Read(card);
+      ASSERT_TRUE(back.errors.empty()) << fields[0] << ": " << back.errors[0];
+      EXPECT_TRUE(back.has_ref_no);
+      EXPECT_TRUE(back.not_kept.empty()) << back.not_kept[0];
+      EXPECT_EQ(RecordToRow(back.record), RecordToRow(r)) << fields[0] << " " << version;
+      EXPECT_EQ(RecordToVcard(back.record, {.version = version, .uid = ""}), card);
+    }
   }
 }
 

@@ -275,6 +275,27 @@ TEST_F(FolixdbTest, RebuildReportsDuplicateRefNos) {
   EXPECT_EQ(Index("IXR", 5, false).entries.size(), 2u);
 }
 
+TEST_F(FolixdbTest, ARebuildKeepsTheMarkOfAClosedInOrderDatabaseAndLeavesNoneOnAnother) {
+  struct Case {
+    const char* what;
+    bool touch_data;  // another program changed the data file since the close
+    const char* said;   // what check says of the mark after the rebuild
+  };
+  const Case cases[] = {
+      {"closed in order", false, "CLIENTS was closed in order"},
+      {"changed since", true, "CLIENTS has no mark of a close in order"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunFolixdb({"create", "CLIENTS", "--force"}).code, 0);
+    ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"}, Csv({"Able,3,,,,,,,,,,,", "Baker,4,,,,,,,,,,,"})).code, 0);
+    if (c.touch_data) WriteWholeFile("CLIENTS.DBC", ReadWholeFile("CLIENTS.DBC"));
+    ASSERT_EQ(RunFolixdb({"rebuild", "CLIENTS"}).code, 0) << c.what;
+    const ToolRun check = RunFolixdb({"check", "CLIENTS"});
+    EXPECT_EQ(check.code, 0) << c.what << check.out;
+    EXPECT_NE(check.err.find(c.said), std::string::npos) << c.what << ": " << check.err;
+  }
+}
+
 TEST_F(FolixdbTest, AMissingIndexIsRebuiltOnOpening) {
   ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"}, Csv({"Able,3,,,,,,,,,,,"})).code, 0);
   std::remove("CLIENTS.IXD");

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace folix {
@@ -39,6 +41,36 @@ TEST(DosFile, CreatesWritesAndReadsRecords) {
   ASSERT_EQ(CommitFile(f), kIoOk);
   ASSERT_EQ(CloseFile(f), kIoOk);
   EXPECT_EQ(ReadWholeFile("REC.DAT"), std::string("AAAA\0\0\0\0CCCCDDDD", 16));
+}
+
+TEST(DosFile, TheFirstChangeCommitsTheDirectoryOfAnEraseFirst) {
+  struct Case {
+    const char* what;
+    std::function<int(DosFile&)> change;
+  };
+  const Case cases[] = {
+      {"write", [](DosFile& f) { return WriteRecords(f, "AAAA", 1, nullptr); }},
+      {"truncation", [](DosFile& f) { return TruncateRecords(f, 0); }},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    DosFile f;
+    AssignFile(f, "REC.DAT");
+    ASSERT_EQ(RewriteFile(f, 4), kIoOk);
+    f.commit_before_change = "MARK";
+    // The change itself fails: the directory was committed before it was tried.
+    SetFileFaults({.fail_write = 1});
+    ReadRecords(f, nullptr, 0, nullptr);
+    EXPECT_EQ(FileOps().syncs, 0) << c.what;  // reading changes nothing
+    c.change(f);
+    EXPECT_EQ(FileOps().syncs, 1) << c.what;
+    EXPECT_TRUE(f.commit_before_change.empty()) << c.what;
+    // Once is enough.
+    WriteRecords(f, "BBBB", 1, nullptr);
+    EXPECT_EQ(FileOps().syncs, 1) << c.what;
+    ResetFileFaults();
+    ASSERT_EQ(CloseFile(f), kIoOk);
+  }
 }
 
 TEST(DosFile, ReadingAtTheEndIsAShortRead) {

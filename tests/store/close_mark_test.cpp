@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "store/close_mark.h"
 #include "store/database_survey.h"
@@ -60,6 +61,19 @@ TEST_F(CloseMarkTest, AClosedInOrderDatabaseOpensWithoutASurvey) {
 
 // Whatever changes one of the four files after the close, a program that
 // knows nothing of the mark included, makes the next open survey.
+TEST_F(CloseMarkTest, AnOpenWaitsForNoDiskTheEraseReachesItWithTheFirstChange) {
+  MakeThree();
+  SetFileFaults({});  // counts from here
+  EXPECT_FALSE(OpenSurveys());
+  EXPECT_FALSE(NameExists("TEST.IXM"));
+  EXPECT_EQ(FileOps().syncs, 0);
+  Add("4", "Dart");
+  EXPECT_GE(FileOps().syncs, 1);  // the directory, before the client's record
+  ResetFileFaults();
+  ASSERT_TRUE(CloseDatabaseFiles(Files()).Done());
+  EXPECT_TRUE(ClosedInOrder("TEST"));
+}
+
 TEST_F(CloseMarkTest, AFileChangedCopiedOrRestoredAfterTheCloseIsSurveyed) {
   struct Case {
     const char* what;
