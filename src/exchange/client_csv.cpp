@@ -347,19 +347,24 @@ namespace {
 
 // A field of a record as its row holds it.
 std::string RowField(const ClientRecord& record, ClientField field) {
-  std::string_view text = FieldText(record, field);
-  text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
-  uint32_t n = 0;
-  if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return std::to_string(n);
-  // Printable ASCII (most text) is the same in UTF-8.
-  if (PrintableAsciiRun(text) == text.size()) return std::string(text);
-  // A control byte a damaged file holds is written as what import takes.
-  std::string shown(text);
-  for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));
-  return Cp437ToUtf8(TrimRightChar(' ', shown));
+  std::string scratch;
+  return std::string(RowFieldText(record, field, &scratch));
 }
 
 }  // namespace
+
+std::string_view RowFieldText(const ClientRecord& record, ClientField field, std::string* scratch) {
+  std::string_view text = FieldText(record, field);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
+  uint32_t n = 0;
+  if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return *scratch = std::to_string(n);
+  // Printable ASCII (most text) is the same in UTF-8.
+  if (PrintableAsciiRun(text) == text.size()) return text;
+  // A control byte a damaged file holds is written as what import takes.
+  std::string shown(text);
+  for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));
+  return *scratch = Cp437ToUtf8(TrimRightChar(' ', shown));
+}
 
 std::vector<std::string> RecordToRow(const ClientRecord& record) {
   std::vector<std::string> row;

@@ -71,6 +71,11 @@ std::vector<std::string> HeaderRow();
 // UTF-8, EntryDate too (YYYYMMDD); RefNo as a plain number.
 std::vector<std::string> RecordToRow(const ClientRecord& record);
 
+// The text RecordToRow gives `field` of `record`: a view of the record's
+// own bytes where they are printable ASCII (most text), else of `scratch`,
+// which then holds the text. Valid while both are.
+std::string_view RowFieldText(const ClientRecord& record, ClientField field, std::string* scratch);
+
 // Appends the CSV text of a record, ended by CR LF, to `row`: the fields of
 // RecordToRow, but the phones in their display form (PhoneDisplayText),
 // separated by `delimiter` (a comma or a semicolon).

@@ -4,6 +4,7 @@
 #include "base/strings.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstddef>
 #include <optional>
 
@@ -42,6 +43,12 @@ class CardWriter {
   explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) { out_.reserve(512); }
 
   void Line(std::string_view line) { AppendFoldedLine(line, &out_); }
+  // The line of `parts` one after the other.
+  void Line(std::initializer_list<std::string_view> parts) {
+    line_.clear();
+    for (std::string_view part : parts) line_.append(part);
+    Line(line_);
+  }
 
   // A phone field: TYPE=work, fax or home.
   void Phone(const ClientRecord& record, ClientField field, const char* type) {
@@ -49,7 +56,7 @@ class CardWriter {
       const std::string value = PhoneDisplayText(FieldText(record, field), field);
       if (value.empty()) return;
       const char* types = field == ClientField::kFaxPhone ? "WORK,FAX" : (field == ClientField::kHomePhone ? "HOME,VOICE" : "WORK,VOICE");
-      Line(std::string("TEL;TYPE=") + types + ":" + EscapeTextValue(value));
+      Line({"TEL;TYPE=", types, ":", EscapeTextValue(value)});
       return;
     }
     // A tel: URI ("tel:416-555-1234;ext=12"), or text for digits that no
@@ -71,9 +78,9 @@ class CardWriter {
   void Item(const RemarkItem& item) {
     const std::string value = EscapeTextValue(item.value);
     switch (item.kind) {
-      case RemarkKind::kEmail: Line((v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:") + value); break;
-      case RemarkKind::kMobile: Line((v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:") + value); break;
-      case RemarkKind::kTel: Line((v3_ ? "TEL:" : "TEL;VALUE=text:") + value); break;
+      case RemarkKind::kEmail: Line({v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:", value}); break;
+      case RemarkKind::kMobile: Line({v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:", value}); break;
+      case RemarkKind::kTel: Line({v3_ ? "TEL:" : "TEL;VALUE=text:", value}); break;
     }
   }
 
@@ -83,60 +90,60 @@ class CardWriter {
  private:
   bool v3_;
   std::string out_;
+  std::string line_;  // the line being put together
 };
 
 }  // namespace
 
 std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options) {
-  const std::vector<std::string> row = RecordToRow(record);
-  auto field = [&row](ClientField f) -> const std::string& { return row[static_cast<int>(f)]; };
+  std::string scratch[kClientFieldCount];
+  auto field = [&](ClientField f) { return RowFieldText(record, f, &scratch[static_cast<int>(f)]); };
   CardWriter w(options);
   w.Line("BEGIN:VCARD");
   w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
-  w.Line(std::string("PRODID:") + kProductId);
+  w.Line({"PRODID:", kProductId});
+  const std::string_view ref_no = field(ClientField::kRefNo);
   const std::string uid = !options.uid.empty()
                               ? options.uid
-                              : (field(ClientField::kRefNo).empty()
-                                     ? ""
-                                     : std::string(kUidPrefix) + field(ClientField::kRefNo));
-  if (!uid.empty()) w.Line((w.v3() ? "UID:" : "UID;VALUE=text:") + EscapeTextValue(uid));
-  const std::string& name = field(ClientField::kName);
-  if (w.v3()) w.Line("N:" + EscapeText(name) + ";;;;");
-  w.Line("FN:" + EscapeTextValue(name));
-  if (!name.empty()) w.Line("ORG:" + EscapeText(name));
+                              : (ref_no.empty() ? "" : std::string(kUidPrefix).append(ref_no));
+  if (!uid.empty()) w.Line({w.v3() ? "UID:" : "UID;VALUE=text:", EscapeTextValue(uid)});
+  const std::string_view name = field(ClientField::kName);
+  if (w.v3()) w.Line({"N:", EscapeText(name), ";;;;"});
+  w.Line({"FN:", EscapeTextValue(name)});
+  if (!name.empty()) w.Line({"ORG:", EscapeText(name)});
   w.Phone(record, ClientField::kBusinessPhone, "work");
   w.Phone(record, ClientField::kFaxPhone, "fax");
   w.Phone(record, ClientField::kHomePhone, "home");
-  const std::string& a1 = field(ClientField::kAddress1);
-  const std::string& a2 = field(ClientField::kAddress2);
-  const std::string& a3 = field(ClientField::kAddress3);
+  const std::string_view a1 = field(ClientField::kAddress1);
+  const std::string_view a2 = field(ClientField::kAddress2);
+  const std::string_view a3 = field(ClientField::kAddress3);
   if (!a1.empty() || !a2.empty() || !a3.empty()) {
-    w.Line(std::string(w.v3() ? "ADR;TYPE=WORK" : "ADR;TYPE=work") + ":;" + EscapeText(a2) + ";" +
-           EscapeText(a1) + ";" + EscapeText(a3) + ";;;");
+    w.Line({w.v3() ? "ADR;TYPE=WORK" : "ADR;TYPE=work", ":;", EscapeText(a2), ";", EscapeText(a1), ";",
+            EscapeText(a3), ";;;"});
   }
-  if (!field(ClientField::kContact).empty()) {
-    w.Line((w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:") +
-           EscapeTextValue(field(ClientField::kContact)));
+  const std::string_view contact = field(ClientField::kContact);
+  if (!contact.empty()) {
+    w.Line({w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:", EscapeTextValue(contact)});
   }
   // Remark lines that hold an address or a number become EMAIL and TEL;
   // the others the NOTE, each in its line (a line given away left empty).
-  std::vector<std::string> remarks = {field(ClientField::kRemarks1), field(ClientField::kRemarks2),
-                                      field(ClientField::kRemarks3)};
-  for (std::string& r : remarks) {
+  std::string_view remarks[3] = {field(ClientField::kRemarks1), field(ClientField::kRemarks2),
+                                 field(ClientField::kRemarks3)};
+  for (std::string_view& r : remarks) {
     RemarkItem item;
     if (!ReadRemarkItem(r, &item)) continue;
     w.Item(item);
-    r.clear();
+    r = {};
   }
-  while (!remarks.empty() && remarks.back().empty()) remarks.pop_back();
-  if (!remarks.empty()) {
+  size_t kept = 3;
+  while (kept > 0 && remarks[kept - 1].empty()) --kept;
+  if (kept > 0) {
     std::string note;
-    for (size_t i = 0; i < remarks.size(); ++i) note += (i > 0 ? "\n" : "") + remarks[i];
-    w.Line("NOTE:" + EscapeTextValue(note));
+    for (size_t i = 0; i < kept; ++i) note.append(i > 0 ? "\n" : "").append(remarks[i]);
+    w.Line({"NOTE:", EscapeTextValue(note)});
   }
-  if (!field(ClientField::kEntryDate).empty()) {
-    w.Line(std::string(kEntryDateProperty) + ":" + field(ClientField::kEntryDate));
-  }
+  const std::string_view date = field(ClientField::kEntryDate);
+  if (!date.empty()) w.Line({kEntryDateProperty, ":", date});
   w.Line("END:VCARD");
   return w.Take();
 }
