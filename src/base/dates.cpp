@@ -142,14 +142,18 @@ std::string FormatDayNumber(int32_t day_number, uint8_t style) {
 
 std::string DisplayDate(std::string_view stored, uint8_t format) {
   std::string_view t = stored.substr(0, 8);
-  auto part = [t](size_t from) {
-    return from < t.size() ? std::string(t.substr(from, 2)) : std::string();
+  auto part = [t](size_t from) { return from < t.size() ? t.substr(from, 2) : std::string_view(); };
+  const std::string_view yy = part(2), mm = part(4), dd = part(6);
+  const auto joined = [](std::string_view a, std::string_view b, std::string_view c) {
+    std::string text;
+    text.reserve(a.size() + b.size() + c.size() + 2);
+    text.append(a).append("-").append(b).append("-").append(c);
+    return text;
   };
-  std::string yy = part(2), mm = part(4), dd = part(6);
   switch (format) {
-    case 0: return mm + "-" + dd + "-" + yy;
-    case 1: return dd + "-" + mm + "-" + yy;
-    case 2: return yy + "-" + mm + "-" + dd;
+    case 0: return joined(mm, dd, yy);
+    case 1: return joined(dd, mm, yy);
+    case 2: return joined(yy, mm, dd);
     default: return std::string(stored);
   }
 }

@@ -49,6 +49,7 @@ void WritePendingQuietly(RecordFile& f) {
   Pending.file = nullptr;
   int moved = 0;
   if (SeekRecord(f.file, Pending.n) == kIoOk) WriteRecords(f.file, Pending.image, 1, &moved);
+  f.Uncommitted = true;
 }
 
 // Moves the `count` records from `first` on between `buffer` and the file;
@@ -61,6 +62,7 @@ void MoveRun(RecordFile& f, int32_t first, int32_t count, void* buffer, bool wri
   CheckIo(f, first);
   int moved = 0;
   if (write) {
+    f.Uncommitted = true;
     WriteRecords(f.file, buffer, count, &moved);
   } else {
     ReadRecords(f.file, buffer, count, &moved);
@@ -140,7 +142,12 @@ void WriteBackHeader(RecordFile& f) {
   std::memset(WorkBuffer, 0, kWorkBufferSize);
   const FileHeader header{f.FirstFree, f.FreeCount, f.RootPage, f.RecordSize};
   std::memcpy(WorkBuffer, &header, sizeof header);
-  if (f.HeaderStored && std::memcmp(&header, &f.StoredHeader, sizeof header) == 0) return;
+  // An unchanged header is not written; a write that waits (FreeRecord) is
+  // made all the same, as the header's write would have made it.
+  if (f.HeaderStored && std::memcmp(&header, &f.StoredHeader, sizeof header) == 0) {
+    WritePending();
+    return;
+  }
   Transfer(f, 0, WorkBuffer, true);
   f.StoredHeader = header;
   f.HeaderStored = true;
@@ -196,6 +203,7 @@ void ClearRecordFile(RecordFile& f) {
   f.IsOpen = false;
   f.ReadOnly = false;
   f.HeaderStored = false;
+  f.Uncommitted = false;
 }
 
 void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLock lock, bool only_new) {
@@ -212,6 +220,7 @@ void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLoc
   }
   EngineOk = true;
   f.IsOpen = true;
+  f.Uncommitted = true;
   if (const uint16_t error = SizeError(size)) FailOpen(f, error);
   f.FirstFree = -1;
   f.FreeCount = 0;
@@ -234,6 +243,7 @@ void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size, OpenMode 
   f.IsOpen = false;     // a short header read must not lead to a write-back
   ReadHeader(f);
   f.IsOpen = true;
+  f.Uncommitted = true;
   if (f.RecordSize != size) FailOpen(f, kErrDataRecordSize);
 }
 
@@ -249,8 +259,10 @@ void CloseDataFile(RecordFile& f) {
 void FlushDataFile(RecordFile& f) {
   if (!f.IsOpen || f.ReadOnly) return;
   WriteBackHeader(f);
+  if (!f.Uncommitted) return;
   EngineError = static_cast<uint16_t>(CommitFile(f.file));
   CheckIo(f, 0);
+  f.Uncommitted = false;
 }
 
 int32_t AllocateRecord(RecordFile& f) {

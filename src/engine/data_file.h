@@ -59,6 +59,10 @@ struct RecordFile {
   // changed nothing leaves the file as it found it.
   FileHeader StoredHeader{};
   bool HeaderStored = false;
+  // Written since its last commit, or not committed since its open or
+  // create (what a run before left unwritten may wait in the system): a
+  // flush that finds nothing written since commits nothing.
+  bool Uncommitted = false;
 
   RecordFile() = default;
   // Makes a write FreeRecord left pending for this file (see FreeRecord).
@@ -93,7 +97,8 @@ void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size, OpenMode 
 // Writes the header back and closes the file. Does nothing when not open.
 void CloseDataFile(RecordFile& f);
 
-// Writes the header back and commits the file to disk; it stays open.
+// Writes the header back and commits the file to disk; it stays open. A
+// file not written since its last commit is not committed again.
 void FlushDataFile(RecordFile& f);
 
 // Gives a record number for a new record: the head of the chain of freed

@@ -36,20 +36,24 @@ uint64_t KeyPrefix(const std::string& key) {
 // Sorts by key (unsigned bytes, a prefix first), equal keys by record
 // number; most comparisons are settled by the keys' first 8 bytes.
 void SortEntries(std::vector<IndexEntry>& entries) {
+  // What settles a comparison of keys of up to 8 bytes (every key of the
+  // client indexes) sits in the element itself: no look at the entries.
   struct Sortable {
     uint64_t prefix;
+    uint32_t size;
+    int32_t ref;
     uint32_t at;
   };
   std::vector<Sortable> order(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) order[i] = {KeyPrefix(entries[i].key), static_cast<uint32_t>(i)};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    order[i] = {KeyPrefix(entries[i].key), static_cast<uint32_t>(entries[i].key.size()), entries[i].ref,
+                static_cast<uint32_t>(i)};
+  }
   std::sort(order.begin(), order.end(), [&entries](const Sortable& a, const Sortable& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    const IndexEntry& x = entries[a.at];
-    const IndexEntry& y = entries[b.at];
-    const int c = x.key.size() <= 8 && y.key.size() <= 8
-                      ? static_cast<int>(x.key.size()) - static_cast<int>(y.key.size())
-                      : x.key.compare(y.key);
-    return c != 0 ? c < 0 : x.ref < y.ref;
+    if (a.size <= 8 && b.size <= 8) return a.size != b.size ? a.size < b.size : a.ref < b.ref;
+    const int c = entries[a.at].key.compare(entries[b.at].key);
+    return c != 0 ? c < 0 : a.ref < b.ref;
   });
   std::vector<IndexEntry> sorted;
   sorted.reserve(entries.size());

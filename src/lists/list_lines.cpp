@@ -41,9 +41,13 @@ std::vector<std::string> LabelLines(const ClientRecord& record) {
 }
 
 std::string OneLine(const ClientRecord& record, int32_t rec_no) {
-  return NoFormFeeds(std::string(record.Name.View().substr(0, kLineNameLength))) + "RefNo " +
-         FormatRefNo(record.RefNo.View()) + " Ent " +
-         DisplayDate(record.EntryDate.View(), DateFormat) + " RecNo " + IntToStrRight(rec_no, 5);
+  // Built in one string: a list writes one such line per client.
+  std::string line = NoFormFeeds(std::string(record.Name.View().substr(0, kLineNameLength)));
+  line.reserve(line.size() + 40);
+  line.append("RefNo ").append(FormatRefNo(record.RefNo.View()));
+  line.append(" Ent ").append(DisplayDate(record.EntryDate.View(), DateFormat));
+  line.append(" RecNo ").append(IntToStrRight(rec_no, 5));
+  return line;
 }
 
 // Places `text` at `pos` of the block being built.

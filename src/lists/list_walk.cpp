@@ -91,7 +91,7 @@ class KeyWalk {
       if (!NextEntry(&ref)) ended_ = true;
       else if (IsDataRecord(ref)) refs_.push_back(ref);
     }
-    window_ = std::min(window_ * 2, kMaxWindow);
+    window_ = std::min(window_ * 2, RecordWindow::ReadsMapped(ClientData) ? kMappedWindowRecords : kMaxWindow);
     records_.Read(ClientData, refs_);
   }
 

@@ -345,9 +345,9 @@ int CommitFile(DosFile& f) {
   return Done(f, kIoOk);
 }
 
-int RenameOpenFile(DosFile& f, std::string_view name) {
+int RenameOpenFile(DosFile& f, std::string_view name, bool commit) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
-  const int result = ReplaceFile(f.path, name);
+  const int result = ReplaceFile(f.path, name, commit);
   if (result != kIoOk) return Done(f, result);
   f.name = std::string(name.substr(0, kMaxBoundName));
   f.path = ResolveDosName(f.name);

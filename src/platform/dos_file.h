@@ -178,11 +178,11 @@ int64_t NextDataRecord(DosFile& f, int64_t n);
 // Makes everything written reach the disk (fsync); the file stays open.
 int CommitFile(DosFile& f);
 
-// Renames the open file `f` over the file `name` and commits the directory
-// (ReplaceFile of safe_files.h: 5, with nothing renamed, when `name` is not
-// a regular file), then binds `f` to `name`; the file stays open, its lock
-// held. Not open: 6.
-int RenameOpenFile(DosFile& f, std::string_view name);
+// Renames the open file `f` over the file `name` and, unless `commit` is
+// false, commits the directory (ReplaceFile of safe_files.h: 5, with
+// nothing renamed, when `name` is not a regular file), then binds `f` to
+// `name`; the file stays open, its lock held. Not open: 6.
+int RenameOpenFile(DosFile& f, std::string_view name, bool commit = true);
 
 // Closes the file. Closing a file that is not open gives 6.
 int CloseFile(DosFile& f);

@@ -28,8 +28,9 @@ int MayReplace(const std::string& path) {
   return S_ISREG(st.st_mode) ? kIoOk : kIoAccessDenied;
 }
 
-// Writes all of `bytes` to `fd` and commits them; the I/O result.
-int WriteAllAndSync(int fd, std::string_view bytes) {
+// Writes all of `bytes` to `fd` and, with `commit`, commits them; the I/O
+// result.
+int WriteAllAndSync(int fd, std::string_view bytes, bool commit) {
   size_t put = 0;
   while (put < bytes.size()) {
     const ssize_t n = FaultableWrite(fd, bytes.data() + put, bytes.size() - put);
@@ -38,6 +39,7 @@ int WriteAllAndSync(int fd, std::string_view bytes) {
     if (n == 0) return kIoShortWrite;
     put += static_cast<size_t>(n);
   }
+  if (!commit) return kIoOk;
   if (FaultableFsync(fd) != 0 && errno != EINVAL && errno != EROFS) return IoResultFromErrno(errno);
   return kIoOk;
 }
@@ -63,16 +65,17 @@ int SyncDirectoryOf(std::string_view path) {
 
 namespace {
 
-// Renames `from` over the exact path `to` and commits the directory.
-int RenameOver(std::string_view from, const std::string& to) {
+// Renames `from` over the exact path `to` and, with `commit`, commits the
+// directory.
+int RenameOver(std::string_view from, const std::string& to, bool commit = true) {
   if (const int refused = MayReplace(to)) return refused;
   if (rename(std::string(from).c_str(), to.c_str()) != 0) return IoResultForPath(to, errno);
-  return SyncDirectoryOf(to);
+  return commit ? SyncDirectoryOf(to) : kIoOk;
 }
 
 // Writes `bytes` to the exact path `to` by way of its temporary name, the
 // new file with the permission bits `mode` (less the umask).
-int WriteOver(const std::string& to, std::string_view bytes, unsigned mode = 0644) {
+int WriteOver(const std::string& to, std::string_view bytes, unsigned mode = 0644, bool commit = true) {
   if (const int refused = MayReplace(to)) return refused;
   const std::string temp = TemporaryNameFor(to);
   if (const int refused = MayReplace(temp)) return refused;
@@ -82,25 +85,31 @@ int WriteOver(const std::string& to, std::string_view bytes, unsigned mode = 064
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                       static_cast<mode_t>(mode));
   if (fd < 0) return errno == ELOOP ? kIoAccessDenied : IoResultForPath(temp, errno);
-  int result = WriteAllAndSync(fd, bytes);
+  int result = WriteAllAndSync(fd, bytes, commit);
   if (close(fd) != 0 && result == kIoOk && errno != EINTR) result = IoResultFromErrno(errno);
-  if (result == kIoOk) result = RenameOver(temp, to);
+  if (result == kIoOk) result = RenameOver(temp, to, commit);
   if (result != kIoOk) unlink(temp.c_str());
   return result;
 }
 
 }  // namespace
 
-int ReplaceFile(std::string_view from, std::string_view name) {
+int ReplaceFile(std::string_view from, std::string_view name, bool commit) {
   const std::string to = ResolveDosName(name);
   if (to.empty()) return kIoFileNotFound;
-  return RenameOver(from, to);
+  return RenameOver(from, to, commit);
 }
 
 int WriteFileSafely(std::string_view name, std::string_view bytes, unsigned mode) {
   const std::string to = ResolveDosName(name);
   if (to.empty()) return kIoFileNotFound;
   return WriteOver(to, bytes, mode);
+}
+
+int WriteFileUncommitted(std::string_view name, std::string_view bytes) {
+  const std::string to = ResolveDosName(name);
+  if (to.empty()) return kIoFileNotFound;
+  return WriteOver(to, bytes, 0644, false);
 }
 
 int WritePathSafely(std::string_view path, std::string_view bytes) {

@@ -33,9 +33,10 @@ int MayReplaceFile(std::string_view name);
 
 // Renames the file `from` (a path as opened, not resolved) over the file
 // `name` (found whatever its case; created under the name as built when
-// missing) and commits the directory. 5, with nothing renamed, when `name`
-// is not a regular file.
-int ReplaceFile(std::string_view from, std::string_view name);
+// missing) and, unless `commit` is false (several renames, then one
+// SyncDirectoryOf), commits the directory. 5, with nothing renamed, when
+// `name` is not a regular file.
+int ReplaceFile(std::string_view from, std::string_view name, bool commit = true);
 
 // Replaces the file `name` with `bytes`, by the rule above: written to
 // TemporaryNameFor(name), committed, renamed over `name`, the directory
@@ -43,6 +44,12 @@ int ReplaceFile(std::string_view from, std::string_view name);
 // it was (a full disk: 101). The new file gets the permission bits `mode`
 // less the process's umask.
 int WriteFileSafely(std::string_view name, std::string_view bytes, unsigned mode = 0644);
+
+// As WriteFileSafely, but neither the new file nor its directory is
+// committed: for a file that a power failure may take away or leave empty
+// at no cost but work (the close mark of a database: a mark whose bytes are
+// not exactly as they should be is none, and the next open surveys).
+int WriteFileUncommitted(std::string_view name, std::string_view bytes);
 
 // As WriteFileSafely, for a file in a folder that other programs share
 // (an address book's folder of cards), where names have case: `path` is

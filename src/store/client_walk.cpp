@@ -26,7 +26,9 @@ StoreOutcome WalkFile(const DatabaseFiles& files, bool in_use, const ClientVisit
 }
 
 // Entries read ahead of the visits.
-constexpr size_t kWindowEntries = 16384;
+size_t WindowEntries(const RecordFile& data) {
+  return RecordWindow::ReadsMapped(data) ? kMappedWindowRecords : 16384;
+}
 
 // The entries of `index` from its first, each with the client it reaches.
 // The entries are taken a window at a time and the window's records read
@@ -34,6 +36,7 @@ constexpr size_t kWindowEntries = 16384;
 StoreOutcome WalkIndex(const DatabaseFiles& files, IndexTree& index, const ClientVisit& visit,
                        const StrayEntry& stray) {
   RecordWindow window;
+  const size_t window_entries = WindowEntries(files.data);
   std::vector<int32_t> refs;
   int32_t ref = 0;
   std::string key;
@@ -43,7 +46,7 @@ StoreOutcome WalkIndex(const DatabaseFiles& files, IndexTree& index, const Clien
     refs.clear();
     for (StepNext(index, ref, key); EngineOk; StepNext(index, ref, key)) {
       refs.push_back(ref);
-      if (refs.size() == kWindowEntries) break;
+      if (refs.size() == window_entries) break;
     }
     more = EngineOk;
     window.Read(files.data, refs);
@@ -66,10 +69,11 @@ StoreOutcome WalkIndex(const DatabaseFiles& files, IndexTree& index, const Clien
 StoreOutcome WalkEntries(const DatabaseFiles& files, const std::vector<SurveyEntry>& entries,
                          const ClientVisit& visit) {
   RecordWindow window;
+  const size_t window_entries = WindowEntries(files.data);
   std::vector<int32_t> refs;
   for (size_t at = 0; at < entries.size(); at += refs.size()) {
     refs.clear();
-    for (size_t i = at; i < entries.size() && refs.size() < kWindowEntries; ++i) {
+    for (size_t i = at; i < entries.size() && refs.size() < window_entries; ++i) {
       refs.push_back(entries[i].rec_no);
     }
     window.Read(files.data, refs);

@@ -83,7 +83,9 @@ StoreStatus LeaveCloseMark(std::string_view base) {
   if (!WaitPastLastChange(names, kWaitLimitMs)) return MarkFailure(base, kIoFileNotFound);
   const std::string text = MarkText(base);
   if (text.empty()) return MarkFailure(base, kIoFileNotFound);
-  const int result = WriteFileSafely(CloseMarkFileName(base), text);
+  // Not committed: the files it stands for are, and a mark a power failure
+  // takes away or leaves short only costs the next open a survey.
+  const int result = WriteFileUncommitted(CloseMarkFileName(base), text);
   if (result != kIoOk) return MarkFailure(base, result);
   return StoreOutcome::kDone;
 }

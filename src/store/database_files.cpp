@@ -241,11 +241,16 @@ StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view b
       indexes[i]->file.name = names[i];  // the report names it
       CheckIo(*indexes[i], 0);
     }
+    // The three renames, then one commit of the folder for all of them: a
+    // crash in between leaves each index old or new and whole, and the
+    // next open without a mark finds out which.
     for (int i = 0; i < 3; ++i) {
-      EngineError = static_cast<uint16_t>(RenameOpenFile(indexes[i]->file, names[i]));
+      EngineError = static_cast<uint16_t>(RenameOpenFile(indexes[i]->file, names[i], false));
       if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
       CheckIo(*indexes[i], 0);
     }
+    EngineError = static_cast<uint16_t>(SyncDirectoryOf(names[0]));
+    CheckIo(*indexes[0], 0);
     return StoreOutcome::kDone;
   });
 }

@@ -182,6 +182,7 @@ void CutUnwrittenTail(RecordFile& data, DataSurvey& survey) {
   survey.links.resize(static_cast<size_t>(keep));
   ReadAheadForget(data);
   EngineError = static_cast<uint16_t>(TruncateRecords(data.file, keep));
+  data.Uncommitted = true;  // the cut is committed with the next flush
   CheckIo(data, keep);
   data.TotalRecords = keep;
 }

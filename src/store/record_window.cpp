@@ -29,7 +29,7 @@ void RecordWindow::Read(RecordFile& data, const std::vector<int32_t>& refs) {
   records_.resize(refs.size());
   // Where the mapped file fails, the reads meet the file as it is now (cut
   // shorter: fatal, as a read past the end is).
-  if (data.ReadOnly && data.RecordSize == sizeof(ClientRecord) && ReadMapped(data, refs)) return;
+  if (ReadsMapped(data) && ReadMapped(data, refs)) return;
   order_.resize(refs.size());
   for (size_t i = 0; i < refs.size(); ++i) order_[i] = i;
   std::sort(order_.begin(), order_.end(), [&refs](size_t a, size_t b) { return refs[a] < refs[b]; });

@@ -24,8 +24,19 @@
 
 namespace folix {
 
+// Records of a window that a reader takes from the mapped file: as many as
+// stay in the processor's cache (about 270 KiB) between their copy and
+// their visit. Reading by system calls wants larger windows.
+inline constexpr size_t kMappedWindowRecords = 512;
+
 class RecordWindow {
  public:
+  // True when the windows of `data` are taken from the mapped file (a data
+  // file opened for reading only); a walk sizes its windows by it.
+  static bool ReadsMapped(const RecordFile& data) {
+    return data.ReadOnly && data.RecordSize == sizeof(ClientRecord);
+  }
+
   // Reads the records of `refs` into the window; a number outside the data
   // file is not read (its record stays as it was). An I/O error is fatal,
   // as every engine read; so is a file cut shorter than it was at its open.

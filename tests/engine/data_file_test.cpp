@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,61 @@ TEST(DataFile, TheHeaderOnDiskIsWrittenOnlyOnFlushAndClose) {
   CloseDataFile(f);
   CloseDataFile(f);  // closing a closed file does nothing
   EXPECT_FALSE(f.IsOpen);
+}
+
+// A flush commits a file only when something was written since its last
+// commit (a rebuild's close, a writer's flush with nothing changed): the
+// first flush after an open always does, whatever a run before left unsaved.
+TEST(DataFile, AFlushCommitsOnlyWhatWasWrittenSinceTheLastCommit) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  int32_t n = 0;
+  for (int i = 0; i < 3; ++i) NewRecord(f, n, DataRecord(kSize, "r").data());
+  SetFileFaults({});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int64_t commits;
+  };
+  const Step steps[] = {
+      {"records written", [] {}, 1},
+      {"nothing written", [] {}, 1},
+      {"a record freed", [&f] { FreeRecord(f, 2); }, 2},
+      {"nothing written again", [] {}, 2},
+      {"a record added", [&f, &n] { NewRecord(f, n, DataRecord(kSize, "s").data()); }, 3},
+      {"opened again", [&f] {
+         CloseDataFile(f);
+         OpenDataFile(f, "T.DBC", kSize);
+       }, 4},
+      {"nothing after the open", [] {}, 4},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    FlushDataFile(f);
+    EXPECT_EQ(FileOps().syncs, s.commits) << s.what;
+  }
+  EXPECT_EQ(h.FileBytes("T.DBC").substr(0, 14), HeaderBytes(-1, 0, 0, kSize));  // 2 freed, then reused
+  CloseDataFile(f);
+  ResetFileFaults();
+}
+
+// Bytes after the header (a damaged file) are cleared by the first
+// write-back, even where the header itself is unchanged.
+TEST(DataFile, AHeaderRecordWithBytesAfterTheHeaderIsWrittenAnew) {
+  Headless h;
+  RecordFile f;
+  CreateDataFile(f, "T.DBC", kSize);
+  CloseDataFile(f);
+  std::string bytes = h.FileBytes("T.DBC");
+  bytes[20] = 'x';
+  h.PutFile("T.DBC", bytes);
+  OpenDataFile(f, "T.DBC", kSize);
+  FlushDataFile(f);
+  std::string want = HeaderBytes(-1, 0, 0, kSize);
+  want.resize(kSize, '\0');
+  EXPECT_EQ(h.FileBytes("T.DBC"), want);
+  CloseDataFile(f);
 }
 
 TEST(DataFile, AFlushOrCloseThatChangedNothingWritesNothing) {

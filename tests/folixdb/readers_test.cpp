@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +58,47 @@ std::vector<Reader> Readers(const std::string& base) {
       {{"list", base, "--sort", "refno", "--refno", "20..", "--format", "label1"}, 0},
       {{"find", base, "*smith"}, 0},
   };
+}
+
+// The rows of an export after its header, as lines.
+std::vector<std::string> RowsOf(const std::string& csv) {
+  std::vector<std::string> rows;
+  size_t at = csv.find('\n') + 1;
+  while (at < csv.size()) {
+    const size_t end = csv.find('\n', at);
+    rows.push_back(csv.substr(at, end - at + 1));
+    at = end + 1;
+  }
+  return rows;
+}
+
+// A reader walks an index in windows of records taken from the data file:
+// over many windows every client comes once, in the index's order (equal
+// name keys by record number), as the clients in record order sorted so.
+TEST(Readers, AWalkOverManyWindowsGivesEveryClientInTheIndexOrder) {
+  ScopedTempDir dir;
+  ASSERT_EQ(RunFolixdb({"import", "SHOP", "-"}, Clients(1300)).code, 0);
+  const ToolRun by_record = RunFolixdb({"export", "SHOP", "--order", "record"});
+  ASSERT_EQ(by_record.code, 0) << by_record.err;
+  std::vector<std::string> rows = RowsOf(by_record.out);
+  ASSERT_EQ(rows.size(), 1300u);
+  const auto name_key = [](const std::string& row) {
+    std::string key = row.substr(0, std::min<size_t>(8, row.find(',')));
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+  };
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const std::string& a, const std::string& b) { return name_key(a) < name_key(b); });
+  const ToolRun by_name = RunFolixdb({"export", "SHOP", "--order", "name"});
+  ASSERT_EQ(by_name.code, 0) << by_name.err;
+  EXPECT_EQ(by_name.err, "");
+  EXPECT_TRUE(RowsOf(by_name.out) == rows);
+  const ToolRun by_refno = RunFolixdb({"export", "SHOP", "--order", "refno"});
+  ASSERT_EQ(by_refno.code, 0) << by_refno.err;
+  EXPECT_TRUE(RowsOf(by_refno.out) == RowsOf(by_record.out));  // imported in RefNo order
+  const ToolRun list = RunFolixdb({"list", "SHOP", "--sort", "name"});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1300);
 }
 
 TEST(Readers, BesideFolixHoldingTheDatabaseEveryClientIsRead) {
