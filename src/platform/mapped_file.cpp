@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -13,7 +14,10 @@ namespace folix {
 namespace {
 
 // Where a copy in progress resumes when the file faults; null outside one.
-thread_local sigjmp_buf* CopyResume = nullptr;
+// Volatile, with signal fences around the copy: the handler reads it, so
+// the compiler must neither drop the store before the copy as dead (it is
+// cleared again right after) nor move the copy's loads across it.
+thread_local sigjmp_buf* volatile CopyResume = nullptr;
 struct sigaction OtherBusAction;
 
 // A SIGBUS during a copy ends the copy; any other is handled as before the
@@ -95,7 +99,9 @@ bool MappedFile::Copy(const std::vector<MappedPiece>& pieces) const {
     return false;
   }
   CopyResume = &resume;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   CopyAll(base_, pieces);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   CopyResume = nullptr;
   return true;
 }
