@@ -355,7 +355,7 @@ std::string RowField(const ClientRecord& record, ClientField field) {
 
 std::string_view RowFieldText(const ClientRecord& record, ClientField field, std::string* scratch) {
   std::string_view text = FieldText(record, field);
-  text = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: empty
+  text = text.substr(0, LengthWithoutTrailingBlanks(text));
   uint32_t n = 0;
   if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return *scratch = std::to_string(n);
   // Printable ASCII (most text) is the same in UTF-8.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 
 #include "base/cp437.h"
@@ -43,12 +42,27 @@ class CardWriter {
   explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) { out_.reserve(512); }
 
   void Line(std::string_view line) { AppendFoldedLine(line, &out_); }
-  // The line of `parts` one after the other.
-  void Line(std::initializer_list<std::string_view> parts) {
-    line_.clear();
-    for (std::string_view part : parts) line_.append(part);
-    Line(line_);
+
+  // The content line being put together: Begin it with its name and
+  // parameters, add Plain text, a Text value (escaped as one text) or a
+  // Part (a component of a structured value), and End writes it folded.
+  CardWriter& Begin(std::string_view head) {
+    line_.assign(head);
+    return *this;
   }
+  CardWriter& Plain(std::string_view text) {
+    line_.append(text);
+    return *this;
+  }
+  CardWriter& Text(std::string_view text) {
+    AppendEscapedTextValue(text, &line_);
+    return *this;
+  }
+  CardWriter& Part(std::string_view text) {
+    AppendEscapedText(text, &line_);
+    return *this;
+  }
+  void End() { Line(line_); }
 
   // A phone field: TYPE=work, fax or home.
   void Phone(const ClientRecord& record, ClientField field, const char* type) {
@@ -56,7 +70,7 @@ class CardWriter {
       const std::string value = PhoneDisplayText(FieldText(record, field), field);
       if (value.empty()) return;
       const char* types = field == ClientField::kFaxPhone ? "WORK,FAX" : (field == ClientField::kHomePhone ? "HOME,VOICE" : "WORK,VOICE");
-      Line({"TEL;TYPE=", types, ":", EscapeTextValue(value)});
+      Begin("TEL;TYPE=").Plain(types).Plain(":").Text(value).End();
       return;
     }
     // A tel: URI ("tel:416-555-1234;ext=12"), or text for digits that no
@@ -64,24 +78,23 @@ class CardWriter {
     bool uri = false;
     const std::string display = PhoneDisplayText(FieldText(record, field), field, &uri);
     if (display.empty()) return;
-    std::string line;
-    line.reserve(64);
-    line.append(uri ? "TEL;VALUE=uri;TYPE=" : "TEL;VALUE=text;TYPE=").append(type).append(":");
-    const size_t x = uri ? display.find(" x") : std::string::npos;
-    if (!uri) line.append(EscapeTextValue(display));
-    else if (x == std::string::npos) line.append("tel:").append(display);
-    else line.append("tel:").append(display, 0, x).append(";ext=").append(display, x + 2);
-    Line(line);
+    Begin(uri ? "TEL;VALUE=uri;TYPE=" : "TEL;VALUE=text;TYPE=").Plain(type).Plain(":");
+    const std::string_view number = display;
+    const size_t x = uri ? number.find(" x") : std::string_view::npos;
+    if (!uri) Text(number);
+    else if (x == std::string_view::npos) Plain("tel:").Plain(number);
+    else Plain("tel:").Plain(number.substr(0, x)).Plain(";ext=").Plain(number.substr(x + 2));
+    End();
   }
 
   // An e-mail address or a number kept in a remark line.
   void Item(const RemarkItem& item) {
-    const std::string value = EscapeTextValue(item.value);
     switch (item.kind) {
-      case RemarkKind::kEmail: Line({v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:", value}); break;
-      case RemarkKind::kMobile: Line({v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:", value}); break;
-      case RemarkKind::kTel: Line({v3_ ? "TEL:" : "TEL;VALUE=text:", value}); break;
+      case RemarkKind::kEmail: Begin(v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:"); break;
+      case RemarkKind::kMobile: Begin(v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:"); break;
+      case RemarkKind::kTel: Begin(v3_ ? "TEL:" : "TEL;VALUE=text:"); break;
     }
+    Text(item.value).End();
   }
 
   bool v3() const { return v3_; }
@@ -101,16 +114,16 @@ std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& o
   CardWriter w(options);
   w.Line("BEGIN:VCARD");
   w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
-  w.Line({"PRODID:", kProductId});
+  w.Begin("PRODID:").Plain(kProductId).End();
   const std::string_view ref_no = field(ClientField::kRefNo);
   const std::string uid = !options.uid.empty()
                               ? options.uid
                               : (ref_no.empty() ? "" : std::string(kUidPrefix).append(ref_no));
-  if (!uid.empty()) w.Line({w.v3() ? "UID:" : "UID;VALUE=text:", EscapeTextValue(uid)});
+  if (!uid.empty()) w.Begin(w.v3() ? "UID:" : "UID;VALUE=text:").Text(uid).End();
   const std::string_view name = field(ClientField::kName);
-  if (w.v3()) w.Line({"N:", EscapeText(name), ";;;;"});
-  w.Line({"FN:", EscapeTextValue(name)});
-  if (!name.empty()) w.Line({"ORG:", EscapeText(name)});
+  if (w.v3()) w.Begin("N:").Part(name).Plain(";;;;").End();
+  w.Begin("FN:").Text(name).End();
+  if (!name.empty()) w.Begin("ORG:").Part(name).End();
   w.Phone(record, ClientField::kBusinessPhone, "work");
   w.Phone(record, ClientField::kFaxPhone, "fax");
   w.Phone(record, ClientField::kHomePhone, "home");
@@ -118,12 +131,12 @@ std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& o
   const std::string_view a2 = field(ClientField::kAddress2);
   const std::string_view a3 = field(ClientField::kAddress3);
   if (!a1.empty() || !a2.empty() || !a3.empty()) {
-    w.Line({w.v3() ? "ADR;TYPE=WORK" : "ADR;TYPE=work", ":;", EscapeText(a2), ";", EscapeText(a1), ";",
-            EscapeText(a3), ";;;"});
+    w.Begin(w.v3() ? "ADR;TYPE=WORK:;" : "ADR;TYPE=work:;").Part(a2).Plain(";").Part(a1).Plain(";").Part(a3);
+    w.Plain(";;;").End();
   }
   const std::string_view contact = field(ClientField::kContact);
   if (!contact.empty()) {
-    w.Line({w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:", EscapeTextValue(contact)});
+    w.Begin(w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:").Text(contact).End();
   }
   // Remark lines that hold an address or a number become EMAIL and TEL;
   // the others the NOTE, each in its line (a line given away left empty).
@@ -140,10 +153,10 @@ std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& o
   if (kept > 0) {
     std::string note;
     for (size_t i = 0; i < kept; ++i) note.append(i > 0 ? "\n" : "").append(remarks[i]);
-    w.Line({"NOTE:", EscapeTextValue(note)});
+    w.Begin("NOTE:").Text(note).End();
   }
   const std::string_view date = field(ClientField::kEntryDate);
-  if (!date.empty()) w.Line({kEntryDateProperty, ":", date});
+  if (!date.empty()) w.Begin(kEntryDateProperty).Plain(":").Plain(date).End();
   w.Line("END:VCARD");
   return w.Take();
 }

@@ -367,18 +367,24 @@ namespace {
 
 // Backslash, comma and line ends escaped, and semicolons too when
 // `semicolon` is set; carriage returns dropped.
-std::string Escape(std::string_view text, bool semicolon) {
-  const auto escaped = [semicolon](char c) {
-    return c == '\\' || c == ',' || c == '\n' || c == '\r' || (semicolon && c == ';');
-  };
-  if (std::none_of(text.begin(), text.end(), escaped)) return std::string(text);  // most values
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    if (c == '\\' || c == ',' || (semicolon && c == ';')) out.append({'\\', c});
-    else if (c == '\n') out += "\\n";
-    else if (c != '\r') out += c;
+// Appends `text` to `out` escaped that way; a run with nothing to escape
+// (most values) goes over whole.
+void AppendEscaped(std::string_view text, bool semicolon, std::string* out) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\\' && c != ',' && c != '\n' && c != '\r' && (c != ';' || !semicolon)) continue;
+    out->append(text, start, i - start);
+    start = i + 1;
+    if (c == '\n') out->append("\\n");
+    else if (c != '\r') out->append({'\\', c});
   }
+  out->append(text, start);
+}
+
+std::string Escape(std::string_view text, bool semicolon) {
+  std::string out;
+  AppendEscaped(text, semicolon, &out);
   return out;
 }
 
@@ -386,6 +392,8 @@ std::string Escape(std::string_view text, bool semicolon) {
 
 std::string EscapeText(std::string_view text) { return Escape(text, true); }
 std::string EscapeTextValue(std::string_view text) { return Escape(text, false); }
+void AppendEscapedText(std::string_view text, std::string* out) { AppendEscaped(text, true, out); }
+void AppendEscapedTextValue(std::string_view text, std::string* out) { AppendEscaped(text, false, out); }
 
 void AppendFoldedLine(std::string_view line, std::string* out) {
   constexpr size_t kMaxOctets = 75;

@@ -116,6 +116,9 @@ std::string EscapeText(std::string_view text);
 // ends, so that readers that take it as plain text (Thunderbird's) show no
 // stray backslash before a semicolon.
 std::string EscapeTextValue(std::string_view text);
+// EscapeText(text) and EscapeTextValue(text) appended to `out`.
+void AppendEscapedText(std::string_view text, std::string* out);
+void AppendEscapedTextValue(std::string_view text, std::string* out);
 
 // The content line `line` (UTF-8) with CR LF, folded so that no line is
 // longer than 75 octets: each continuation starts with one blank.
