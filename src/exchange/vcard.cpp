@@ -34,7 +34,7 @@ bool IsQuotedPrintable(std::string_view line) {
   constexpr std::string_view kMark = "QUOTED-PRINTABLE";
   const std::string_view head = line.substr(0, ValueColon(line));
   for (size_t i = 0; i + kMark.size() <= head.size(); ++i) {
-    if (SameUpperCase(head.substr(i, kMark.size()), kMark)) return true;
+    if (UpperCaseChar(head[i]) == 'Q' && SameUpperCase(head.substr(i, kMark.size()), kMark)) return true;
   }
   return false;
 }
@@ -106,10 +106,15 @@ void DecodeValue(std::string_view raw, VcardProperty* prop) {
 
 // Adds one parameter text ("TYPE=work,voice", "WORK") to `prop`.
 void AddParam(std::string_view text, VcardProperty* prop) {
-  std::string value;
   const size_t eq = text.find('=');
-  for (char c : eq == std::string_view::npos ? text : text.substr(eq + 1)) {
-    if (c != '"') value += c;
+  const std::string_view raw = eq == std::string_view::npos ? text : text.substr(eq + 1);
+  std::string value;
+  if (raw.find('"') == std::string_view::npos) {
+    value.assign(raw);
+  } else {
+    for (char c : raw) {
+      if (c != '"') value += c;
+    }
   }
   if (eq != std::string_view::npos) {
     prop->params.emplace_back(UpperText(text.substr(0, eq)), value);
