@@ -12,9 +12,10 @@ bool WorkProgress::GoOn(int32_t reached, int32_t last) {
   if (stopped_) return false;
   reached_ = reached;
   last_ = last;
-  ShowHelpLine(doing_ + " record " + std::to_string(reached) + " of " + std::to_string(last) +
-               ", press ESC to stop... ");
+  const std::string at = doing_ + " record " + std::to_string(reached) + " of " + std::to_string(last);
+  ShowHelpLine(stoppable_ ? at + ", press ESC to stop... " : at + "... ");
   ThePlatform().Present();  // the line stands while the work goes on
+  if (!stoppable_) return true;
   // A break or an end request is taken here, before the key poll would act
   // on it, so that the work can put things in order first.
   if (ThePlatform().TakeBreakNote()) {
@@ -44,7 +45,7 @@ void WorkProgress::Finish() {
   }
   // Keys typed while the line offered Esc, after the last look at them
   // (the end of the work cannot be stopped), would act on the next screen.
-  if (reached_ > 0) ClearTypeAhead();
+  if (reached_ > 0 && stoppable_) ClearTypeAhead();
 }
 
 }  // namespace folix

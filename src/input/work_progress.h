@@ -11,7 +11,10 @@
 //   ... the work took back what it left half done; say so ...
 //   progress.Finish();  // a Ctrl-C taken meanwhile now ends the program
 //
-// Esc stops the work; other keys typed meanwhile are dropped. Ctrl-C and a
+// Esc stops the work; other keys typed meanwhile are dropped. Work that must
+// not be stopped (the repair of a database on opening) shows the line
+// without the offer, "<doing> record N of M... ", and leaves every key typed
+// for the screens after it. Ctrl-C and a
 // request to end the program (SIGTERM, SIGHUP) stop it too, so that it can
 // take back what it left half done first; Finish then hands the Ctrl-C to
 // the program's break handler (which ends it in order), and the request to
@@ -29,7 +32,8 @@ namespace folix {
 class WorkProgress {
  public:
   // `doing` opens the progress line: "Adding", "Backing up" ...
-  explicit WorkProgress(std::string doing) : doing_(std::move(doing)) {}
+  explicit WorkProgress(std::string doing, bool stoppable = true)
+      : doing_(std::move(doing)), stoppable_(stoppable) {}
 
   // At record `reached` of `last`: shows the progress line and reads the
   // keys typed. False when the work is to stop (and from then on).
@@ -53,6 +57,7 @@ class WorkProgress {
 
  private:
   std::string doing_;
+  bool stoppable_ = true;
   int32_t reached_ = 0;
   int32_t last_ = 0;
   bool stopped_ = false;

@@ -26,7 +26,8 @@ class ScreenRepairListener : public RepairListener {
 
   StoreStatus RebuildIndexes(const DatabaseFiles& files, std::string_view base,
                              bool stale) override {
-    folix::RebuildIndexes();
+    // Indexes left stale must not stay in use: the repair goes through.
+    folix::RebuildIndexes(/*stoppable=*/false);
     PaintBackground(BackgroundPattern);
     return StoreOutcome::kDone;
   }

@@ -17,13 +17,13 @@
 
 namespace folix {
 
-void RebuildIndexes() {
+void RebuildIndexes(bool stoppable) {
   EngineOk = true;
   OpenListOutput(kScreenDestination);
   GotoXY(26, 12);
   WriteText("Rebuilding Client Index Files");
   bool duplicates = false;
-  WorkProgress progress("Indexing");
+  WorkProgress progress("Indexing", stoppable);
   if (UsedCount(ClientData) <= 0) {
     ShowCodedMessage("EMT");
     RebuildIndexFiles(CurrentDatabaseFiles(), DatabaseName, progress.Hook());

@@ -17,8 +17,11 @@ namespace folix {
 // Reading the data file shows "Indexing record N of M, press ESC to
 // stop... " every thousand records (input/work_progress.h); Esc stops it
 // before an index file is touched, with the notice "Rebuild stopped, the
-// old index files are kept!" and no change.
-void RebuildIndexes();
+// old index files are kept!" and no change. The rebuild that repairs a
+// database on opening (`stoppable` false) cannot be stopped: it shows
+// "Indexing record N of M... ", reads no key and leaves the keys typed
+// ahead for the screens after it.
+void RebuildIndexes(bool stoppable = true);
 
 }  // namespace folix
 

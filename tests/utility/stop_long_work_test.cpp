@@ -5,6 +5,7 @@
 // temporary file behind, the database passing the check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,28 @@ TEST_F(StopLongWorkTest, AStoppedRebuildKeepsTheOldIndexFiles) {
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(FilesOf(h, "CLIENTS"), before);
     EXPECT_TRUE(Sound("CLIENTS"));
+  }
+}
+
+// The rebuild that repairs a database on opening is not the user's to stop:
+// it shows how far it has come, takes no key, and leaves the keys typed
+// ahead for the screens after it.
+TEST_F(StopLongWorkTest, TheRepairOnOpeningGoesThroughAndKeepsTheKeysTypedAhead) {
+  // An Esc typed ahead passes the repair and meets the main menu, which asks
+  // whether to exit.
+  for (const char* keys : {"0", "<Esc>Y"}) {
+    SCOPED_TRACE(keys);
+    Headless h;
+    PresentLog log;
+    MakeDatabase("CLIENTS", 2500);
+    ASSERT_EQ(std::remove("CLIENTS.IXN"), 0);
+    log.AddKeys(keys);
+    EXPECT_EQ(h.RunMain(FolixMain, {"D"}), 0);
+    EXPECT_TRUE(h.Exited());
+    EXPECT_TRUE(log.RowShowed(25, "Indexing record 1000 of 2500... "));
+    EXPECT_FALSE(log.RowShowed(25, "Rebuild stopped, the old index files are kept!"));
+    EXPECT_TRUE(Sound("CLIENTS"));
+    EXPECT_EQ(CheckDatabase("CLIENTS").clients, 2500);
   }
 }
 
