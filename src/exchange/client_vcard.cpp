@@ -592,6 +592,12 @@ class CardReader {
     }
     const ClientField remarks[] = {ClientField::kRemarks1, ClientField::kRemarks2,
                                    ClientField::kRemarks3};
+    // More than three lines that cannot be wrapped: the third takes the
+    // rest, so that its refusal names what it holds.
+    if (lines.size() > 3) {
+      lines[2] = JoinNonEmpty(std::vector<std::string>(lines.begin() + 2, lines.end()), " ");
+      lines.resize(3);
+    }
     for (size_t i = 0; i < lines.size(); ++i) fields_.Set(remarks[i], lines[i], line);
   }
 

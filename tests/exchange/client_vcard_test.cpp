@@ -292,6 +292,8 @@ TEST(ClientVcardTest, RefusesWhatDoesNotFitWithItsLine) {
        "line 3: Name is 57 characters long, longer than its 56"},
       {"no PC form, nor a Latin one", Card("FN:x\r\nNOTE:5 \xD0\x96\r\n"),
        "line 4: Remarks1 holds a character without a code page 437 form"},
+      {"four note lines, one without a PC form", Card("FN:x\r\nNOTE:a\\nb\\nc\\nd \xD0\x96\r\n"),
+       "line 4: Remarks3 holds a character without a code page 437 form"},
       {"invalid UTF-8", Card("FN:\xC3\x28\r\n"), "line 3: Name is not valid UTF-8 text"},
       {"RefNo out of range", Card("UID:folix-refno-70000\r\n"),
        "line 3: RefNo '70000' is not a number from 1 to 65535"},
