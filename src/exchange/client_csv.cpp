@@ -332,7 +332,11 @@ std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* r
   text.append(area).append("-").append(exchange).append("-").append(number);
   if (!AllBlanks(ext)) text.append(" ex:").append(ext);
   text.resize(LengthWithoutTrailingBlanks(text));
-  return text;
+  if (PrintableAsciiRun(text) == text.size()) return text;
+  // A damaged file's bytes as the other fields write them: a control byte
+  // as what import takes, the PC character set in UTF-8.
+  for (char& c : text) c = ShownByte(static_cast<uint8_t>(c));
+  return Cp437ToUtf8(TrimRightChar(' ', text));
 }
 
 std::vector<std::string> HeaderRow() {

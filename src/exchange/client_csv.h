@@ -60,7 +60,9 @@ std::string ShownText(std::string_view utf8, size_t max_bytes = 40);
 // "555-1234" without an area code, "" when all blank. Digits that the form
 // cannot hold (a blank inside a group) are written along the entry mask
 // instead ("41 -555-1 34 ex:12", trailing blanks left off), which reads
-// back the same; `regular`, when given, tells which of the two it is.
+// back the same; `regular`, when given, tells which of the two it is. The
+// text is UTF-8: other bytes a damaged file holds are written as the other
+// fields of a row write them.
 std::string PhoneDisplayText(std::string_view stored, ClientField field,
                              bool* regular = nullptr);
 

@@ -61,6 +61,10 @@ TEST_F(ClientCsvRowTest, PhonesInTheirDisplayForm) {
       {ClientField::kFaxPhone, "   555 234", "   -555- 234"},
       {ClientField::kHomePhone, "          ", ""},
       {ClientField::kHomePhone, "12345678901234", "123-456-7890"},
+      // A damaged file's bytes: a control as '?', the PC character set in UTF-8.
+      {ClientField::kFaxPhone, "41\x1B" "5551234", "41?-555-1234"},
+      {ClientField::kBusinessPhone, "4165551234\x1B]0;x", "416-555-1234 ex:?]0;x"},
+      {ClientField::kHomePhone, "41\x82" "5551234", "41\xC3\xA9-555-1234"},
   };
   for (const auto& c : cases) {
     bool regular = false;
