@@ -16,12 +16,16 @@ namespace {
 constexpr char kFormFeed = 12;
 constexpr size_t kLineNameLength = 43;
 
-// `text` with each character 12 written as '?': only a "~" of a list
+// `text` (or `*text`) with each character 12 written as '?': only a "~" of a list
 // format places a form feed, never a byte stored in a field.
-std::string NoFormFeeds(std::string text) {
-  for (char& c : text) {
+void MaskFormFeeds(std::string* text) {
+  for (char& c : *text) {
     if (c == kFormFeed) c = '?';
   }
+}
+
+std::string NoFormFeeds(std::string text) {
+  MaskFormFeeds(&text);
   return text;
 }
 
@@ -42,8 +46,11 @@ std::vector<std::string> LabelLines(const ClientRecord& record) {
 
 std::string OneLine(const ClientRecord& record, int32_t rec_no) {
   // Built in one string: a list writes one such line per client.
-  std::string line = NoFormFeeds(std::string(record.Name.View().substr(0, kLineNameLength)));
-  line.reserve(line.size() + 40);
+  const std::string_view name = record.Name.View().substr(0, kLineNameLength);
+  std::string line;
+  line.reserve(name.size() + 48);
+  line.append(name);
+  MaskFormFeeds(&line);
   line.append("RefNo ").append(FormatRefNo(record.RefNo.View()));
   line.append(" Ent ").append(DisplayDate(record.EntryDate.View(), DateFormat));
   line.append(" RecNo ").append(IntToStrRight(rec_no, 5));
