@@ -44,17 +44,17 @@ std::vector<std::string> LabelLines(const ClientRecord& record) {
   return lines;
 }
 
-std::string OneLine(const ClientRecord& record, int32_t rec_no) {
-  // Built in one string: a list writes one such line per client.
+// The one-line format of `record` in `*line`, whose room is kept: a list
+// builds one such line per client.
+void OneLineInto(const ClientRecord& record, int32_t rec_no, std::string* line) {
   const std::string_view name = record.Name.View().substr(0, kLineNameLength);
-  std::string line;
-  line.reserve(name.size() + 48);
-  line.append(name);
-  MaskFormFeeds(&line);
-  line.append("RefNo ").append(FormatRefNo(record.RefNo.View()));
-  line.append(" Ent ").append(DisplayDate(record.EntryDate.View(), DateFormat));
-  line.append(" RecNo ").append(IntToStrRight(rec_no, 5));
-  return line;
+  line->clear();
+  line->reserve(name.size() + 48);
+  line->append(name);
+  MaskFormFeeds(line);
+  line->append("RefNo ").append(FormatRefNo(record.RefNo.View()));
+  line->append(" Ent ").append(DisplayDate(record.EntryDate.View(), DateFormat));
+  line->append(" RecNo ").append(IntToStrRight(rec_no, 5));
 }
 
 // Places `text` at `pos` of the block being built.
@@ -120,7 +120,11 @@ std::vector<std::string> RecordLines(const ClientRecord& record, int32_t rec_no,
                                      bool* nothing_placed) {
   if (nothing_placed != nullptr) *nothing_placed = false;
   switch (format) {
-    case kFormatLine: return {OneLine(record, rec_no)};
+    case kFormatLine: {
+      std::vector<std::string> lines(1);
+      OneLineInto(record, rec_no, &lines[0]);
+      return lines;
+    }
     case kFormatLabel1: return LabelLines(record);
     case kFormatLabel2: {
       std::vector<std::string> lines(2);
@@ -136,6 +140,16 @@ std::vector<std::string> RecordLines(const ClientRecord& record, int32_t rec_no,
     }
     default: return {};
   }
+}
+
+void RecordLinesInto(const ClientRecord& record, int32_t rec_no, uint8_t format,
+                     std::vector<std::string>* lines) {
+  if (format != kFormatLine) {
+    *lines = RecordLines(record, rec_no, format);
+    return;
+  }
+  lines->resize(1);
+  OneLineInto(record, rec_no, &(*lines)[0]);
 }
 
 ListEncoding ListFileEncoding() {
