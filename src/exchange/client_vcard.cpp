@@ -363,7 +363,8 @@ class CardReader {
     });
     const VcardProperty* org = First("ORG");
     const VcardProperty* n = First("N");
-    const std::string company = org != nullptr ? Trim(SplitComponents(org->value)[0]) : "";
+    const std::vector<std::string> org_parts = org != nullptr ? SplitComponents(org->value) : std::vector<std::string>{};
+    const std::string company = org != nullptr ? Trim(org_parts[0]) : "";
     std::string person = fn != nullptr ? Trim(UnescapeText(fn->value)) : "";
     if (person.empty() && n != nullptr) {
       std::vector<std::string> parts = SplitComponents(n->value);
@@ -399,9 +400,9 @@ class CardReader {
     if (from == nullptr) return;
     Take(from);
     // More of the organisation than the name (a department) has no field.
-    if (org != nullptr && JoinNonEmpty(SplitComponents(org->value), ", ") != Trim(name) &&
-        !JoinNonEmpty(SplitComponents(org->value), ", ").empty()) {
-      NotKept("ORG");
+    if (org != nullptr) {
+      const std::string whole_org = JoinNonEmpty(org_parts, ", ");
+      if (whole_org != Trim(name) && !whole_org.empty()) NotKept("ORG");
     }
     result_.name = OneLine(name);
     fields_.Set(ClientField::kName, result_.name, from->line);

@@ -21,6 +21,9 @@ std::string UpperText(std::string_view s) {
 
 // The offset of the first ':' outside double quotes, or npos.
 size_t ValueColon(std::string_view line) {
+  // Most lines have no quote before their first colon.
+  const size_t colon = line.find(':');
+  if (line.substr(0, colon).find('"') == std::string_view::npos) return colon;
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
