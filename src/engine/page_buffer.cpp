@@ -282,8 +282,11 @@ const IndexPage* FindBufferedPage(const IndexTree& index, int32_t n) {
 
 void ReadSmallIndexWhole(IndexTree& index) {
   const int32_t pages = index.TotalRecords - 1;
-  if (PageStack == nullptr || PageSlotCount <= kPageSlots || index.Root == 0 || pages < 1 ||
-      pages > PageSlotCount / 4 || !InsideFile(index, index.Root)) {
+  // Only while no page of it is buffered: a buffered page may be newer than
+  // the file's copy, and the slots taken for the read write such pages out
+  // after the file was read.
+  if (PageStack == nullptr || PageSlotCount <= kPageSlots || index.BufferedPages > 0 ||
+      index.Root == 0 || pages < 1 || pages > PageSlotCount / 4 || !InsideFile(index, index.Root)) {
     return;
   }
   const size_t size = index.RecordSize;

@@ -90,7 +90,7 @@ void ReleasePage(IndexPage& page);
 // Reads the pages of the tree of `index` in a few large transfers and keeps
 // them in slots, as GetPage would one by one, when that pays: the buffer is
 // larger than the 22 slots and the file has at most a quarter as many pages
-// as there are slots. Only the pages reached from the root that pass the
+// as there are slots, and no page of the index is buffered yet. Only the pages reached from the root that pass the
 // checks of GetPage are kept; anything else (a read that fails, a damaged
 // page, a page reached twice) is left to GetPage, so this never ends the
 // program. For the opening of an index.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -390,20 +391,56 @@ int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// True when the filesystem holding `path` is a local one whose changes
+// after a look at a file's times are stamped by the fine clock.
+bool StampsChangesFinely(const std::string& path) {
+  struct statfs fs;
+  if (statfs(path.c_str(), &fs) != 0) return false;
+  switch (static_cast<uint64_t>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+      return true;
+    default:
+      return false;
+  }
+}
+
+int64_t ClockNow(clockid_t clock) {
+  timespec now;
+  clock_gettime(clock, &now);
+  return Nanoseconds(now);
+}
+
 }  // namespace
 
+bool ChangeTimeSettled(int64_t change_ns, int64_t coarse_now_ns, int64_t fine_now_ns,
+                       bool fine_stamps) {
+  if (coarse_now_ns > change_ns) return true;
+  return fine_stamps && change_ns > coarse_now_ns && change_ns <= fine_now_ns;
+}
+
 bool WaitPastLastChange(const std::vector<std::string>& names, int max_ms) {
-  int64_t last = 0;
+  struct Change {
+    int64_t ns;
+    bool fine_stamps;
+  };
+  std::vector<Change> changes;
   for (const std::string& name : names) {
     const std::string path = ResolveDosName(name);
     struct stat st;
     if (path.empty() || lstat(path.c_str(), &st) != 0) return false;
-    last = std::max(last, Nanoseconds(st.st_ctim));
+    changes.push_back({Nanoseconds(st.st_ctim), StampsChangesFinely(path)});
   }
   for (int waited = 0;; ++waited) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (Nanoseconds(now) > last) return true;
+    // The coarse clock first: the fine one read after it is never behind.
+    const int64_t coarse = ClockNow(CLOCK_REALTIME_COARSE);
+    const int64_t fine = ClockNow(CLOCK_REALTIME);
+    const bool settled = std::all_of(changes.begin(), changes.end(), [&](const Change& c) {
+      return ChangeTimeSettled(c.ns, coarse, fine, c.fine_stamps);
+    });
+    if (settled) return true;
     if (waited >= max_ms) return false;
     const timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);

@@ -202,13 +202,27 @@ bool NamesOpenFile(std::string_view name, const DosFile& f);
 // time cannot be set). Empty when `name` is no regular file.
 std::string FileStamp(std::string_view name);
 
-// Waits until the clock the system stamps file changes with has moved past
-// the last change of each of the regular files `names`, so that a change
-// to any of them from now on gives it another status time than FileStamp
-// saw (a system that stamps changes by a coarse clock gives changes within
-// one tick the same time). Waits at most `max_ms` milliseconds; false when
-// that did not suffice or a file is missing.
+// Waits until a change to any of the regular files `names` from now on
+// gives it another status time than FileStamp saw. A system that stamps
+// changes by a coarse clock gives changes within one tick the same time:
+// there it waits until that clock has moved past each file's last change.
+// A local filesystem that stamps a change after a look at the file's times
+// by the fine clock (the file's status time lies past the coarse clock and
+// not past the fine one: ChangeTimeSettled) needs no wait. Waits at most
+// `max_ms` milliseconds; false when that did not suffice or a file is
+// missing.
 bool WaitPastLastChange(const std::vector<std::string>& names, int max_ms);
+
+// True when a file whose last change is stamped `change_ns` (nanoseconds of
+// the real-time clock) can get no further change stamped with that same
+// time: the coarse clock has passed it (`coarse_now_ns`), or the stamp lies
+// past the coarse clock and not past the fine one (`fine_now_ns`) on a
+// filesystem that is local and stamps such changes finely
+// (`fine_stamps`): that stamp came from the fine clock, which such a
+// filesystem uses for any change that would not otherwise move the time
+// once the time has been looked at, as FileStamp and this wait do.
+bool ChangeTimeSettled(int64_t change_ns, int64_t coarse_now_ns, int64_t fine_now_ns,
+                       bool fine_stamps);
 
 // Keeps the lock of the open file `f` for as long as it lives, also after
 // `f` is closed: a second descriptor of the same open file. What a writer

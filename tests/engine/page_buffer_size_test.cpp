@@ -226,3 +226,51 @@ TEST(PageBufferSize, ADamagedPageIsLeftToTheOperationThatReachesIt) {
 
 }  // namespace
 }  // namespace folix
+
+namespace folix {
+namespace {
+
+// An index opened empty grows in the buffer; when its root has been pushed
+// out while pages it changed are still buffered, the first page it asks
+// for must not bring back an older copy of those pages from the file: every
+// key put in stays found.
+TEST(PageBufferSize, AnIndexOpenedEmptyKeepsItsBufferedChangesAtItsFirstRead) {
+  Headless h;
+  SetPageBufferBytes(size_t{200} * sizeof(PageSlot));
+  InitEngine();
+  IndexTree grown, other;
+  CreateIndexFile(grown, "G.IXR", 5, false);
+  CloseIndexFile(grown);
+  OpenIndexFile(grown, "G.IXR", 5, false);
+  ASSERT_EQ(grown.Root, 0);
+  constexpr int kKeys = 500;
+  for (int k = kKeys; k >= 1; --k) {  // the first leaf stays the busy one
+    int32_t ref = k;
+    std::string key = Padded(k, 5);
+    InsertKey(grown, ref, key);
+  }
+  const int32_t pages = RecordCount(grown) - 1;
+  ASSERT_LE(pages, PageSlotCount / 4);
+  // Another index takes the slots until the root of the first is written
+  // out and let go; its busiest pages are still buffered, newer than the file.
+  CreateIndexFile(other, "O.IXR", 5, false);
+  for (int k = 1; FindBufferedPage(grown, grown.Root) != nullptr; ++k) {
+    ASSERT_LT(k, 99999);
+    int32_t ref = k;
+    std::string key = Padded(k, 5);
+    InsertKey(other, ref, key);
+  }
+  ASSERT_GT(grown.BufferedPages, 0);
+  for (int k = 1; k <= kKeys; ++k) {
+    int32_t ref = 0;
+    std::string key = Padded(k, 5);
+    FindExact(grown, ref, key);
+    EXPECT_TRUE(EngineOk && ref == k) << "key " << k;
+  }
+  EXPECT_TRUE(CheckIndex(grown).empty());
+  CloseIndexFile(grown);
+  CloseIndexFile(other);
+}
+
+}  // namespace
+}  // namespace folix

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <cstring>
 #include <functional>
@@ -148,6 +149,59 @@ TEST(DosFile, TheBoundNameIsCut) {
   DosFile f;
   AssignFile(f, std::string(100, 'A'));
   EXPECT_EQ(f.name.size(), kMaxBoundName);
+}
+
+TEST(ChangeTimeSettled, OnlyAStampNoLaterChangeCanRepeat) {
+  struct Case {
+    const char* what;
+    int64_t change, coarse, fine;
+    bool fine_stamps, settled;
+  };
+  const Case cases[] = {
+      {"the coarse clock has passed it", 100, 101, 103, false, true},
+      {"in the coarse clock's tick", 100, 100, 103, true, false},
+      {"finely stamped on a local filesystem", 102, 100, 103, true, true},
+      {"finely stamped, just now", 103, 100, 103, true, true},
+      {"past the coarse clock elsewhere", 102, 100, 103, false, false},
+      {"past the fine clock too (the clock set back)", 104, 100, 103, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChangeTimeSettled(c.change, c.coarse, c.fine, c.fine_stamps), c.settled) << c.what;
+  }
+}
+
+// The stamps here depend on the filesystem under the test directory.
+bool TestDirStampsFinely() {
+  struct statfs fs;
+  if (statfs(".", &fs) != 0) return false;
+  const uint64_t type = static_cast<uint64_t>(fs.f_type);
+  return type == 0xEF53 || type == 0x58465342 || type == 0x9123683E || type == 0x01021994;
+}
+
+TEST(WaitPastLastChange, AChangeAfterItAlwaysGivesAnotherStamp) {
+  ScopedTempDir dir;
+  for (int round = 0; round < 300; ++round) {
+    WriteWholeFile("REC.DAT", "AAAA");
+    ASSERT_TRUE(WaitPastLastChange({"REC.DAT"}, 50)) << round;
+    const std::string before = FileStamp("REC.DAT");
+    WriteWholeFile("REC.DAT", "AAAA");
+    ASSERT_NE(FileStamp("REC.DAT"), before) << round;
+  }
+}
+
+TEST(WaitPastLastChange, AFileStampedFinelyNeedsNoWait) {
+  ScopedTempDir dir;
+  if (!TestDirStampsFinely()) GTEST_SKIP() << "the test directory's filesystem stamps coarsely";
+  // A change after a look at the times is stamped by the fine clock; that
+  // the coarse one has not passed it then holds nothing up.
+  int settled_at_once = 0;
+  for (int round = 0; round < 20; ++round) {
+    WriteWholeFile("REC.DAT", "AAAA");
+    ASSERT_FALSE(FileStamp("REC.DAT").empty());
+    WriteWholeFile("REC.DAT", "BBBB");
+    if (WaitPastLastChange({"REC.DAT"}, 0)) ++settled_at_once;
+  }
+  EXPECT_EQ(settled_at_once, 20);
 }
 
 TEST(IoResultFromErrno, MapsToDosCodesAndKeepsOthersApart) {
