@@ -1,6 +1,8 @@
 // Code page 437 <-> Unicode and UTF-8.
 #include "base/cp437.h"
 
+#include <cstring>
+
 #include <array>
 #include <unordered_map>
 
@@ -127,7 +129,19 @@ namespace {
 }  // namespace
 
 size_t PrintableAsciiRun(std::string_view text) {
+  // Eight bytes at a time while all are printable: none has its top bit
+  // set, none lies below 0x20 (adding 0x60 leaves its top bit clear) and
+  // none is 0x7F (adding 1 sets it). Bytes below 0x80 never carry into the
+  // next byte.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
   size_t n = 0;
+  while (text.size() - n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + n, 8);
+    if ((w & kTops) != 0 || (((~(w + 0x60 * kOnes)) | (w + kOnes)) & kTops) != 0) break;
+    n += 8;
+  }
   while (n < text.size() && static_cast<uint8_t>(text[n]) >= 0x20 && static_cast<uint8_t>(text[n]) < 0x7F) ++n;
   return n;
 }

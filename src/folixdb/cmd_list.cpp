@@ -218,11 +218,12 @@ bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
   // The lines go out in blocks of 64 KiB, a block in one write.
   constexpr size_t kBlockBytes = size_t{1} << 16;
   std::string bytes;
+  std::vector<std::string> lines;
   while (EngineOk) {
     if (StopRequested()) return false;  // a signal, between two clients
     if (InRange(CurrentRecord, kSortByName) && InRange(CurrentRecord, kSortByRefNo) &&
         InRange(CurrentRecord, kSortByDate)) {
-      std::vector<std::string> lines = RecordLines(CurrentRecord, CurrentRecNo, OutputFormat);
+      RecordLinesInto(CurrentRecord, CurrentRecNo, OutputFormat, &lines);
       if (pdf) {
         document.AddRecord(std::move(lines));
       } else {

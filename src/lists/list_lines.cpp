@@ -16,12 +16,16 @@ namespace {
 constexpr char kFormFeed = 12;
 constexpr size_t kLineNameLength = 43;
 
-// `text` with each character 12 written as '?': only a "~" of a list
+// `text` (or `*text`) with each character 12 written as '?': only a "~" of a list
 // format places a form feed, never a byte stored in a field.
-std::string NoFormFeeds(std::string text) {
-  for (char& c : text) {
+void MaskFormFeeds(std::string* text) {
+  for (char& c : *text) {
     if (c == kFormFeed) c = '?';
   }
+}
+
+std::string NoFormFeeds(std::string text) {
+  MaskFormFeeds(&text);
   return text;
 }
 
@@ -40,14 +44,17 @@ std::vector<std::string> LabelLines(const ClientRecord& record) {
   return lines;
 }
 
-std::string OneLine(const ClientRecord& record, int32_t rec_no) {
-  // Built in one string: a list writes one such line per client.
-  std::string line = NoFormFeeds(std::string(record.Name.View().substr(0, kLineNameLength)));
-  line.reserve(line.size() + 40);
-  line.append("RefNo ").append(FormatRefNo(record.RefNo.View()));
-  line.append(" Ent ").append(DisplayDate(record.EntryDate.View(), DateFormat));
-  line.append(" RecNo ").append(IntToStrRight(rec_no, 5));
-  return line;
+// The one-line format of `record` in `*line`, whose room is kept: a list
+// builds one such line per client.
+void OneLineInto(const ClientRecord& record, int32_t rec_no, std::string* line) {
+  const std::string_view name = record.Name.View().substr(0, kLineNameLength);
+  line->clear();
+  line->reserve(name.size() + 48);
+  line->append(name);
+  MaskFormFeeds(line);
+  line->append("RefNo ").append(FormatRefNo(record.RefNo.View()));
+  line->append(" Ent ").append(DisplayDate(record.EntryDate.View(), DateFormat));
+  line->append(" RecNo ").append(IntToStrRight(rec_no, 5));
 }
 
 // Places `text` at `pos` of the block being built.
@@ -113,7 +120,11 @@ std::vector<std::string> RecordLines(const ClientRecord& record, int32_t rec_no,
                                      bool* nothing_placed) {
   if (nothing_placed != nullptr) *nothing_placed = false;
   switch (format) {
-    case kFormatLine: return {OneLine(record, rec_no)};
+    case kFormatLine: {
+      std::vector<std::string> lines(1);
+      OneLineInto(record, rec_no, &lines[0]);
+      return lines;
+    }
     case kFormatLabel1: return LabelLines(record);
     case kFormatLabel2: {
       std::vector<std::string> lines(2);
@@ -129,6 +140,16 @@ std::vector<std::string> RecordLines(const ClientRecord& record, int32_t rec_no,
     }
     default: return {};
   }
+}
+
+void RecordLinesInto(const ClientRecord& record, int32_t rec_no, uint8_t format,
+                     std::vector<std::string>* lines) {
+  if (format != kFormatLine) {
+    *lines = RecordLines(record, rec_no, format);
+    return;
+  }
+  lines->resize(1);
+  OneLineInto(record, rec_no, &(*lines)[0]);
 }
 
 ListEncoding ListFileEncoding() {

@@ -53,6 +53,10 @@ RecordBlock BuildRecordBlock(const ClientRecord& record);
 // placed gives none and sets `*nothing_placed` when given.
 std::vector<std::string> RecordLines(const ClientRecord& record, int32_t rec_no,
                                      uint8_t format, bool* nothing_placed = nullptr);
+// The same lines in `*lines`, whose room a walk keeps from one client to
+// the next.
+void RecordLinesInto(const ClientRecord& record, int32_t rec_no, uint8_t format,
+                     std::vector<std::string>* lines);
 
 // How a list file is written.
 enum class ListEncoding { kUtf8Lf, kCp437CrLf };

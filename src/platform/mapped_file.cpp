@@ -73,7 +73,7 @@ bool MappedFile::Map(int fd, int64_t size) {
   Unmap();
   if (fd < 0 || size <= 0) return false;
   CatchBusFaults();
-  void* at = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+  void* at = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (at == MAP_FAILED) return false;
   base_ = static_cast<const uint8_t*>(at);
   size_ = size;

@@ -26,6 +26,25 @@ TEST(Cp437Test, TheTableIsOneToOne) {
   EXPECT_EQ(seen.size(), 256u);
 }
 
+TEST(Cp437Test, PrintableAsciiRunStopsAtTheFirstOtherByteWhereverItLies) {
+  // Every byte that ends a run (controls, DEL, the upper half) at every
+  // place of texts longer and shorter than the words read at a time.
+  const uint8_t enders[] = {0x00, 0x0C, 0x1F, 0x7F, 0x80, 0x81, 0xE1, 0xFF};
+  for (const size_t length : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{43}}) {
+    const std::string plain(length, 'a');
+    EXPECT_EQ(PrintableAsciiRun(plain), length);
+    for (size_t at = 0; at < length; ++at) {
+      for (const uint8_t ender : enders) {
+        std::string text = plain;
+        text[at] = static_cast<char>(ender);
+        EXPECT_EQ(PrintableAsciiRun(text), at) << "byte " << int{ender} << " at " << at << " of " << length;
+      }
+    }
+  }
+  EXPECT_EQ(PrintableAsciiRun(""), 0u);
+  EXPECT_EQ(PrintableAsciiRun(" ~ ~ ~ ~ ~ ~"), 12u);  // the ends of the printable range
+}
+
 TEST(Cp437Test, KnownGlyphs) {
   struct Case {
     uint8_t byte;

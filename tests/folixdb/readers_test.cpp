@@ -99,6 +99,17 @@ TEST(Readers, AWalkOverManyWindowsGivesEveryClientInTheIndexOrder) {
   const ToolRun list = RunFolixdb({"list", "SHOP", "--sort", "name"});
   ASSERT_EQ(list.code, 0) << list.err;
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1300);
+  // A walk in record order, as find makes it, crosses the windows too:
+  // every seventh client (RefNo 7, 14, ... 1295) once, in record order.
+  const ToolRun find = RunFolixdb({"find", "SHOP", "*smith"});
+  ASSERT_EQ(find.code, 0) << find.err;
+  std::vector<int> found;
+  for (size_t at = find.out.find("RefNo"); at != std::string::npos; at = find.out.find("RefNo", at + 1)) {
+    found.push_back(std::stoi(find.out.substr(at + 5, 7)));
+  }
+  std::vector<int> expected;
+  for (int ref = 7; ref <= 1300; ref += 7) expected.push_back(ref);
+  EXPECT_EQ(found, expected);
 }
 
 TEST(Readers, BesideFolixHoldingTheDatabaseEveryClientIsRead) {

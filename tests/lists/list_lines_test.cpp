@@ -107,5 +107,25 @@ TEST_F(RecordBlockTest, LaterItemsOverwriteEarlierOnesAndTildeIsAFormFeed) {
   EXPECT_EQ(block.lines[0], "EA\fBs  20240115");
 }
 
+// A walk keeps one vector of lines from client to client: whatever it held
+// before, it then holds the lines of the client at hand, in every format.
+TEST_F(RecordBlockTest, LinesIntoAKeptVectorAreTheLinesOfTheClient) {
+  ListPositions[0] = ListPosition{1, 1};
+  const ClientRecord longer = MakeClient("A much longer name of a client, Ltd.", 12345);
+  const ClientRecord feed = MakeClient(std::string("Form\x0c") + "feed", 7);
+  for (const uint8_t format : {kFormatLine, kFormatLabel1, kFormatLabel2, kFormatDefined}) {
+    std::vector<std::string> lines;
+    for (const ClientRecord* client : {&longer, static_cast<const ClientRecord*>(&client_), &feed, &longer}) {
+      RecordLinesInto(*client, 42, format, &lines);
+      EXPECT_EQ(lines, RecordLines(*client, 42, format)) << int{format};
+    }
+  }
+  std::vector<std::string> lines = {std::string(200, 'x')};
+  RecordLinesInto(feed, 42, kFormatLine, &lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 10), "Form?feed ");
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 12), " RecNo    42");
+}
+
 }  // namespace
 }  // namespace folix

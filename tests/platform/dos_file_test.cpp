@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 
 #include <cstring>
 #include <functional>
@@ -192,16 +193,25 @@ TEST(WaitPastLastChange, AChangeAfterItAlwaysGivesAnotherStamp) {
 TEST(WaitPastLastChange, AFileStampedFinelyNeedsNoWait) {
   ScopedTempDir dir;
   if (!TestDirStampsFinely()) GTEST_SKIP() << "the test directory's filesystem stamps coarsely";
-  // A change after a look at the times is stamped by the fine clock; that
-  // the coarse one has not passed it then holds nothing up.
-  int settled_at_once = 0;
-  for (int round = 0; round < 20; ++round) {
+  // A change after a look at the times, within the coarse clock's tick, is
+  // stamped by the fine clock; that the coarse one has not passed it then
+  // holds nothing up.
+  int fine = 0;
+  for (int round = 0; round < 50; ++round) {
     WriteWholeFile("REC.DAT", "AAAA");
     ASSERT_FALSE(FileStamp("REC.DAT").empty());
     WriteWholeFile("REC.DAT", "BBBB");
-    if (WaitPastLastChange({"REC.DAT"}, 0)) ++settled_at_once;
+    struct stat st;
+    ASSERT_EQ(stat("REC.DAT", &st), 0);
+    timespec coarse;
+    clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    const bool past_coarse = st.st_ctim.tv_sec > coarse.tv_sec ||
+                             (st.st_ctim.tv_sec == coarse.tv_sec && st.st_ctim.tv_nsec > coarse.tv_nsec);
+    if (!past_coarse) continue;  // the tick ended between the writes
+    ++fine;
+    EXPECT_TRUE(WaitPastLastChange({"REC.DAT"}, 0)) << round;
   }
-  EXPECT_EQ(settled_at_once, 20);
+  EXPECT_GT(fine, 0);
 }
 
 TEST(IoResultFromErrno, MapsToDosCodesAndKeepsOthersApart) {
