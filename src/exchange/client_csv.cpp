@@ -211,6 +211,16 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
   return true;
 }
 
+// Stored text as a row writes it: printable ASCII as it stands, a control
+// byte a damaged file holds as what import takes, the PC character set in
+// UTF-8, trailing blanks left off.
+std::string RowText(std::string_view stored) {
+  std::string shown(stored);
+  if (PrintableAsciiRun(shown) == shown.size()) return shown;
+  for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));
+  return Cp437ToUtf8(TrimRightChar(' ', shown));
+}
+
 }  // namespace
 
 bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
@@ -336,11 +346,7 @@ std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* r
   text.append(area).append("-").append(exchange).append("-").append(number);
   if (!AllBlanks(ext)) text.append(" ex:").append(ext);
   text.resize(LengthWithoutTrailingBlanks(text));
-  if (PrintableAsciiRun(text) == text.size()) return text;
-  // A damaged file's bytes as the other fields write them: a control byte
-  // as what import takes, the PC character set in UTF-8.
-  for (char& c : text) c = ShownByte(static_cast<uint8_t>(c));
-  return Cp437ToUtf8(TrimRightChar(' ', text));
+  return RowText(text);  // a damaged file's bytes as the other fields write them
 }
 
 std::vector<std::string> HeaderRow() {
@@ -368,10 +374,7 @@ std::string_view RowFieldText(const ClientRecord& record, ClientField field, std
   if (field == ClientField::kRefNo && ParseRefNo(text, &n)) return *scratch = std::to_string(n);
   // Printable ASCII (most text) is the same in UTF-8.
   if (PrintableAsciiRun(text) == text.size()) return text;
-  // A control byte a damaged file holds is written as what import takes.
-  std::string shown(text);
-  for (char& c : shown) c = ShownByte(static_cast<uint8_t>(c));
-  return *scratch = Cp437ToUtf8(TrimRightChar(' ', shown));
+  return *scratch = RowText(text);
 }
 
 std::vector<std::string> RecordToRow(const ClientRecord& record) {
