@@ -204,7 +204,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
                  std::to_string(ClientFieldCapacity(field));
         return false;
       }
-      *value = text;
+      *value = std::move(text);
   }
   value->resize(ClientFieldCapacity(field), ' ');
   return true;
@@ -279,6 +279,13 @@ std::string FieldTextError(ClientField field, const std::string& utf8) {
   return FieldValue(field, utf8, &value, &error) ? "" : error;
 }
 
+bool FieldToRecord(ClientField field, const std::string& utf8, ClientRecord* record, std::string* error) {
+  std::string value;
+  if (!FieldValue(field, utf8, &value, error)) return false;
+  SetFieldText(record, field, value);
+  return true;
+}
+
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {
   if (row.size() != map.field_of_column.size()) {
@@ -291,11 +298,7 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
   std::vector<RemarkItem> items;
   for (size_t c = 0; c < row.size(); ++c) {
     ClientField field = static_cast<ClientField>(map.field_of_column[c]);
-    std::string value;
-    if (FieldValue(field, row[c], &value, error)) {
-      SetFieldText(record, field, value);
-      continue;
-    }
+    if (FieldToRecord(field, row[c], record, error)) continue;
     if (left_out == nullptr || !IsPhoneField(field)) return false;
     error->clear();
     items.push_back({RemarkKind::kTel, Trimmed(row[c])});

@@ -45,6 +45,11 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error,
                  std::vector<std::string>* left_out = nullptr);
 
+// Sets `field` of `record` to its stored text from `utf8` as RowToRecord
+// does for one column; false with RowToRecord's words in `error` (the
+// record then unchanged).
+bool FieldToRecord(ClientField field, const std::string& utf8, ClientRecord* record, std::string* error);
+
 // Why RowToRecord refuses `utf8` as the text of `field` (the same words),
 // "" when the field takes it.
 std::string FieldTextError(ClientField field, const std::string& utf8);

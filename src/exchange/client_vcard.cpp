@@ -28,10 +28,20 @@ bool AllOf(std::string_view s, bool (*test)(char)) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 
-std::string Trim(std::string_view s) {
+// `s` without the blanks and tabs around it.
+std::string_view TrimmedView(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
+
+// The first place of `needle` in `s`, letters in any case; npos without.
+size_t FindAnyCase(std::string_view s, std::string_view needle) {
+  for (size_t i = 0; i + needle.size() <= s.size(); ++i) {
+    if (SameUpperCase(s.substr(i, needle.size()), needle)) return i;
+  }
+  return std::string_view::npos;
 }
 
 // ---- writing ---------------------------------------------------------
@@ -197,28 +207,25 @@ std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sep)
 
 // The phone number `text` along the field's entry mask ("416-555-1234
 // ex:12"), or false with `error`.
-bool PhoneText(const std::string& text, ClientField field, std::string* out, std::string* error) {
-  std::string value = Trim(text);
-  std::string lower = LowerCaseAscii(value);
-  if (lower.rfind("tel:", 0) == 0) {
-    value.erase(0, 4);
-    lower.erase(0, 4);
-  }
+bool PhoneText(std::string_view text, ClientField field, std::string* out, std::string* error) {
+  std::string_view value = TrimmedView(text);
+  if (SameUpperCase(value.substr(0, 4), "tel:")) value.remove_prefix(4);
   // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
-  std::string main = value, ext;
-  size_t mark = lower.find(";ext=");
-  if (mark != std::string::npos) {
+  std::string_view main = value, ext;
+  size_t mark = FindAnyCase(value, ";ext=");
+  if (mark != std::string_view::npos) {
     ext = value.substr(mark + 5);
     ext = ext.substr(0, ext.find(';'));
     main = value.substr(0, mark);
-  } else if ((mark = lower.find_first_of("ex")) != std::string::npos) {
-    size_t digits = lower.find_first_of("0123456789", mark);
-    const std::string between = lower.substr(mark, digits == std::string::npos ? std::string::npos
-                                                                                 : digits - mark);
-    if (between == "x" || between == "x " || between == "ext" || between == "ext." ||
-        between == "ext. " || between == "ext " || between == "ex:" || between == "ex." ||
-        between == "ex. " || between == "ext:") {
-      ext = Trim(value.substr(digits == std::string::npos ? value.size() : digits));
+  } else if ((mark = value.find_first_of("eExX")) != std::string_view::npos) {
+    const size_t digits = value.find_first_of("0123456789", mark);
+    const std::string_view between =
+        value.substr(mark, digits == std::string_view::npos ? std::string_view::npos : digits - mark);
+    static constexpr std::string_view kMarks[] = {"x",   "x ",  "ext", "ext.",  "ext. ",
+                                                  "ext ", "ex:", "ex.", "ex. ", "ext:"};
+    if (std::any_of(std::begin(kMarks), std::end(kMarks),
+                    [&](std::string_view m) { return SameUpperCase(between, m); })) {
+      ext = TrimmedView(value.substr(digits == std::string_view::npos ? value.size() : digits));
       main = value.substr(0, mark);
     }
   }
@@ -356,7 +363,8 @@ class CardReader {
     });
     const VcardProperty* org = First("ORG");
     const VcardProperty* n = First("N");
-    const std::string company = org != nullptr ? Trim(SplitComponents(org->value)[0]) : "";
+    const std::vector<std::string> org_parts = org != nullptr ? SplitComponents(org->value) : std::vector<std::string>{};
+    const std::string company = org != nullptr ? Trim(org_parts[0]) : "";
     std::string person = fn != nullptr ? Trim(UnescapeText(fn->value)) : "";
     if (person.empty() && n != nullptr) {
       std::vector<std::string> parts = SplitComponents(n->value);
@@ -392,9 +400,9 @@ class CardReader {
     if (from == nullptr) return;
     Take(from);
     // More of the organisation than the name (a department) has no field.
-    if (org != nullptr && JoinNonEmpty(SplitComponents(org->value), ", ") != Trim(name) &&
-        !JoinNonEmpty(SplitComponents(org->value), ", ").empty()) {
-      NotKept("ORG");
+    if (org != nullptr) {
+      const std::string whole_org = JoinNonEmpty(org_parts, ", ");
+      if (whole_org != Trim(name) && !whole_org.empty()) NotKept("ORG");
     }
     result_.name = OneLine(name);
     fields_.Set(ClientField::kName, result_.name, from->line);
@@ -670,14 +678,15 @@ class CardReader {
   // problem and every field takes its text (then Fit would change nothing).
   bool BuildWhole() {
     if (!result_.errors.empty()) return false;
-    ColumnMap map;
-    std::vector<std::string> row;
+    BlankRecord(&result_.record);
+    result_.record.SetLink(0);
     for (int f = 0; f < kClientFieldCount; ++f) {
       if (!fields_.value[f]) continue;
-      map.field_of_column.push_back(f);
-      row.push_back(fields_.value[f]->first);
+      if (!FieldToRecord(static_cast<ClientField>(f), fields_.value[f]->first, &result_.record, &whole_error_)) {
+        return false;
+      }
     }
-    return RowToRecord(map, row, &result_.record, &whole_error_);
+    return true;
   }
 
   // Checks every field and builds the record: the whole row at once, and

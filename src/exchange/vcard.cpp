@@ -21,6 +21,9 @@ std::string UpperText(std::string_view s) {
 
 // The offset of the first ':' outside double quotes, or npos.
 size_t ValueColon(std::string_view line) {
+  // Most lines have no quote before their first colon.
+  const size_t colon = line.find(':');
+  if (line.substr(0, colon).find('"') == std::string_view::npos) return colon;
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
@@ -82,13 +85,16 @@ const std::string* FirstParam(const VcardProperty& prop, std::string_view name) 
 // The value of `prop` from its raw text: quoted-printable and CHARSET.
 void DecodeValue(std::string_view raw, VcardProperty* prop) {
   const std::string* encoding_param = FirstParam(*prop, "ENCODING");
-  std::string bytes = encoding_param != nullptr && SameUpperCase(*encoding_param, "QUOTED-PRINTABLE")
-                          ? DecodeQuotedPrintable(raw)
-                          : std::string(raw);
+  std::string decoded;
+  std::string_view bytes = raw;
+  if (encoding_param != nullptr && SameUpperCase(*encoding_param, "QUOTED-PRINTABLE")) {
+    decoded = DecodeQuotedPrintable(raw);
+    bytes = decoded;
+  }
   const std::string* charset_param = FirstParam(*prop, "CHARSET");
   const std::string charset = charset_param != nullptr ? UpperText(*charset_param) : "";
   if (charset.empty() || charset == "UTF-8" || charset == "UTF8") {
-    prop->value = std::move(bytes);
+    prop->value.assign(bytes);
     return;
   }
   TextEncoding encoding = TextEncoding::kUtf8;
@@ -136,7 +142,8 @@ bool ParseProperty(std::string_view line, VcardProperty* prop) {
   const size_t dot = name.find('.');
   if (dot != std::string_view::npos) name = name.substr(dot + 1);
   if (name.empty()) return false;
-  prop->name = UpperText(name);
+  prop->name.assign(name);
+  for (char& c : prop->name) c = UpperCaseChar(c);
   bool quoted = false;
   size_t start = semi == std::string_view::npos ? head.size() : semi + 1;
   for (size_t i = start; i <= head.size(); ++i) {

@@ -88,9 +88,10 @@ void SetFieldText(ClientRecord* record, ClientField field,
 }
 
 void BlankRecord(ClientRecord* record) {
+  static const std::string blanks(255, ' ');  // a field's length is one byte
   for (int i = 0; i < kClientFieldCount; ++i) {
     ClientField field = static_cast<ClientField>(i);
-    SetFieldText(record, field, std::string(ClientFieldCapacity(field), ' '));
+    SetFieldText(record, field, std::string_view(blanks).substr(0, ClientFieldCapacity(field)));
   }
   record->Reserved1.Fill(' ');
   record->Reserved2.Fill(' ');
