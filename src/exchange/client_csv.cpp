@@ -151,6 +151,7 @@ bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
                 std::string* error) {
   const char* const name = ClientFieldName(field);
   std::string text;
+  text.reserve(ClientFieldCapacity(field));  // room for the blanks after it
   switch (FieldTextFromUtf8(utf8, &text)) {
     case FieldTextFault::kNone: break;
     case FieldTextFault::kNotUtf8: *error = std::string(name) + " is not valid UTF-8 text"; return false;

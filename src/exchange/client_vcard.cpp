@@ -197,7 +197,7 @@ std::string OneLine(std::string_view text) {
 std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sep) {
   std::string out;
   for (const std::string& p : parts) {
-    const std::string t = Trim(p);
+    const std::string_view t = TrimmedView(p);
     if (t.empty()) continue;
     if (!out.empty()) out += sep;
     out += t;
@@ -232,9 +232,12 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out, std::
   main = main.substr(0, main.find(';'));  // other URI parameters
   std::string digits;
   for (char c : main) {
-    if (IsDigit(c)) digits += c;
-    else if (std::string_view(" -().+/").find(c) == std::string_view::npos) digits = "?";
-    if (digits == "?") break;
+    if (IsDigit(c)) {
+      digits += c;
+    } else if (std::string_view(" -().+/").find(c) == std::string_view::npos) {
+      digits = "?";
+      break;
+    }
   }
   if (digits.size() == 11 && digits[0] == '1') digits.erase(0, 1);
   if (digits.size() == 7) digits.insert(0, "   ");
@@ -251,17 +254,43 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out, std::
   return true;
 }
 
+// The types of a TEL that decide where it goes, one bit each, found in
+// one pass over its parameters.
+enum TelType : unsigned { kWork = 1, kFax = 2, kHome = 4, kCell = 8, kVoice = 16, kPref = 32, kMain = 64 };
+
+unsigned TelTypes(const VcardProperty& p) {
+  static constexpr std::pair<std::string_view, TelType> kTypes[] = {
+      {"work", kWork}, {"fax", kFax},   {"home", kHome}, {"cell", kCell},
+      {"voice", kVoice}, {"pref", kPref}, {"main", kMain}};
+  unsigned types = 0;
+  for (const auto& [name, value] : p.params) {
+    if (name != "TYPE") continue;
+    size_t start = 0;
+    for (size_t i = 0; i <= value.size(); ++i) {
+      if (i < value.size() && value[i] != ',') continue;
+      const std::string_view type = std::string_view(value).substr(start, i - start);
+      for (const auto& [word, bit] : kTypes) {
+        if (SameUpperCase(type, word)) types |= bit;
+      }
+      start = i + 1;
+    }
+  }
+  return types;
+}
+
 // The rank of a TEL for the business phone: lower is better.
 int BusinessRank(const VcardProperty& p) {
-  if (HasType(p, "work")) return 0;
-  if (p.params.empty() || HasType(p, "voice") || HasType(p, "pref") || HasType(p, "main")) return 1;
+  const unsigned types = TelTypes(p);
+  if (types & kWork) return 0;
+  if (p.params.empty() || (types & (kVoice | kPref | kMain))) return 1;
   return 2;
 }
 
-// Where each TEL goes: the fax, the home phone, else the business phone.
-ClientField TelField(const VcardProperty& p) {
-  if (HasType(p, "fax")) return ClientField::kFaxPhone;
-  if (HasType(p, "home")) return ClientField::kHomePhone;
+// Where a TEL of `types` goes: the fax, the home phone, else the business
+// phone.
+ClientField TelField(unsigned types) {
+  if (types & kFax) return ClientField::kFaxPhone;
+  if (types & kHome) return ClientField::kHomePhone;
   return ClientField::kBusinessPhone;
 }
 
@@ -431,9 +460,10 @@ class CardReader {
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "TEL"sv || !p.problem.empty()) continue;
       Take(&p);
-      if (own_card_ && !HasType(p, "work") && !HasType(p, "fax") && !HasType(p, "home")) continue;
-      if (IsCell(p)) cells.push_back(&p);
-      else candidates[static_cast<int>(TelField(p))].push_back(&p);
+      const unsigned types = TelTypes(p);
+      if (own_card_ && !(types & (kWork | kFax | kHome))) continue;
+      if (IsCell(types)) cells.push_back(&p);
+      else candidates[static_cast<int>(TelField(types))].push_back(&p);
     }
     auto& business = candidates[static_cast<int>(ClientField::kBusinessPhone)];
     std::stable_sort(business.begin(), business.end(),
@@ -460,11 +490,11 @@ class CardReader {
       if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
       if (value.empty()) continue;
       items_.push_back({&p - card_.properties.data(), p.line,
-                        RemarkItem{IsCell(p) ? RemarkKind::kMobile : RemarkKind::kTel, value}});
+                        RemarkItem{IsCell(TelTypes(p)) ? RemarkKind::kMobile : RemarkKind::kTel, value}});
     }
   }
 
-  static bool IsCell(const VcardProperty& p) { return HasType(p, "cell") && !HasType(p, "fax"); }
+  static bool IsCell(unsigned types) { return (types & kCell) && !(types & kFax); }
 
   // The text of field `f` from a TEL, when its number fits the field.
   static bool PhoneFits(const VcardProperty& p, ClientField f, std::string* text) {
@@ -539,12 +569,12 @@ class CardReader {
       street.resize(nl);
     }
     std::string line1 = c[0].empty() ? street : JoinNonEmpty({c[0], street}, ", ");
-    std::string line3 = JoinNonEmpty({c[3], c[4], c[5]}, " ");
-    if (!Trim(c[6]).empty()) line3 = JoinNonEmpty({line3, c[6]}, ", ");
-    if (!Trim(c[4]).empty() || !Trim(c[5]).empty() || !Trim(c[6]).empty() || !c[0].empty()) {
+    std::string line3 = c[3];  // our own cards: the lines exactly as written
+    if (!TrimmedView(c[4]).empty() || !TrimmedView(c[5]).empty() || !TrimmedView(c[6]).empty() ||
+        !c[0].empty()) {
       line1 = Trim(line1);
-    } else {
-      line3 = c[3];  // our own cards: the lines exactly as written
+      line3 = JoinNonEmpty({c[3], c[4], c[5]}, " ");
+      if (!TrimmedView(c[6]).empty()) line3 = JoinNonEmpty({line3, c[6]}, ", ");
     }
     fields_.Set(ClientField::kAddress1, OneLine(line1), adr->line);
     fields_.Set(ClientField::kAddress2, OneLine(extended), adr->line);

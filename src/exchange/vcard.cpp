@@ -144,6 +144,7 @@ bool ParseProperty(std::string_view line, VcardProperty* prop) {
   if (name.empty()) return false;
   prop->name.assign(name);
   for (char& c : prop->name) c = UpperCaseChar(c);
+  if (semi != std::string_view::npos) prop->params.reserve(4);
   bool quoted = false;
   size_t start = semi == std::string_view::npos ? head.size() : semi + 1;
   for (size_t i = start; i <= head.size(); ++i) {
