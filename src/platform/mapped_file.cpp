@@ -73,6 +73,8 @@ bool MappedFile::Map(int fd, int64_t size) {
   Unmap();
   if (fd < 0 || size <= 0) return false;
   CatchBusFaults();
+  // A walk takes most of the file: its pages are mapped in one go rather
+  // than fault by fault (a part cut off meanwhile is simply left unmapped).
   void* at = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (at == MAP_FAILED) return false;
   base_ = static_cast<const uint8_t*>(at);

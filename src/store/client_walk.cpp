@@ -13,38 +13,13 @@ namespace folix {
 
 namespace {
 
-// True when `record` is visited by a walk of the file for clients in use
-// (`in_use`) or freed records; a record never written (all zero bytes) is
-// neither.
-bool FileWalkVisits(const ClientRecord& record, bool in_use) {
-  return !IsNeverWritten(record) && (record.Link() == 0) == in_use;
-}
-
 // The records of the data file whose Link is 0 (`in_use`) or not, by
-// record number. A reader takes them from the mapped file a window at a
-// time; a writer reads them through the data file's read-ahead.
+// record number; a record never written (all zero bytes) is neither.
 StoreOutcome WalkFile(const DatabaseFiles& files, bool in_use, const ClientVisit& visit) {
-  if (RecordWindow::ReadsMapped(files.data)) {
-    RecordWindow window;
-    std::vector<int32_t> refs;
-    for (int32_t first = 1; first < RecordCount(files.data); first += kMappedWindowRecords) {
-      refs.clear();
-      for (int32_t n = first; n < RecordCount(files.data) && refs.size() < kMappedWindowRecords; ++n) {
-        refs.push_back(n);
-      }
-      window.Read(files.data, refs);
-      for (size_t i = 0; i < refs.size(); ++i) {
-        if (FileWalkVisits(window.Record(i), in_use) && !visit(window.Record(i), refs[i])) {
-          return StoreOutcome::kDone;
-        }
-      }
-    }
-    return StoreOutcome::kDone;
-  }
   ClientRecord record;
   for (int32_t n = 1; n < RecordCount(files.data); ++n) {
     ReadRecord(files.data, n, &record);
-    if (!FileWalkVisits(record, in_use)) continue;
+    if (IsNeverWritten(record) || (record.Link() == 0) != in_use) continue;
     if (!visit(record, n)) break;
   }
   return StoreOutcome::kDone;

@@ -99,8 +99,8 @@ TEST(Readers, AWalkOverManyWindowsGivesEveryClientInTheIndexOrder) {
   const ToolRun list = RunFolixdb({"list", "SHOP", "--sort", "name"});
   ASSERT_EQ(list.code, 0) << list.err;
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1300);
-  // A walk in record order, as find makes it, crosses the windows too:
-  // every seventh client (RefNo 7, 14, ... 1295) once, in record order.
+  // find walks the data file in record order: every seventh client (RefNo
+  // 7, 14, ... 1295) once, in record order.
   const ToolRun find = RunFolixdb({"find", "SHOP", "*smith"});
   ASSERT_EQ(find.code, 0) << find.err;
   std::vector<int> found;
