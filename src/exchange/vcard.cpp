@@ -243,8 +243,16 @@ bool VcardReader::Logical(std::string* text, int* number, bool* cut) {
 }
 
 bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
-  *card = VcardCard{};
-  card->properties.reserve(16);
+  // The properties of the card before are overwritten in place, so that
+  // their buffers serve again; those left over go at the end.
+  card->line = 0;
+  card->ended = false;
+  card->problems.clear();
+  size_t used = 0;
+  auto done = [&](bool any) {
+    card->properties.resize(used);
+    return any;
+  };
   bool open = false;
   int nested = 0;             // depth inside a card that belongs to a property
   bool agent_before = false;  // the property before was an AGENT without value
@@ -257,8 +265,13 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
   int number = 0;
   bool cut = false;
   while (Logical(&line, &number, &cut)) {
-    VcardProperty prop;
+    if (used == card->properties.size()) card->properties.emplace_back();
+    VcardProperty& prop = card->properties[used];
     prop.line = number;
+    prop.name.clear();
+    prop.params.clear();
+    prop.value.clear();
+    prop.problem.clear();
     const bool parsed = ParseProperty(line, &prop);
     if (parsed && cut) {
       prop.value.clear();
@@ -283,7 +296,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
       } else {
         agent_before = v.empty();
       }
-      card->properties.push_back(std::move(prop));
+      ++used;
       continue;
     }
     if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
@@ -294,15 +307,15 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
       if (open) {  // a card that never ended is closed by the next one's start
         begun_ = true;
         begun_line_ = number;
-        return true;
+        return done(true);
       }
       card->line = number;
       open = true;
     } else if (parsed && IsCardMark(prop, "END") && open) {
       card->ended = true;
-      return true;
+      return done(true);
     } else if (open) {
-      if (parsed) card->properties.push_back(std::move(prop));
+      if (parsed) ++used;
       else if (line.find_first_not_of(" \t") != std::string::npos)
         card->problems.push_back("line " + std::to_string(number) +
                                  ": not a vCard property: '" + ShownText(line) + "'");
@@ -311,7 +324,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
                        ShownText(line) + "'");
     }
   }
-  return open;
+  return done(open);
 }
 
 std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string>* stray) {

@@ -62,7 +62,8 @@ class VcardReader {
   VcardReader(const VcardReader&) = delete;
   VcardReader& operator=(const VcardReader&) = delete;
 
-  // The next card into `card`; false at the end of the stream. Lines
+  // The next card into `card` (the properties it held are overwritten, in
+  // their buffers); false at the end of the stream. Lines
   // outside a card that are not blank are appended to `stray` ("line N:
   // ...") and otherwise ignored.
   bool Next(VcardCard* card, std::vector<std::string>* stray);

@@ -96,5 +96,38 @@ TEST(VcardReader, CardsWithoutAnEndAreClosedByTheNextOrTheEnd) {
   EXPECT_FALSE(reader.Next(&card, &stray));
 }
 
+// The same card object read into again and again holds each time exactly
+// the card just read: nothing of a longer card before it, of its
+// parameters, values or problems.
+TEST(VcardReader, ACardReadIntoAgainHoldsOnlyItsOwnProperties) {
+  std::istringstream in(
+      "BEGIN:VCARD\r\nFN;CHARSET=KOI8-R:x\r\nTEL;TYPE=work;VALUE=uri:tel:555-1234\r\n"
+      "NOTE:a long note that needs a buffer of its own\r\nno colon\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nTEL:1\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nEND:VCARD\r\n");
+  VcardReader reader(in);
+  std::vector<std::string> stray;
+  VcardCard card;
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  ASSERT_EQ(card.properties.size(), 3u);
+  EXPECT_FALSE(card.properties[0].problem.empty());
+  EXPECT_EQ(card.problems.size(), 1u);
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  ASSERT_EQ(card.properties.size(), 1u);
+  const VcardProperty& tel = card.properties[0];
+  EXPECT_EQ(tel.name, "TEL");
+  EXPECT_TRUE(tel.params.empty());
+  EXPECT_EQ(tel.value, "1");
+  EXPECT_EQ(tel.problem, "");
+  EXPECT_EQ(tel.line, 8);
+  EXPECT_TRUE(card.problems.empty());
+  EXPECT_TRUE(card.ended);
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  EXPECT_TRUE(card.properties.empty());
+  EXPECT_EQ(card.line, 10);
+  EXPECT_FALSE(reader.Next(&card, &stray));
+  EXPECT_TRUE(stray.empty());
+}
+
 }  // namespace
 }  // namespace folix
