@@ -35,6 +35,14 @@ std::string_view TrimmedView(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
+// The same for a text made for it (an unescaped value), trimmed in place.
+std::string Trim(std::string&& s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  s.erase(s.find_last_not_of(" \t") + 1);
+  s.erase(0, first);
+  return std::move(s);
+}
 
 // The first place of `needle` in `s`, letters in any case; npos without.
 size_t FindAnyCase(std::string_view s, std::string_view needle) {
@@ -185,6 +193,9 @@ struct CardFields {
 
 // A one-line field's text: line ends inside it become ", ".
 std::string OneLine(std::string_view text) {
+  if (text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos) {
+    return std::string(text);  // most texts
+  }
   std::string out;
   for (char c : text) {
     if (c == '\r') continue;
