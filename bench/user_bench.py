@@ -39,7 +39,7 @@ size of folixdb's page buffer. The ratio is folixdb's speed over sqlite3's
 (sqlite3 time / folixdb time): above 1 folixdb is faster.
 
   bench/user_bench.py [--folixdb PATH] [--folix PATH] [--sizes 1000,20000,65535]
-                      [--reps K] [--seed S] [--rows ROW,...]
+                      [--reps K] [--seed S]
 
 The sqlite3 shell is needed (Debian package sqlite3); only this benchmark
 uses it.

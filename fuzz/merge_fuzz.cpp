@@ -28,7 +28,6 @@ bool OpenShop() {
   for (uint32_t ref : {1u, 3u}) {
     ClientRecord record{};
     BlankRecord(&record);
-    record.SetLink(0);
     SetFieldText(&record, ClientField::kName, "SHOP CLIENT");
     SetFieldText(&record, ClientField::kRefNo, RefNoText(ref));
     int32_t n = 0;

@@ -20,16 +20,6 @@ bool IsCombiningMark(char32_t cp) {
          category == UTF8PROC_CATEGORY_ME;
 }
 
-// True when `text` holds only printable ASCII, which composition leaves as
-// it is.
-bool PlainAscii(std::string_view text) {
-  for (const char c : text) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b >= 0x7F) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 char ShownByte(uint8_t byte) {
@@ -43,7 +33,8 @@ int FieldByteOf(char32_t cp) {
 }
 
 std::string ComposeUtf8(std::string_view utf8) {
-  if (PlainAscii(utf8)) return std::string(utf8);
+  // Printable ASCII, which composition leaves as it is.
+  if (PrintableAsciiRun(utf8) == utf8.size()) return std::string(utf8);
   utf8proc_uint8_t* composed = nullptr;
   const utf8proc_ssize_t n =
       utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),

@@ -133,6 +133,7 @@ int BindAndOpen(RecordFile& f, std::string_view name, uint32_t size, bool create
                                 : RewriteFile(f.file, dos_size, mode.lock);
   f.ReadOnly = !create && mode.read_only;
   f.HeaderStored = false;
+  f.Uncommitted = true;  // what a run before left unwritten may wait in the system
   ReadAheadForget(f);
   return result;
 }
@@ -220,7 +221,6 @@ void CreateDataFile(RecordFile& f, std::string_view name, uint16_t size, FileLoc
   }
   EngineOk = true;
   f.IsOpen = true;
-  f.Uncommitted = true;
   if (const uint16_t error = SizeError(size)) FailOpen(f, error);
   f.FirstFree = -1;
   f.FreeCount = 0;
@@ -243,7 +243,6 @@ void OpenDataFile(RecordFile& f, std::string_view name, uint16_t size, OpenMode 
   f.IsOpen = false;     // a short header read must not lead to a write-back
   ReadHeader(f);
   f.IsOpen = true;
-  f.Uncommitted = true;
   if (f.RecordSize != size) FailOpen(f, kErrDataRecordSize);
 }
 

@@ -33,7 +33,6 @@ void CreateIndexFile(IndexTree& index, std::string_view name, int key_length, bo
   const uint32_t page_size = PageSizeFor(key_length < 0 ? 0 : key_length);
   EngineError = static_cast<uint16_t>(BindAndOpen(index, name, page_size, true));
   index.IsOpen = true;
-  index.Uncommitted = true;
   if (EngineError == 0 && (key_length > MaxKeyLen || key_length < 0)) EngineError = kErrKeyTooLong;
   if (EngineError != 0) FailOpen(index, EngineError);
   index.FirstFree = -1;
@@ -64,7 +63,6 @@ void OpenIndexFile(IndexTree& index, std::string_view name, int key_length, bool
   index.Root = index.RootPage;
   index.Cursor.Depth = 0;
   index.IsOpen = true;
-  index.Uncommitted = true;
   index.WholeReadDue = true;
 }
 

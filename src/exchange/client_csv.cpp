@@ -70,13 +70,6 @@ bool AllDigits(std::string_view s) {
   return !s.empty();
 }
 
-bool AllBlanks(std::string_view s) {
-  for (const char c : s) {
-    if (c != ' ') return false;
-  }
-  return true;
-}
-
 // The length of `text` without its trailing blanks, eight bytes at a time:
 // a field is blank-filled to its capacity.
 size_t LengthWithoutTrailingBlanks(std::string_view text) {
@@ -327,7 +320,7 @@ std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* r
   std::memcpy(padded, stored.data(), kept);
   std::memset(padded + kept, ' ', size - kept);
   const std::string_view s(padded, size);
-  if (AllBlanks(s)) return "";
+  if (IsBlank(s)) return "";
   const std::string_view area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
   const std::string_view ext = s.substr(10);
   size_t digits = 0;
@@ -335,16 +328,16 @@ std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* r
   const std::string_view ext_digits = ext.substr(0, digits);
   std::string text;
   text.reserve(24);
-  if ((AllDigits(area) || AllBlanks(area)) && AllDigits(exchange) && AllDigits(number) &&
-      (ext_digits.empty() || AllDigits(ext_digits)) && AllBlanks(ext.substr(digits))) {
-    if (!AllBlanks(area)) text.append(area).push_back('-');
+  if ((AllDigits(area) || IsBlank(area)) && AllDigits(exchange) && AllDigits(number) &&
+      (ext_digits.empty() || AllDigits(ext_digits)) && IsBlank(ext.substr(digits))) {
+    if (!IsBlank(area)) text.append(area).push_back('-');
     text.append(exchange).append("-").append(number);
     if (!ext_digits.empty()) text.append(" x").append(ext_digits);
     if (regular != nullptr) *regular = true;
     return text;
   }
   text.append(area).append("-").append(exchange).append("-").append(number);
-  if (!AllBlanks(ext)) text.append(" ex:").append(ext);
+  if (!IsBlank(ext)) text.append(" ex:").append(ext);
   text.resize(LengthWithoutTrailingBlanks(text));
   return RowText(text);  // a damaged file's bytes as the other fields write them
 }

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "base/field_text.h"
+#include "base/strings.h"
 #include "exchange/client_csv.h"
 #include "exchange/client_vcard.h"
 #include "exchange/vcard.h"
@@ -51,7 +53,7 @@ std::string RecordPrint(const ClientRecord& record) { return Fingerprint(FieldsT
 // the RefNo, and the entry date unless the card gives none.
 bool Agree(const ClientRecord& from_card, const ClientRecord& client) {
   ClientRecord a = from_card;
-  if (RecordToRow(a)[static_cast<int>(ClientField::kEntryDate)].empty()) a.EntryDate = client.EntryDate;
+  if (IsBlank(FieldText(a, ClientField::kEntryDate))) a.EntryDate = client.EntryDate;
   return FieldsText(a, false) == FieldsText(client, false);
 }
 
@@ -71,10 +73,7 @@ std::string PropertyName(std::string_view line) {
   std::string name(line.substr(0, line.find_first_of(";:")));
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(0, dot + 1);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return name;
+  return UpperCase(name);
 }
 
 CardRest RestOfCard(std::string_view bytes) {
@@ -140,7 +139,7 @@ struct StateEntry {
 // True when `text` can stand in a field of the state file.
 bool StateSafe(std::string_view text) {
   return std::none_of(text.begin(), text.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+                      [](char c) { return IsControlByte(static_cast<uint8_t>(c)); });
 }
 
 std::string StateText(std::string_view base, const std::map<std::string, StateEntry>& entries) {
@@ -284,10 +283,6 @@ class VdirSync {
            std::find(listing.files.begin(), listing.files.end(), name) != listing.files.end();
   }
 
-  static bool EndsWith(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-  }
-
   bool ReadFolder() {
     FolderListing listing;
     std::string error;
@@ -297,7 +292,7 @@ class VdirSync {
     }
     for (const std::string& other : listing.others) Note(other, "no regular file; left alone");
     for (const std::string& file : listing.files) {
-      if (file[0] == '.' || EndsWith(file, kConflictSuffix)) continue;
+      if (file[0] == '.' || file.ends_with(kConflictSuffix)) continue;
       if (!StateSafe(file)) {
         Note(file, "a file name with control characters; left alone");
         continue;
@@ -364,7 +359,7 @@ class VdirSync {
                        uint32_t ref_no) {
     ClientRecord record = client.record;
     record.RefNo.Set(RefNoText(existing ? e->ref_no : ref_no));
-    if (RecordToRow(record)[static_cast<int>(ClientField::kEntryDate)].empty()) {
+    if (IsBlank(FieldText(record, ClientField::kEntryDate))) {
       record.EntryDate.Set(existing ? existing->record.EntryDate.Text() : entry_date_);
     }
     StoreStatus status;

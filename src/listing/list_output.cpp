@@ -187,9 +187,7 @@ bool PauseForMore(uint8_t before, uint8_t rows) {
 
 void EmitScreenLine(std::string_view text) {
   const uint8_t rows = static_cast<uint8_t>(text.size() / kScreenColumns + 1);
-  const uint8_t before = ScreenRowsUsed;
-  ScreenRowsUsed = static_cast<uint8_t>(before + rows);
-  if (ScreenRowsUsed >= MessageRow && !PauseForMore(before, rows)) return;
+  if (!MakeRoomBelowList(rows)) return;
   WriteText(text);
   WriteLineBreak();
 }

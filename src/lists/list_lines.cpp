@@ -24,11 +24,6 @@ void MaskFormFeeds(std::string* text) {
   }
 }
 
-std::string NoFormFeeds(std::string text) {
-  MaskFormFeeds(&text);
-  return text;
-}
-
 // The contact line of a label.
 std::string ContactLine(const ClientRecord& record) {
   const std::string_view contact = record.Contact.View();
@@ -40,7 +35,7 @@ std::vector<std::string> LabelLines(const ClientRecord& record) {
   std::vector<std::string> lines = {record.Name.Text(),     record.Address1.Text(),
                                     record.Address2.Text(), record.Address3.Text(),
                                     ContactLine(record),    std::string()};
-  for (std::string& line : lines) line = NoFormFeeds(std::move(line));
+  for (std::string& line : lines) MaskFormFeeds(&line);
   return lines;
 }
 

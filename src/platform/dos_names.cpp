@@ -72,15 +72,7 @@ bool MatchField(std::string_view pattern, std::string_view text) {
 
 }  // namespace
 
-bool SameDosName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseChar(static_cast<uint8_t>(a[i])) != UpperCaseChar(static_cast<uint8_t>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool SameDosName(std::string_view a, std::string_view b) { return SameUpperCase(a, b); }
 
 std::string ResolveDosName(std::string_view name) {
   std::string whole(name);

@@ -40,9 +40,6 @@ class ProgressSteps {
   // without reading them stops there, so that the hook is heard.
   int32_t Next() const { return next_ > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next_); }
 
-  // True once the hook said stop.
-  bool Stopped() const { return stopped_; }
-
  private:
   ProgressHook hook_;
   int64_t next_ = kProgressEvery;

@@ -53,12 +53,14 @@ bool EnterSearchRecord() {
 // record or the file ends. True when one was found (it is CurrentRecord).
 bool SearchOn() {
   const int32_t last = RecordCount(ClientData) - 1;
+  const RecordSearch search(SearchRecord);  // made once, not per record
   while (CurrentRecNo < last) {
     ShowHelpLine("Searching ... ");
     ++CurrentRecNo;
     ReadRecord(ClientData, CurrentRecNo, &CurrentRecord);
     if (!IsClientInUse(CurrentRecord)) continue;  // deleted, or never written
-    if (RecordMatches(SearchRecord, CurrentRecord)) return true;
+    Matched = search.Matches(CurrentRecord);
+    if (Matched) return true;
   }
   return false;
 }
