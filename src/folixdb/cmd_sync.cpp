@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/dates.h"
+#include "base/shown_text.h"
 #include "exchange/client_csv.h"
 #include "exchange/vdir_sync.h"
 #include "folixdb/commands.h"
@@ -65,7 +66,7 @@ int RunSync(const Args& args) {
   if (args.size() != 2 || (!args[0].empty() && args[0][0] == '-') ||
       (!args[1].empty() && args[1][0] == '-')) {
     for (const std::string& a : args) {
-      if (a.size() > 1 && a[0] == '-') return UsageError(kSyncHelp, "unknown option '" + a + "'");
+      if (a.size() > 1 && a[0] == '-') return UsageError(kSyncHelp, "unknown option " + QuotedText(a));
     }
     return UsageError(kSyncHelp, "give a database name and a folder");
   }
@@ -84,11 +85,11 @@ int RunSync(const Args& args) {
   if (!report.error.empty()) {
     return Fail(kExitFiles, ShownText(report.error, 300) + "; the next run finishes the work");
   }
-  const int total_updated = report.folix.updated + report.cards.updated;
-  const int total_new = report.folix.added + report.cards.added;
-  const int total_deleted = report.folix.deleted + report.cards.deleted;
-  std::cout << base << " <-> " << ShownText(args[1], 200) << ": " << total_updated << " updated, "
-            << total_new << " new, " << total_deleted << " deleted, " << report.conflicts
+  const SyncCounts total{report.folix.updated + report.cards.updated,
+                         report.folix.added + report.cards.added,
+                         report.folix.deleted + report.cards.deleted};
+  std::cout << base << " <-> " << ShownText(args[1], 200) << ": " << CountsText(total) << ", "
+            << report.conflicts
             << " conflicts (FOLIX: " << CountsText(report.folix)
             << "; cards: " << CountsText(report.cards) << ")"
             << (report.refused > 0 ? ", " + std::to_string(report.refused) + " cards wait" : "")

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/shown_text.h"
 #include "platform/terminal_platform.h"
 #include "platform/terminal_text.h"
 #include "shell/folix_main.h"
@@ -63,11 +64,11 @@ int main(int argc, char** argv) {
   const int first = help || version || end_of_options ? 2 : 1;
   if (!help && !version && !end_of_options && argc > 1 && argv[1][0] == '-' &&
       argv[1][1] != '\0') {
-    return UsageError(program, std::string("unknown option '") + argv[1] + "'");
+    return UsageError(program, "unknown option " + folix::QuotedText(argv[1]));
   }
   const int names = help || version ? 0 : 1;
   if (argc - first > names) {
-    return UsageError(program, std::string("unexpected argument '") + argv[first + names] + "'");
+    return UsageError(program, "unexpected argument " + folix::QuotedText(argv[first + names]));
   }
   if (help) {
     std::printf("%s%s", kUsage, kHelp);
