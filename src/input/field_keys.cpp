@@ -139,12 +139,12 @@ void TypeCharacter(FieldEdit& f, uint8_t ch) {
 }  // namespace
 
 bool TakesCharacter(const FieldEdit& f, uint8_t ch) {
-  if (ch < 32 || ch > 176 || f.cursor < 1 || f.cursor > Len(f)) return false;
+  if (ch < 32 || f.cursor < 1 || f.cursor > Len(f)) return false;
   const char letter = MaskLetterAt(f.mask, f.cursor);
   const bool digit = ch >= '0' && ch <= '9';
   if (IsDigitLetter(letter) && !digit && SeparatorTarget(f, static_cast<char>(ch)) > 0) return true;
   if (letter == 'F' && ch == '.' && f.mask == kListFileMask) return true;
-  return !RefusalOf(letter, ch).has_value();
+  return !RefusalOf(letter, ch).has_value() && (letter != 'C' || IsFreeTextChar(ch));
 }
 
 namespace {

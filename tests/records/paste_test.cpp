@@ -46,6 +46,18 @@ TEST(Paste, ARowFromASpreadsheetFillsTheFieldsInOrder) {
   EXPECT_EQ(h.Platform().BellCount(), 0);
 }
 
+// A paste stores what typing stores: the ß a free-text field takes as a
+// typed key is taken from a paste too, not left out as not fitting.
+TEST(Paste, TakesTheCharactersTypingTakes) {
+  Headless h;
+  PresentLog log;
+  log.AddKeys(kCreateClients);
+  log.AddKeys("1<paste>Gro\xC3\x9F & Co</paste><F1><Esc>0");
+  ASSERT_EQ(h.RunMain(FolixMain), 0);
+  EXPECT_EQ(TimesShown(log, "1 character of the paste did not fit and was left out"), 0);
+  EXPECT_EQ(Names(ExportedClients("CLIENTS")), std::vector<std::string>{"Gro\xC3\x9F & Co"});
+}
+
 TEST(Paste, WhatDoesNotFitIsLeftOutWithOneNotice) {
   Headless h;
   PresentLog log;
