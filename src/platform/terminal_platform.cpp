@@ -145,11 +145,16 @@ void TerminalPlatform::SetUpColors() {
   const bool no_color = std::getenv("NO_COLOR") != nullptr && *std::getenv("NO_COLOR") != '\0';
   if (has_colors() && !no_color) start_color();
   color_mode_ = ChooseColorMode(has_colors(), COLORS, COLOR_PAIRS, no_color);
-  if (color_mode_ == ColorMode::kMonochrome) return;
-  for (int attr = 0; attr < 128; ++attr) {
-    const CellStyle s = StyleForAttribute(static_cast<uint8_t>(attr), color_mode_);
-    init_pair(static_cast<short>(s.pair), static_cast<short>(s.fg), static_cast<short>(s.bg));
-  }
+  pairs_set_.fill(false);
+}
+
+// Each colour pair is set up when a cell first shows in it: a screen uses a
+// handful of the 128, and setting one up costs the screen library a search
+// tree insertion.
+void TerminalPlatform::UsePair(const CellStyle& s) {
+  if (s.pair <= 0 || s.pair >= static_cast<int>(pairs_set_.size()) || pairs_set_[s.pair]) return;
+  init_pair(static_cast<short>(s.pair), static_cast<short>(s.fg), static_cast<short>(s.bg));
+  pairs_set_[s.pair] = true;
 }
 
 bool TerminalPlatform::TooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
@@ -158,6 +163,7 @@ void TerminalPlatform::DrawCell(int x, int y) {
   const int offset = CellOffset(x, y);
   const CellStyle s = StyleForAttribute(VideoMemory[offset + 1], color_mode_);
   const TerminalGlyph glyph = s.blank ? TerminalGlyph{} : charset_.Glyph(VideoMemory[offset]);
+  UsePair(s);
   attr_t attrs = A_NORMAL;
   if (s.bold) attrs |= A_BOLD;
   if (s.reverse) attrs |= A_REVERSE;

@@ -94,6 +94,8 @@ class TerminalPlatform : public Platform {
   // Asks the terminal to mark pastes (bracketed paste), or to stop.
   void SetBracketedPaste(bool on);
   void SetUpColors();
+  // Sets up the colour pair of `s` unless it is.
+  void UsePair(const CellStyle& s);
   // Reads what the terminal has sent, waiting at most `timeout_ms` (0: do
   // not wait); resolves an Esc alone after the escape delay; moves the
   // decoded keys into the type-ahead.
@@ -109,6 +111,7 @@ class TerminalPlatform : public Platform {
   bool suspended_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
   ColorMode color_mode_ = ColorMode::kMonochrome;
+  std::array<bool, 129> pairs_set_{};  // the colour pairs set up so far
   TerminalCharset charset_;
   KeyDecoder decoder_;
   TypeAheadBuffer type_ahead_;
