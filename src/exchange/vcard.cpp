@@ -355,6 +355,9 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
     prop.params.clear();
     prop.value = {};
     prop.problem.clear();
+    // A line outside a card is named as written, before the parse writes
+    // over it.
+    if (!open) outside_.assign(text.data(), text.size());
     ParsedLine found;
     const bool parsed = ParseProperty(text.data(), text.size(), &prop, &converted_, &found);
     if (parsed && cut) {
@@ -401,8 +404,8 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
         card->problems.push_back("line " + std::to_string(number) + ": not a vCard property: '" +
                                  ShownText(line) + "'");
       }
-    } else if (line.find_first_not_of(" \t") != std::string::npos) {
-      stray->push_back("line " + std::to_string(number) + ": outside a card: '" + ShownText(line) + "'");
+    } else if (outside_.find_first_not_of(" \t") != std::string::npos) {
+      stray->push_back("line " + std::to_string(number) + ": outside a card: '" + ShownText(outside_) + "'");
     }
     // The line stays in the card's text only as the property it is: its
     // name and parameters when its value is left out.

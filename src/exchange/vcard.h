@@ -139,6 +139,7 @@ class VcardReader {
   bool begun_ = false;    // a BEGIN:VCARD read that starts the next card
   int begun_line_ = 0;
   std::string converted_;  // a value converted from its CHARSET
+  std::string outside_;    // a line outside a card, as written
 };
 
 // The cards of `text` (VcardReader over the whole text).
