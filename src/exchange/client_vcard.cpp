@@ -36,8 +36,10 @@ std::string_view TrimmedView(std::string_view s) {
 }
 
 // The first place of `needle` in `s`, letters in any case; npos without.
+// The needle starts with a character that has no case.
 size_t FindAnyCase(std::string_view s, std::string_view needle) {
-  for (size_t i = 0; i + needle.size() <= s.size(); ++i) {
+  for (size_t i = s.find(needle[0]); i != std::string_view::npos && i + needle.size() <= s.size();
+       i = s.find(needle[0], i + 1)) {
     if (SameUpperCase(s.substr(i, needle.size()), needle)) return i;
   }
   return std::string_view::npos;
@@ -335,8 +337,11 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out) {
     if (IsDigit(c)) {
       if (count == sizeof digits) return false;
       digits[count++] = c;
-    } else if (std::string_view(" -().+/").find(c) == std::string_view::npos) {
-      return false;
+      continue;
+    }
+    switch (c) {
+      case ' ': case '-': case '(': case ')': case '.': case '+': case '/': break;
+      default: return false;
     }
   }
   std::string_view number(digits, count);
@@ -368,7 +373,7 @@ unsigned TelTypes(const VcardProperty& p) {
       if (i < value.size() && value[i] != ',') continue;
       const std::string_view type = value.substr(start, i - start);
       for (const auto& [word, bit] : kTypes) {
-        if (SameUpperCase(type, word)) types |= bit;
+        if (type.size() == word.size() && SameUpperCase(type, word)) types |= bit;
       }
       start = i + 1;
     }

@@ -32,10 +32,10 @@ size_t ValueColon(std::string_view line) {
   return std::string_view::npos;
 }
 
-// True when the line's name and parameters ask for quoted-printable.
-bool IsQuotedPrintable(std::string_view line) {
+// True when the line's name and parameters (`head`) ask for
+// quoted-printable.
+bool IsQuotedPrintable(std::string_view head) {
   constexpr std::string_view kMark = "QUOTED-PRINTABLE";
-  const std::string_view head = line.substr(0, ValueColon(line));
   if (head.size() < kMark.size()) return false;
   for (size_t i = 0; i + kMark.size() <= head.size(); ++i) {
     if (UpperCaseChar(head[i]) == 'Q' && SameUpperCase(head.substr(i, kMark.size()), kMark)) return true;
@@ -142,9 +142,11 @@ struct ParsedLine {
 // Parses the logical line `line` (`size` bytes, written over in place: the
 // names upper-cased, quotes and encodings undone) into `prop`; false, the
 // line untouched, when it is no property line.
-bool ParseProperty(char* line, size_t size, VcardProperty* prop, std::string* converted, ParsedLine* parsed) {
+// `colon` is the line's ValueColon where it is known already, else npos.
+bool ParseProperty(char* line, size_t size, size_t colon, VcardProperty* prop, std::string* converted,
+                   ParsedLine* parsed) {
   const std::string_view whole(line, size);
-  const size_t colon = ValueColon(whole);
+  if (colon == std::string_view::npos) colon = ValueColon(whole);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = whole.substr(0, colon);
   const size_t semi = head.find(';');
@@ -309,7 +311,10 @@ bool VcardReader::Logical(VcardText* text, int* number, bool* cut) {
   *number = next_number_;
   *cut = false;
   TakePhysical(text, kMaxVcardLine, kMaxVcardLine, cut);
-  const bool qp = IsQuotedPrintable(std::string_view(text->data(), text->size()));
+  // The colon of the first physical line is the logical line's: what
+  // follows only adds to its end.
+  first_colon_ = ValueColon(std::string_view(text->data(), text->size()));
+  const bool qp = IsQuotedPrintable(std::string_view(text->data(), std::min(first_colon_, text->size())));
   while (Fill()) {
     // A physical line counts against the limit with its leading blank.
     const char c = chunk_[chunk_pos_];
@@ -359,7 +364,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
     // over it.
     if (!open) outside_.assign(text.data(), text.size());
     ParsedLine found;
-    const bool parsed = ParseProperty(text.data(), text.size(), &prop, &converted_, &found);
+    const bool parsed = ParseProperty(text.data(), text.size(), first_colon_, &prop, &converted_, &found);
     if (parsed && cut) {
       prop.value = {};
       found.converted = false;

@@ -140,6 +140,7 @@ class VcardReader {
   int begun_line_ = 0;
   std::string converted_;  // a value converted from its CHARSET
   std::string outside_;    // a line outside a card, as written
+  size_t first_colon_ = 0;  // the value's colon in the logical line's first physical line, or npos
 };
 
 // The cards of `text` (VcardReader over the whole text).
