@@ -25,7 +25,11 @@ static_assert(offsetof(PageSlot, page) == 0);
 // lookup costs a hash and a probe or two and no allocation.
 //
 // The table comes cleared from calloc, so that its memory is taken from the
-// system only where cells are used, as the slots' is.
+// system only where cells are used, as the slots' is. For that, pages that
+// are neighbours in their file are neighbours in the table: each run of 16
+// page numbers of an index has a home run of 16 cells, so that the pages of
+// a small index fill a few cells side by side instead of one cell in every
+// memory page of the table.
 class SlotTable {
  public:
   // Room for `slots` slots, all cells empty; false when the memory is not
@@ -87,10 +91,13 @@ class SlotTable {
   struct FreeCells {
     void operator()(Cell* cells) const { std::free(cells); }
   };
+  static constexpr unsigned kRunBits = 4;  // runs of 16 page numbers
   size_t Home(const IndexTree* owner, int32_t n) const {
-    const uint64_t mixed = (reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 7)) *
+    const uint32_t page = static_cast<uint32_t>(n);
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(page >> kRunBits) << 7)) *
                            0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(mixed >> 32) & mask_;
+    const size_t run = static_cast<size_t>(mixed >> 32) << kRunBits;
+    return (run | (page & ((1u << kRunBits) - 1))) & mask_;
   }
   std::unique_ptr<Cell[], FreeCells> cells_;
   size_t size_ = 0;

@@ -122,6 +122,17 @@ void TerminalPlatform::RestoreShellModes() {
 void TerminalPlatform::SetUpColors() {
   const bool no_color = std::getenv("NO_COLOR") != nullptr && *std::getenv("NO_COLOR") != '\0';
   color_mode_ = ChooseColorMode(writer_.HasColors(), writer_.Colors(), writer_.ColorPairs(), no_color);
+  for (int attr = 0; attr < 256; ++attr) {
+    const CellStyle s = StyleForAttribute(static_cast<uint8_t>(attr), color_mode_);
+    CellLook& look = looks_[attr];
+    look = CellLook{};
+    look.fg = s.fg;
+    look.bg = s.bg;
+    look.bold = s.bold;
+    look.reverse = s.reverse;
+    look.blink = s.blink;
+    blanks_[attr] = s.blank;
+  }
 }
 
 void TerminalPlatform::BuildGlyphs() {
@@ -156,15 +167,10 @@ bool TerminalPlatform::TooSmall() const {
 
 void TerminalPlatform::DrawCell(int x, int y) {
   const int offset = CellOffset(x, y);
-  const CellStyle s = StyleForAttribute(VideoMemory[offset + 1], color_mode_);
+  const uint8_t attr = VideoMemory[offset + 1];
   const uint8_t b = VideoMemory[offset];
-  CellLook look;
-  look.fg = s.fg;
-  look.bg = s.bg;
-  look.bold = s.bold;
-  look.reverse = s.reverse;
-  look.blink = s.blink;
-  if (s.blank) {
+  CellLook look = looks_[attr];
+  if (blanks_[attr]) {
     writer_.Put(y - 1, x - 1, " ", look);
     return;
   }

@@ -122,6 +122,8 @@ class TerminalPlatform : public Platform {
   struct termios program_modes_ {};
   bool have_modes_ = false;  // the terminal's modes could be read
   ColorMode color_mode_ = ColorMode::kMonochrome;
+  std::array<CellLook, 256> looks_{};           // each attribute's look
+  std::array<bool, 256> blanks_{};             // its characters blanked
   std::array<std::string, 256> glyph_text_;    // each byte's text
   std::array<uint8_t, 256> glyph_kind_{};      // its TerminalGlyph::Kind
   std::array<bool, 256> glyph_drawn_{};        // drawn with line drawing

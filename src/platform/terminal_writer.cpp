@@ -79,6 +79,8 @@ bool TerminalWriter::Load(std::string* error) {
     return false;
   }
   loaded_ = true;
+  setaf_for_.clear();
+  setab_for_.clear();
   cup_ = StringCap("cup");
   if (cup_.empty()) {
     Unload();
@@ -230,11 +232,18 @@ void TerminalWriter::SetLook(const CellLook& look) {
   if (look.bold && !look_.bold) Emit(bold_);
   if (look.reverse && !look_.reverse) Emit(rev_);
   if (look.blink && !look_.blink) Emit(blink_);
-  if (look.fg >= 0 && look.fg != look_.fg) Emit(tiparm(setaf_.c_str(), look.fg));
-  if (look.bg >= 0 && look.bg != look_.bg) Emit(tiparm(setab_.c_str(), look.bg));
+  if (look.fg >= 0 && look.fg != look_.fg) Emit(ColorCap(setaf_, &setaf_for_, look.fg));
+  if (look.bg >= 0 && look.bg != look_.bg) Emit(ColorCap(setab_, &setab_for_, look.bg));
   if (look.line_drawing != look_.line_drawing) Emit(look.line_drawing ? smacs_ : rmacs_);
   look_ = look;
   look_known_ = true;
+}
+
+const std::string& TerminalWriter::ColorCap(const std::string& cap, std::vector<std::string>* made, int color) {
+  if (made->size() <= static_cast<size_t>(color)) made->resize(static_cast<size_t>(color) + 1);
+  std::string& text = (*made)[static_cast<size_t>(color)];
+  if (text.empty()) text = tiparm(cap.c_str(), color);
+  return text;
 }
 
 void TerminalWriter::Put(int y, int x, std::string_view text, const CellLook& look) {

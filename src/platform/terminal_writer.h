@@ -112,6 +112,8 @@ class TerminalWriter {
   void Emit(const std::string& capability);
   void MoveTo(int y, int x);
   void SetLook(const CellLook& look);
+  // The colour capability `cap` for `color`, made once.
+  const std::string& ColorCap(const std::string& cap, std::vector<std::string>* made, int color);
   // Forgets what the cells show (after a clear or a resize).
   void ForgetCells(bool cleared);
   Shown& At(int y, int x) { return cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)]; }
@@ -123,6 +125,7 @@ class TerminalWriter {
   std::string cup_, clear_, sgr0_, bold_, rev_, blink_, setaf_, setab_, op_;
   std::string smacs_, rmacs_, enacs_, acsc_, smkx_, rmkx_, enter_ca_, exit_ca_;
   std::string civis_, cnorm_, cvvis_, rmam_, smam_, el_, bel_, cr_;
+  std::vector<std::string> setaf_for_, setab_for_;  // by colour number
 
   int rows_ = 0, columns_ = 0;
   std::vector<Shown> cells_;
