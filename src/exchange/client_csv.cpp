@@ -204,6 +204,73 @@ bool FieldValue(ClientField field, std::string_view utf8, std::string* value,
   return true;
 }
 
+// The stored form of a printable ASCII `text` that `field` takes as it
+// stands, blank-filled to the field's capacity in `out`: most fields of a
+// file. False, `out` untouched, where FieldValue is to decide (a refusal, a
+// phone in another form), which gives the same text for what this takes.
+bool PlainFieldValue(ClientField field, std::string_view text, char* out) {
+  const size_t capacity = ClientFieldCapacity(field);
+  const auto copy = [&](std::string_view value) {
+    if (value.size() > capacity) return false;
+    std::memcpy(out, value.data(), value.size());
+    std::memset(out + value.size(), ' ', capacity - value.size());
+    return true;
+  };
+  switch (field) {
+    case ClientField::kRefNo: {
+      uint32_t n = 0;
+      if (!ParseRefNo(text, &n) || n < 1 || n > kMaxRefNo) return false;
+      std::memset(out, ' ', capacity);  // right-aligned
+      for (size_t at = capacity; n > 0; n /= 10) out[--at] = static_cast<char>('0' + n % 10);
+      return true;
+    }
+    case ClientField::kEntryDate: {
+      const size_t first = text.find_first_not_of(' ');
+      if (first == std::string_view::npos) return copy("");
+      const std::string_view t = text.substr(first, text.find_last_not_of(' ') - first + 1);
+      CalendarDate d;
+      if (!ParseDateText(t, &d)) return false;
+      // A date that exists has four digits of year: its stored form is
+      // its digits.
+      if (t.size() == 8) return copy(t);
+      std::memcpy(out, t.data(), 4);
+      std::memcpy(out + 4, t.data() + 5, 2);
+      std::memcpy(out + 6, t.data() + 8, 2);
+      return true;
+    }
+    case ClientField::kBusinessPhone:
+    case ClientField::kFaxPhone:
+    case ClientField::kHomePhone:
+      // Digits and blanks are no display form and no mask form: the stored
+      // form itself.
+      for (const char c : text) {
+        if (!IsDigitOrBlank(c)) return false;
+      }
+      return copy(text);
+    default:
+      return copy(text);
+  }
+}
+
+// FieldValue into `out` (the field's capacity), `out` untouched on false.
+[[gnu::noinline]] bool FieldValueInto(ClientField field, std::string_view utf8, char* out,
+                                      std::string* error) {
+  std::string value;
+  if (!FieldValue(field, utf8, &value, error)) return false;
+  std::memcpy(out, value.data(), value.size());
+  return true;
+}
+
+// `field`'s stored text from its UTF-8 column text, blank-filled to the
+// field's capacity in `out`; false with `error`, `out` untouched.
+bool StoredFieldText(ClientField field, std::string_view utf8, char* out, std::string* error) {
+  if (PrintableAsciiRun(utf8) == utf8.size() && PlainFieldValue(field, utf8, out)) return true;
+  return FieldValueInto(field, utf8, out, error);
+}
+
+// Room for the stored text of any field.
+using FieldBuffer = char[56];
+
 // Stored text as a row writes it: printable ASCII as it stands, a control
 // byte a damaged file holds as what import takes, the PC character set in
 // UTF-8, trailing blanks left off.
@@ -264,13 +331,12 @@ void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
   for (ClientField f : kRemarkFields) remarks.push_back(Trimmed(FieldText(*record, f)));
   const std::vector<std::string> before = remarks;
   std::vector<std::string> out = PlaceRemarkItems(items, &remarks, [](const std::string& line) {
-    std::string value, error;
-    return FieldValue(ClientField::kRemarks1, line, &value, &error);
+    return FieldTextError(ClientField::kRemarks1, line).empty();
   });
   for (size_t r = 0; r < remarks.size(); ++r) {
-    std::string value, error;
-    if (remarks[r] != before[r] && FieldValue(kRemarkFields[r], remarks[r], &value, &error)) {
-      SetFieldText(record, kRemarkFields[r], value);
+    if (remarks[r] != before[r]) {
+      std::string error;
+      FieldToRecord(kRemarkFields[r], remarks[r], record, &error);
     }
   }
   if (left_out != nullptr) left_out->insert(left_out->end(), out.begin(), out.end());
@@ -279,18 +345,26 @@ void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
 }  // namespace
 
 std::string FieldTextError(ClientField field, std::string_view utf8) {
-  std::string value, error;
-  return FieldValue(field, utf8, &value, &error) ? "" : error;
+  FieldBuffer value;
+  std::string error;
+  return StoredFieldText(field, utf8, value, &error) ? "" : error;
 }
 
 bool FieldToRecord(ClientField field, std::string_view utf8, ClientRecord* record, std::string* error) {
-  std::string value;
-  if (!FieldValue(field, utf8, &value, error)) return false;
-  SetFieldText(record, field, value);
+  // A field is its length byte and its characters, the text written in
+  // place (nothing of it on a refusal).
+  char* const at = reinterpret_cast<char*>(record) + ClientFieldOffset(field);
+  if (!StoredFieldText(field, utf8, at + 1, error)) return false;
+  at[0] = static_cast<char>(ClientFieldCapacity(field));
   return true;
 }
 
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
+                 ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {
+  return RowToRecord(map, std::vector<std::string_view>(row.begin(), row.end()), record, error, left_out);
+}
+
+bool RowToRecord(const ColumnMap& map, const std::vector<std::string_view>& row,
                  ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {
   if (row.size() != map.field_of_column.size()) {
     *error = "the row has " + std::to_string(row.size()) +
