@@ -94,6 +94,45 @@ size_t CsvReader::TakeRun(size_t room, bool quoted) {
   return run;
 }
 
+bool CsvReader::TakeWholeRow(std::vector<std::string_view>* fields) {
+  const char* const begin = buffer_.data() + pos_;
+  const char* const block_end = buffer_.data() + end_;
+  const char* const lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(block_end - begin)));
+  if (lf == nullptr || static_cast<size_t>(lf + 1 - begin) > kCsvMaxRowBytes) return false;
+  const char* const end = lf > begin && lf[-1] == '\r' ? lf - 1 : lf;  // CR LF or LF
+  const size_t size = static_cast<size_t>(end - begin);
+  if (std::memchr(begin, '\r', size) != nullptr) return false;  // a CR of its own ends a line too
+  const char* quote = static_cast<const char*>(std::memchr(begin, '"', size));
+  if (quote == nullptr) quote = end;
+  const char* at = begin;
+  for (;;) {
+    const char* field = at;
+    const char* field_end;
+    if (at == quote && at != end) {
+      // A quoted field: its quotes around it, none inside, the delimiter
+      // or the end of the row after it.
+      field = at + 1;
+      field_end = static_cast<const char*>(std::memchr(field, '"', static_cast<size_t>(end - field)));
+      if (field_end == nullptr || (field_end + 1 != end && field_end[1] != delimiter_)) return false;
+      at = field_end + 1;
+      quote = static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
+      if (quote == nullptr) quote = end;
+    } else {
+      field_end = static_cast<const char*>(std::memchr(at, delimiter_, static_cast<size_t>(end - at)));
+      if (field_end == nullptr) field_end = end;
+      if (quote < field_end) return false;  // a quote inside an unquoted field
+      at = field_end;
+    }
+    if (static_cast<size_t>(field_end - field) > kCsvMaxFieldBytes) return false;
+    fields->emplace_back(field, static_cast<size_t>(field_end - field));
+    if (at == end) break;
+    ++at;  // the delimiter
+  }
+  pos_ = static_cast<size_t>(lf + 1 - buffer_.data());
+  ++line_;
+  return true;
+}
+
 // A small state machine: outside quotes a comma ends the field and a line
 // end the row; inside quotes everything is data until the closing quote.
 // Past the caps bytes are only scanned for the end of the row, not kept.
@@ -104,6 +143,8 @@ bool CsvReader::Next(std::vector<std::string_view>* fields, int* line, std::stri
   error->clear();
   if (stopped_ || Peek() < 0) return false;
   *line = line_;
+  if (TakeWholeRow(fields)) return true;
+  fields->clear();
   kept_ = start_ = 0;
   const auto field = [this] { return std::string_view(row_.get() + start_, kept_ - start_); };
   bool quoted = false;       // inside a quoted part

@@ -36,8 +36,8 @@ class CsvReader {
   char GuessDelimiter();
   void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
 
-  // Reads the next row into `fields`, views of the reader's own copy of
-  // its text, valid until the next call. Returns false at the end of the
+  // Reads the next row into `fields`, views of the reader's own text of
+  // it, valid until the next call. Returns false at the end of the
   // input and once Stopped. `line` receives the number of the line on which
   // the row starts (from 1). A quote left open at the end of the input, a
   // field longer than kCsvMaxFieldBytes (kept cut) and a row longer than
@@ -55,6 +55,13 @@ class CsvReader {
   // The next byte or -1, left to be read.
   int Peek() { return pos_ < end_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   bool Fill();  // reads the next block of the input; false at its end
+  // Reads the row at the position at once, its fields as views of the
+  // block, when the block holds all of it up to its LF (or CR LF) and it
+  // needs nothing of the byte loop of Next: within the caps, no other CR,
+  // each field unquoted without a quote or quoted without one inside.
+  // What Next would give, for most rows of a file; false, with nothing
+  // read and `fields` perhaps partly filled, otherwise.
+  bool TakeWholeRow(std::vector<std::string_view>* fields);
   // Adds `c` to the field being read within the field cap (noting the cap
   // in `error`), nothing once the row is `over` its cap.
   void Keep(char c, bool over, std::string* error);

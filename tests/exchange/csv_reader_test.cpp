@@ -165,7 +165,12 @@ TEST(CsvReaderTest, FieldsOverTheEndOfABlockComeWhole) {
 // hand), and as views or as strings.
 TEST(CsvReaderTest, RowsReadAlikeHoweverTheInputComes) {
   const std::string long_quoted = "\"" + std::string(1030, 'q') + "\"\"" + std::string(40, 'r') + "\"";
+  // 16383 bytes of fields within their cap: with its LF the longest row.
+  std::string capped;
+  while (capped.size() < 16384) capped += std::string(1023, 'x') + ",";
+  capped.resize(16383);
   const std::string texts[] = {
+      capped + "\n" + capped + "\r\n" + capped + "y\nnext\n" + capped.substr(1) + "\r\n",
       "Name,RefNo\r\n\"Adler, Anna\",1\r\n\"two\r\nlines\",2\r\n\"say \"\"hi\"\"\",3\r\n",
       "a;b;\"c;d\"\ne;\"\";f\r\r\n\n;;\n",
       "\"\"\"\"\"\",\"\",\"x\"\"\",y\"z\"\n\"closed\"after,\"Caf\xC3\xA9\",e\xCC\x81\r\"never closed\n",
@@ -173,6 +178,11 @@ TEST(CsvReaderTest, RowsReadAlikeHoweverTheInputComes) {
       "\xE2\x86\x90,\x1B[2J,\x00\x7F\xFF,\t\"\n" + std::string(1025, 'F') + "," + long_quoted + "\n",
       std::string(16383, 'x') + "\n" + std::string(16384, 'y') + "\nafter,cap\n" + std::string(20000, ',') + "\n",
       "12345678,\"12345678\",1234567,\"123456789\"\r\n" + std::string(7, 'a') + "\"" + std::string(9, 'b') + "\r\n",
+      "\"\",\"\"\r\n,\r\n\r\n\"a\"\"b\",c\n\"a\"b,c\n\"a,b\",\"c\nd\"\n\"\"\n\"x\"\n\"e\r\nf\"\r\n",
+      "a\rb,c\nd,e\r\r\nf,\"g\rh\"\ni,\"\r\"\n,\"\"\",\n\"\"\"\n\"a\",\"b\"\",c\nlast,\"row",
+      "\"" + std::string(1024, 'q') + "\",\"" + std::string(1025, 'Q') + "\"\n" + std::string(1024, 'u') + ";" +
+          std::string(1025, 'U') + "\r\n",
+      std::string(16383, 'x') + "\r\n" + std::string(16382, 'x') + "\r\n" + std::string(16383, 'z') + "\n",
   };
   for (const std::string& text : texts) {
     for (const char delimiter : {',', ';'}) {
