@@ -1,0 +1,50 @@
+// An index read whole as its file holds it, for a reader that needs every
+// page of the tree at once (counting its entries, taking a range of keys):
+// a few large transfers instead of one read per page, and no page-buffer
+// slot taken.
+//
+// The image is the file's, so it is only what the index holds for a reader
+// of an index that no writer in this program has changed (nothing of it in
+// the page buffer). A damaged tree never ends the program here: the walk
+// stops and says so, and the caller reads the data file instead.
+#ifndef FOLIX_ENGINE_INDEX_IMAGE_H_
+#define FOLIX_ENGINE_INDEX_IMAGE_H_
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/index_file.h"
+
+namespace folix {
+
+// Called for each entry a walk reaches.
+using ImageEntryVisitor = std::function<void(std::string_view key, int32_t ref)>;
+
+class IndexImage {
+ public:
+  // Reads the pages of the open index `index` from its file. False, with
+  // nothing read, when the file cannot be read whole (a read fails or comes
+  // back short).
+  bool Read(IndexTree& index);
+
+  // Calls `visit` once for every entry of the tree, page by page from the
+  // root down (not in key order), and returns how many entries there are;
+  // -1 when nothing was read, or the tree is damaged: a page outside the file or reached twice,
+  // deeper than MaxHeight levels, an item count outside 0..42, a key longer
+  // than the key length (some entries may have been visited then).
+  int64_t VisitEntries(const ImageEntryVisitor& visit) const;
+
+ private:
+  bool read_ = false;
+  int32_t root_ = 0;
+  int key_length_ = 0;
+  uint32_t page_size_ = 0;
+  int32_t pages_ = 0;            // pages 1..pages_ are in the image
+  std::vector<uint8_t> bytes_;   // page n at (n - 1) x page_size_
+};
+
+}  // namespace folix
+
+#endif  // FOLIX_ENGINE_INDEX_IMAGE_H_
