@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_clients.h"
+#include "bench_database.h"
 #include "bench_run.h"
 #include "engine/engine_error.h"
 #include "engine/page_buffer.h"
@@ -39,12 +40,7 @@ namespace {
 // order; the number of clients in use.
 int32_t BuildSource(const std::vector<ClientRecord>& clients) {
   const DatabaseFiles files = CurrentDatabaseFiles();
-  CreateDatabaseFiles(files, "SOURCE");
-  if (!EngineOk) BenchFail("cannot create SOURCE");
-  for (ClientRecord record : clients) {
-    int32_t rec_no = 0;
-    if (InsertClient(files, &record, &rec_no) != StoreOutcome::kDone) BenchFail("cannot fill SOURCE");
-  }
+  FillNewDatabase(files, "SOURCE", clients);
   for (int32_t n = 10; n < RecordCount(files.data); n += 10) {
     if (DeleteClient(files, n, nullptr) != StoreOutcome::kDone) BenchFail("cannot delete in SOURCE");
   }
@@ -104,8 +100,7 @@ double SqlBackup(const std::string& name, int32_t in_use) {
 int Run(const BenchOptions& o) {
   const std::string dir = MakeTempDir(o.dir, "backup-bench");
   if (chdir(dir.c_str()) != 0) BenchFail("cannot enter " + dir);
-  SetPageBufferBytes(kProgramPageBufferBytes);  // as FOLIX reserves it
-  InitEngine();
+  StartBenchEngine(kProgramPageBufferBytes);  // as FOLIX reserves it
   for (uint32_t n : o.sizes) {
     std::vector<ClientRecord> clients = GenerateClients(n, o.seed);
     ShuffleClients(&clients, o.seed + 1);

@@ -134,16 +134,20 @@ PairedTimes TimePairs(int reps, const std::function<double()>& folix,
   return times;
 }
 
+RatioRange SummariseRatios(const std::vector<double>& ratios) {
+  if (ratios.empty()) return {};
+  return {Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end())};
+}
+
 void PrintPairs(const std::string& row, uint32_t n, const char* anchor, const PairedTimes& times) {
   std::vector<double> ratios;
   for (size_t i = 0; i < times.folix.size() && i < times.anchor.size(); ++i) {
     if (times.folix[i] > 0) ratios.push_back(times.anchor[i] / times.folix[i]);
   }
-  const auto [low, high] = ratios.empty() ? std::pair{0.0, 0.0}
-                                          : std::pair{*std::min_element(ratios.begin(), ratios.end()),
-                                                      *std::max_element(ratios.begin(), ratios.end())};
+  const RatioRange r = SummariseRatios(ratios);
   std::printf("%s N=%u: folix %.3f s, %s %.3f s, ratio %.2f (%.2f..%.2f)\n", row.c_str(), n,
-              Median(times.folix), anchor, Median(times.anchor), Median(ratios), low, high);
+              Median(times.folix), anchor, Median(times.anchor), r.median, r.low, r.high);
   std::fflush(stdout);
 }
 

@@ -56,6 +56,12 @@ struct PairedTimes {
 PairedTimes TimePairs(int reps, const std::function<double()>& folix,
                       const std::function<double()>& anchor);
 
+// The median, lowest and highest of `ratios` (all 0 when there are none).
+struct RatioRange {
+  double median = 0, low = 0, high = 0;
+};
+RatioRange SummariseRatios(const std::vector<double>& ratios);
+
 // Prints one row:
 //   <row> N=<n>: folix 0.123 s, <anchor> 0.234 s, ratio 1.90 (1.80..2.00)
 // the median times and the median and range of the pairs' ratios, anchor

@@ -166,10 +166,10 @@ void PrintRow(const Workload& workload, uint32_t n, const RatePair& rates) {
   for (size_t r = 0; r < rates[0].size(); ++r) {
     if (rates[1][r] > 0) ratios.push_back(rates[0][r] / rates[1][r]);
   }
+  const RatioRange r = SummariseRatios(ratios);
   std::printf("%-7s N=%u %-15s: folix %.0f ops/s, sqlite %.0f ops/s, ratio %.2f (%.2f..%.2f)\n",
               workload.name, n, CommitName(workload.commit), Median(rates[0]), Median(rates[1]),
-              Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-              *std::max_element(ratios.begin(), ratios.end()));
+              r.median, r.low, r.high);
   std::fflush(stdout);
 }
 

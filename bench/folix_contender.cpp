@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench_clients.h"
+#include "bench_database.h"
 #include "bench_limits.h"
 #include "engine/engine.h"
 #include "engine/page_buffer.h"
@@ -17,15 +18,6 @@ namespace folix::bench {
 
 namespace {
 
-// A fatal engine error ends the benchmark with the engine's report.
-void ReportFatal(const FatalReport& report) {
-  std::fprintf(stderr,
-               "engine_bench: engine error %u: %s (file %s, record %d)\n",
-               report.code, report.text.c_str(), report.file_name.c_str(),
-               report.record);
-  std::exit(1);
-}
-
 [[noreturn]] void StoreFailure(const char* what) {
   std::fprintf(stderr, "engine_bench: folix: %s failed\n", what);
   std::exit(1);
@@ -36,9 +28,7 @@ void ReportFatal(const FatalReport& report) {
 class FolixContender : public Contender {
  public:
   FolixContender() {
-    SetPageBufferBytes(kEnginePageBufferBytes);
-    InitEngine();
-    FatalReportHook = ReportFatal;
+    StartBenchEngine(kEnginePageBufferBytes);
   }
   ~FolixContender() override { Close(); }
 

@@ -207,16 +207,9 @@ def run_in_terminal(argv, cwd, marker, key, ahead):
     return shown, ended, peak
 
 
-def startup_round(folixdb, folix, fdir, sdir):
-    """FOLIX on BENCH and abook on the same clients started, each twice (the
-    key typed ahead, then after the screen): the start-up rows."""
-    vcf = os.path.join(sdir, "startup.vcf")
-    with open(vcf, "w") as out:
-        run([folixdb, "export", "BENCH", "--format", "vcard"], fdir, stdout=out)
-    book = os.path.join(sdir, "startup.book")
-    run(["abook", "--convert", "--informat", "vcard", "--infile", vcf,
-         "--outformat", "abook", "--outfile", book], sdir,
-        stdout=subprocess.DEVNULL)
+def startup_round(folix, fdir, book):
+    """FOLIX on BENCH and abook on `book`, the same clients, started, each
+    twice (the key typed ahead, then after the screen): the start-up rows."""
     write_defaults(os.path.join(fdir, "Folix.def"), "BENCH")
     f = run_in_terminal([folix, "BENCH"], fdir, b"Quit", b"0", True)
     s = run_in_terminal(["abook", "--datafile", book], fdir, b"q:quit", b"q",
@@ -275,8 +268,6 @@ def one_round(folixdb, folix, csv, fdir, sdir):
                    "RefNo, EntryDate, rowid) FROM client ORDER BY "
                    "substr(upper(Name), 1, 8), rowid;\n")
     times["list"] = (f, s)
-    if shutil.which("abook") is not None:
-        times.update(startup_round(folixdb, folix, fdir, sdir))
     dbc = os.path.join(fdir, "BENCH.DBC")
     for row, argv in (("floor-export", ["export", "BENCH", "--order", "name"]),
                       ("floor-list", ["list", "BENCH", "--sort", "name"]),
@@ -301,6 +292,7 @@ def one_round(folixdb, folix, csv, fdir, sdir):
         s = run(["abook", "--convert", "--informat", "abook", "--infile", book,
                  "--outformat", "vcard"], sdir, stdout=subprocess.DEVNULL)
         times["vcard-out"] = (f, s)
+        times.update(startup_round(folix, fdir, book))
     lines = [sum(1 for _ in open(os.path.join(d, "out.csv"))) for d in
              (fdir, sdir)]
     if lines[0] != lines[1]:

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench_clients.h"
+#include "bench_database.h"
 #include "bench_run.h"
 #include "engine/engine.h"
 #include "engine/page_buffer.h"
@@ -43,20 +44,9 @@
 namespace folix::bench {
 namespace {
 
-void ReportFatal(const FatalReport& report) {
-  BenchFail("engine error " + std::to_string(report.code) + ": " + report.text + " (file " +
-            report.file_name + ")");
-}
-
 // Database BENCH of `clients`, closed in order.
 void MakeDatabase(const std::vector<ClientRecord>& clients) {
-  CreateDatabaseFiles(CurrentDatabaseFiles(), "BENCH");
-  for (ClientRecord c : clients) {
-    int32_t n = 0;
-    if (InsertClient(CurrentDatabaseFiles(), &c, &n) != StoreOutcome::kDone) {
-      BenchFail("storing a client failed");
-    }
-  }
+  FillNewDatabase(CurrentDatabaseFiles(), "BENCH", clients);
   if (!CloseDatabaseFiles(CurrentDatabaseFiles()).Done()) BenchFail("closing BENCH failed");
 }
 
@@ -85,7 +75,9 @@ std::string PrintfQuery(uint8_t sort, uint8_t format) {
 // One list by FOLIX to BENCH.LST: the open, the run, the close; seconds.
 double FolixList(ScriptedPlatform& platform) {
   std::remove("BENCH.LST");
-  platform.AddKeys("x");  // the key the count waits for
+  // The key the count waits for, ready only once the list is done (the
+  // list's progress line would take a key typed ahead as a stop).
+  platform.AddKeys("<wait 1000>x");
   return TimeSeconds([] {
     const OpenOutcome opened = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), "BENCH");
     if (!opened.AllOpened()) BenchFail("cannot open BENCH");
@@ -138,9 +130,7 @@ int Main(int argc, char** argv) {
   const BenchOptions o = ParseBenchOptions(argc, argv, "list_bench", BenchOptions{});
   const std::string dir = MakeTempDir(o.dir, "list-bench");
   if (chdir(dir.c_str()) != 0) BenchFail("cannot enter " + dir);
-  SetPageBufferBytes(kProgramPageBufferBytes);  // as FOLIX reserves it
-  InitEngine();
-  FatalReportHook = ReportFatal;
+  StartBenchEngine(kProgramPageBufferBytes);  // as FOLIX reserves it
   ScriptedPlatform platform;
   InstallPlatform(&platform);
   struct Case {

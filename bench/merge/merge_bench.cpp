@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_clients.h"
+#include "bench_database.h"
 #include "bench_run.h"
 #include "engine/engine.h"
 #include "engine/page_buffer.h"
@@ -40,22 +41,12 @@
 namespace folix::bench {
 namespace {
 
-void ReportFatal(const FatalReport& report) {
-  BenchFail("engine error " + std::to_string(report.code) + ": " + report.text + " (file " +
-            report.file_name + ")");
-}
-
 // Database `base` holding `clients`, closed in order.
 void WriteSource(const std::string& base, const std::vector<ClientRecord>& clients) {
   RecordFile data;
   IndexTree ref_index, date_index, name_index;
   DatabaseFiles files{data, ref_index, date_index, name_index};
-  CreateDatabaseFiles(files, base);
-  if (!EngineOk) BenchFail("cannot create " + base);
-  for (ClientRecord c : clients) {
-    int32_t n = 0;
-    if (InsertClient(files, &c, &n) != StoreOutcome::kDone) BenchFail("cannot fill " + base);
-  }
+  FillNewDatabase(files, base, clients);
   CloseDatabaseFiles(files);
 }
 
@@ -117,9 +108,7 @@ int main(int argc, char** argv) {
   using namespace folix;
   using namespace folix::bench;
   const BenchOptions o = ParseBenchOptions(argc, argv, "merge_bench", BenchOptions{});
-  SetPageBufferBytes(kProgramPageBufferBytes);  // as FOLIX reserves it
-  InitEngine();
-  FatalReportHook = ReportFatal;
+  StartBenchEngine(kProgramPageBufferBytes);  // as FOLIX reserves it
   const std::string dir = MakeTempDir(o.dir, "merge-bench");
   for (uint32_t n : o.sizes) {
     std::vector<ClientRecord> clients = GenerateClients(n, o.seed);

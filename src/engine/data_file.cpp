@@ -195,6 +195,7 @@ const uint8_t* PendingFreeImage(const RecordFile& f, int32_t n) {
 void ClearRecordFile(RecordFile& f) {
   WritePendingQuietly(f);
   AssignFile(f.file, "");
+  f.Mapping.Unmap();
   f.FirstFree = 0;
   f.FreeCount = 0;
   f.RootPage = 0;
@@ -250,6 +251,7 @@ void CloseDataFile(RecordFile& f) {
   if (!f.IsOpen) return;
   if (!f.ReadOnly) WriteBackHeader(f);
   ReadAheadForget(f);
+  f.Mapping.Unmap();
   EngineError = static_cast<uint16_t>(CloseFile(f.file));
   f.IsOpen = false;
   CheckIo(f, 0);

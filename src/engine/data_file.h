@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/dos_file.h"
+#include "platform/mapped_file.h"
 
 namespace folix {
 
@@ -63,6 +64,10 @@ struct RecordFile {
   // create (what a run before left unwritten may wait in the system): a
   // flush that finds nothing written since commits nothing.
   bool Uncommitted = false;
+  // The file mapped for a reader that takes its records from the system's
+  // file cache (store/record_window.h); unmapped when the file is closed,
+  // so that no mapping keeps the file, or its lock, beyond its close.
+  MappedFile Mapping;
 
   RecordFile() = default;
   // Makes a write FreeRecord left pending for this file (see FreeRecord).

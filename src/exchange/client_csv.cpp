@@ -140,7 +140,7 @@ bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
 }
 
 // One field's stored text from its UTF-8 column text; false with `error`.
-bool FieldValue(ClientField field, const std::string& utf8, std::string* value,
+bool FieldValue(ClientField field, std::string_view utf8, std::string* value,
                 std::string* error) {
   const char* const name = ClientFieldName(field);
   std::string text;
@@ -278,12 +278,12 @@ void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
 
 }  // namespace
 
-std::string FieldTextError(ClientField field, const std::string& utf8) {
+std::string FieldTextError(ClientField field, std::string_view utf8) {
   std::string value, error;
   return FieldValue(field, utf8, &value, &error) ? "" : error;
 }
 
-bool FieldToRecord(ClientField field, const std::string& utf8, ClientRecord* record, std::string* error) {
+bool FieldToRecord(ClientField field, std::string_view utf8, ClientRecord* record, std::string* error) {
   std::string value;
   if (!FieldValue(field, utf8, &value, error)) return false;
   SetFieldText(record, field, value);

@@ -48,11 +48,11 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
 // Sets `field` of `record` to its stored text from `utf8` as RowToRecord
 // does for one column; false with RowToRecord's words in `error` (the
 // record then unchanged).
-bool FieldToRecord(ClientField field, const std::string& utf8, ClientRecord* record, std::string* error);
+bool FieldToRecord(ClientField field, std::string_view utf8, ClientRecord* record, std::string* error);
 
 // Why RowToRecord refuses `utf8` as the text of `field` (the same words),
 // "" when the field takes it.
-std::string FieldTextError(ClientField field, const std::string& utf8);
+std::string FieldTextError(ClientField field, std::string_view utf8);
 
 // A text as an error message quotes it: control characters (a hostile
 // file's terminal escapes, NULs, line ends) and bytes that are no UTF-8 as

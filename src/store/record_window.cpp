@@ -16,13 +16,14 @@ constexpr int32_t kGapRecords = 64;
 
 bool RecordWindow::ReadMapped(RecordFile& data, const std::vector<int32_t>& refs) {
   const int64_t size = static_cast<int64_t>(RecordCount(data)) * data.RecordSize;
-  if ((map_.fd() != data.file.fd || map_.size() != size) && !map_.Map(data.file.fd, size)) return false;
+  MappedFile& map = data.Mapping;
+  if ((map.fd() != data.file.fd || map.size() != size) && !map.Map(data.file.fd, size)) return false;
   pieces_.clear();
   for (size_t i = 0; i < refs.size(); ++i) {
     if (refs[i] < 1 || refs[i] >= RecordCount(data)) continue;
     pieces_.push_back({static_cast<int64_t>(refs[i]) * data.RecordSize, sizeof(ClientRecord), &records_[i]});
   }
-  return map_.Copy(pieces_);
+  return map.Copy(pieces_);
 }
 
 void RecordWindow::Read(RecordFile& data, const std::vector<int32_t>& refs) {

@@ -50,7 +50,6 @@ class RecordWindow {
   bool ReadMapped(RecordFile& data, const std::vector<int32_t>& refs);
 
   std::vector<ClientRecord> records_;
-  MappedFile map_;
   std::vector<MappedPiece> pieces_;
   std::vector<size_t> order_;
   std::vector<ClientRecord> run_;
