@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/dos_file.h"
 
@@ -25,10 +26,11 @@ bool IndexImage::Read(IndexTree& index) {
   }
   const int32_t pages = index.TotalRecords - 1;
   if (static_cast<size_t>(pages) > kImageLimit / page_size) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(pages) * page_size);
+  // Not cleared first: the read fills every byte or the image is dropped.
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(pages) * page_size + 1]);
   int moved = 0;
   const bool read = pages == 0 || (SeekRecord(index.file, 1) == kIoOk &&
-                                   ReadRecords(index.file, bytes.data(), pages, &moved) == kIoOk &&
+                                   ReadRecords(index.file, bytes.get(), pages, &moved) == kIoOk &&
                                    moved == pages);
   if (!read) return false;
   read_ = true;
@@ -40,7 +42,7 @@ bool IndexImage::Read(IndexTree& index) {
   return true;
 }
 
-int64_t IndexImage::VisitEntries(const ImageEntryVisitor& visit) const {
+int64_t IndexImage::VisitPages(const ImagePageVisitor& visit) const {
   if (!read_) return -1;
   if (root_ == 0) return 0;
   struct Step {
@@ -56,7 +58,7 @@ int64_t IndexImage::VisitEntries(const ImageEntryVisitor& visit) const {
   IndexPage page;
   for (size_t at = 0; at < queue.size(); ++at) {
     const Step step = queue[at];
-    std::memcpy(&page, bytes_.data() + static_cast<size_t>(step.page - 1) * page_size_, page_size_);
+    std::memcpy(&page, bytes_.get() + static_cast<size_t>(step.page - 1) * page_size_, page_size_);
     UnpackPage(page, key_length_);
     const int count = page.ItemCount;
     if (count < 0 || count > kPageItems) return -1;
@@ -70,10 +72,9 @@ int64_t IndexImage::VisitEntries(const ImageEntryVisitor& visit) const {
       queue.push_back({child, step.depth + 1});
     }
     for (int i = 1; i <= count; ++i) {
-      const IndexItem& item = ItemOf(page, i);
-      if (item.KeyLen > key_length_) return -1;
-      visit(KeyOf(item), item.DataRef);
+      if (ItemOf(page, i).KeyLen > key_length_) return -1;
     }
+    visit(page);
     entries += count;
   }
   return entries;

@@ -12,15 +12,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
-#include <vector>
+#include <memory>
 
 #include "engine/index_file.h"
 
 namespace folix {
 
-// Called for each entry a walk reaches.
-using ImageEntryVisitor = std::function<void(std::string_view key, int32_t ref)>;
+// Called for each page a walk reaches, in the in-memory layout, its items
+// 1..ItemCount checked (keys no longer than the key length).
+using ImagePageVisitor = std::function<void(const IndexPage& page)>;
 
 class IndexImage {
  public:
@@ -29,12 +29,14 @@ class IndexImage {
   // back short).
   bool Read(IndexTree& index);
 
-  // Calls `visit` once for every entry of the tree, page by page from the
-  // root down (not in key order), and returns how many entries there are;
-  // -1 when nothing was read, or the tree is damaged: a page outside the file or reached twice,
-  // deeper than MaxHeight levels, an item count outside 0..42, a key longer
-  // than the key length (some entries may have been visited then).
-  int64_t VisitEntries(const ImageEntryVisitor& visit) const;
+  // Calls `visit` once for every page of the tree, from the root down level
+  // by level (so the entries come in no particular order), and returns how
+  // many entries the tree holds; -1 when nothing was read, or the tree is
+  // damaged: a page outside the file or reached twice, deeper than
+  // MaxHeight levels, an item count outside 0..42, leaf and inner entries
+  // mixed, a key longer than the key length (some pages may have been
+  // visited then).
+  int64_t VisitPages(const ImagePageVisitor& visit) const;
 
  private:
   bool read_ = false;
@@ -42,7 +44,7 @@ class IndexImage {
   int key_length_ = 0;
   uint32_t page_size_ = 0;
   int32_t pages_ = 0;            // pages 1..pages_ are in the image
-  std::vector<uint8_t> bytes_;   // page n at (n - 1) x page_size_
+  std::unique_ptr<uint8_t[]> bytes_;  // page n at (n - 1) x page_size_
 };
 
 }  // namespace folix

@@ -30,11 +30,15 @@ bool NameCandidates(const DatabaseFiles& files, std::string_view base,
   }
   IndexImage image;
   if (!image.Read(files.name_index)) return false;
-  const int64_t entries = image.VisitEntries([&](std::string_view key, int32_t ref) {
-    for (const std::string& prefix : key_prefixes) {
-      if (!key.starts_with(prefix)) continue;
-      out->push_back(ref);
-      return;
+  const int64_t entries = image.VisitPages([&](const IndexPage& page) {
+    for (int i = 1; i <= page.ItemCount; ++i) {
+      const IndexItem& item = ItemOf(page, i);
+      for (const std::string& prefix : key_prefixes) {
+        if (!KeyOf(item).starts_with(prefix)) continue;
+        const int32_t ref = item.DataRef;  // a copy: the packed item leaves it unaligned
+        out->push_back(ref);
+        break;
+      }
     }
   });
   if (entries < 0 || entries != UsedCount(files.data)) return false;

@@ -468,11 +468,13 @@ TEST(RebuildCrash, KilledAtRandomMomentsLeavesNoMarkOverFilesThatDoNotMatch) {
     if (check.err.find("its mark holds") != std::string::npos) {
       ++marked;
       EXPECT_EQ(check.exit_code, 0) << check.out;
-      EXPECT_EQ(RunFolixdb({"find", kBase, "schmidt 1*"}).out, expected_find.out);
+      const ToolResult found = RunFolixdb({"find", kBase, "schmidt 1*"});
+      EXPECT_TRUE(found.out == expected_find.out) << "find differs under the mark: " << found.err;
     }
     ASSERT_EQ(RunFolixdb({"import", kBase, "-"}, "Name,RefNo\n").exit_code, 0);  // repairs
     ASSERT_TRUE(CheckPasses(kBase));
-    EXPECT_EQ(RunFolixdb({"export", kBase, "--order", "name"}).out, expected.out);
+    const ToolResult now = RunFolixdb({"export", kBase, "--order", "name"});
+    EXPECT_TRUE(now.out == expected.out) << "the clients differ after the repair: " << now.err;
     if (::testing::Test::HasFailure()) return;
   }
   EXPECT_GT(killed, rounds / 4);

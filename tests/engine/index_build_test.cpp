@@ -151,6 +151,37 @@ TEST(IndexBuild, LongKeysSortByAllTheirBytes) {
   CloseIndexFile(ix);
 }
 
+// Keys of at most 8 bytes (every key of the client indexes), of every
+// length, with zero bytes and bytes above 127, and record numbers from
+// small to large: the order of the keys' unsigned bytes, a key before the
+// keys it starts, equal keys by record number.
+TEST(IndexBuild, ShortKeysSortByTheirBytesAndThenTheRecordNumber) {
+  Headless h;
+  IndexTree ix;
+  CreateIndexFile(ix, "S.IXN", 8, true);
+  std::mt19937 rng(12);
+  const std::string alphabet("\0AB \x7f\x80\xff", 7);
+  std::vector<IndexEntry> entries;
+  std::vector<std::pair<std::string, int32_t>> want;
+  for (int n = 1; n <= 5000; ++n) {
+    std::string key;
+    const size_t length = rng() % 9;
+    for (size_t i = 0; i < length; ++i) key += alphabet[rng() % alphabet.size()];
+    const int32_t ref = rng() % 4 == 0 ? static_cast<int32_t>(rng() % 2000000000) + 1 : static_cast<int32_t>(rng() % 300) + 1;
+    entries.push_back({key, ref});
+    want.emplace_back(key, ref);
+  }
+  std::sort(want.begin(), want.end(), [](const auto& a, const auto& b) {
+    const int c = a.first.compare(b.first);  // unsigned bytes, as char_traits<char> compares
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+  want.erase(std::unique(want.begin(), want.end()), want.end());
+  BuildIndex(ix, entries);
+  EXPECT_EQ(Entries(ix), want);
+  EXPECT_TRUE(CheckIndex(ix).empty());
+  CloseIndexFile(ix);
+}
+
 // A built tree is an ordinary one: random insertions and removals on it keep
 // every rule and the entries a model holds.
 TEST(IndexBuild, LaterInsertionsAndRemovalsKeepWorking) {

@@ -38,8 +38,11 @@ std::pair<std::vector<Entry>, int64_t> Imaged(IndexTree& ix) {
   IndexImage image;
   std::vector<Entry> seen;
   if (!image.Read(ix)) return {seen, -2};
-  const int64_t count = image.VisitEntries([&](std::string_view key, int32_t ref) {
-    seen.emplace_back(std::string(key), ref);
+  const int64_t count = image.VisitPages([&](const IndexPage& page) {
+    for (int i = 1; i <= page.ItemCount; ++i) {
+      const int32_t ref = ItemOf(page, i).DataRef;
+      seen.emplace_back(std::string(KeyOf(ItemOf(page, i))), ref);
+    }
   });
   std::sort(seen.begin(), seen.end());
   return {seen, count};
@@ -158,7 +161,7 @@ TEST(IndexImageTest, ACutOrRandomlyDamagedFileIsSurvived) {
   h.PutFile("R.IXN", sound.substr(0, sound.size() / 2));
   IndexImage image;
   EXPECT_FALSE(image.Read(ix));
-  EXPECT_EQ(image.VisitEntries([](std::string_view, int32_t) {}), -1);
+  EXPECT_EQ(image.VisitPages([](const IndexPage&) {}), -1);
   ForgetIndex(ix);
   const size_t page = PageSizeFor(8);
   int damaged = 0;
