@@ -41,6 +41,9 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
 // refuses nothing: it is kept as "Tel: ..." in a free remark line
 // (remark_items.h), in the order of the columns; what finds no free line,
 // or cannot be stored in one, is named in `left_out`.
+bool RowToRecord(const ColumnMap& map, const std::vector<std::string_view>& row,
+                 ClientRecord* record, std::string* error,
+                 std::vector<std::string>* left_out = nullptr);
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error,
                  std::vector<std::string>* left_out = nullptr);
@@ -70,6 +73,12 @@ std::string ShownText(std::string_view utf8, size_t max_bytes = 40);
 // fields of a row write them.
 std::string PhoneDisplayText(std::string_view stored, ClientField field,
                              bool* regular = nullptr);
+// PhoneDisplayText(stored, field, regular) written into `text` without a
+// string of its own (writers that build their output in place): its
+// length, 0 when all blank.
+constexpr size_t kPhoneDisplayRoom = 64;  // 21 characters of 3 bytes at most
+size_t WritePhoneDisplayText(std::string_view stored, ClientField field, char (&text)[kPhoneDisplayRoom],
+                             bool* regular);
 
 // The thirteen column names in field order.
 std::vector<std::string> HeaderRow();
