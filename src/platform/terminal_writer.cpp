@@ -74,7 +74,7 @@ bool TerminalWriter::Load(std::string* error) {
   const char* term = std::getenv("TERM");
   const std::string name = term != nullptr ? term : "";
   int status = 0;
-  if (name.empty() || setupterm(name.c_str(), STDOUT_FILENO, &status) != 0) {
+  if (name.empty() || setupterm(name.c_str(), fd_, &status) != 0) {
     *error = "cannot use the terminal type \"" + name + "\"";
     return false;
   }
@@ -133,7 +133,7 @@ bool TerminalWriter::HasColors() const {
 void TerminalWriter::ReadSize(bool from_environment) {
   int height = 0, width = 0;
   struct winsize ws;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0) {
     height = ws.ws_row;
     width = ws.ws_col;
   }
@@ -160,7 +160,7 @@ void TerminalWriter::Enter() {
   Emit(enacs_);
   Emit(smkx_);
   cursor_shape_ = -1;
-  SetCursor(0, 0, 0);
+  SetCursor(-1, -1, 0);
   ClearAll();
 }
 
@@ -299,7 +299,7 @@ void TerminalWriter::Bell() {
 void TerminalWriter::Flush() {
   std::string_view text(out_);
   while (!text.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    const ssize_t n = write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the terminal is gone: nothing more to show
     text.remove_prefix(static_cast<size_t>(n));
@@ -315,7 +315,7 @@ void TerminalWriter::ClearNow() {
 void TerminalWriter::ToBottomLineNow() {
   int height = 0;
   struct winsize ws;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) height = ws.ws_row;
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0) height = ws.ws_row;
   if (height <= 0) height = rows_ > 0 ? rows_ : 25;
   Emit(tiparm(cup_.c_str(), height - 1, 0));
   Emit(el_);

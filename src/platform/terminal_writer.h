@@ -41,12 +41,13 @@ struct CellLook {
 
 class TerminalWriter {
  public:
-  TerminalWriter() = default;
+  // Writes to `fd` (standard output unless a test asks for another).
+  explicit TerminalWriter(int fd = 1) : fd_(fd) {}
   ~TerminalWriter();
   TerminalWriter(const TerminalWriter&) = delete;
   TerminalWriter& operator=(const TerminalWriter&) = delete;
 
-  // Reads the terminfo entry of TERM for standard output. False, with the
+  // Reads the terminfo entry of TERM for the terminal. False, with the
   // reason in `error`, when the type is unknown or it cannot move the
   // cursor (TERM=dumb).
   bool Load(std::string* error);
@@ -118,6 +119,7 @@ class TerminalWriter {
   void ForgetCells(bool cleared);
   Shown& At(int y, int x) { return cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)]; }
 
+  int fd_;
   bool loaded_ = false;
   int colors_ = 0, pairs_ = 0;
   bool auto_margin_ = false, margin_glitch_ = false;
