@@ -109,14 +109,13 @@ bool DecodeValue(char* raw, size_t size, VcardProperty* prop, std::string* conve
 }
 
 // Adds one parameter text ("TYPE=work,voice", "WORK"; `size` bytes at
-// `param`, written over in place) to `prop`.
-void AddParam(char* param, size_t size, VcardProperty* prop) {
-  const std::string_view text(param, size);
-  const size_t eq = text.find('=');
+// `param`, written over in place) to `prop`: `eq` is the place of its
+// first '=' (npos without), `quotes` whether it has a '"'.
+void AddParam(char* param, size_t size, size_t eq, bool quotes, VcardProperty* prop) {
   char* raw = eq == std::string_view::npos ? param : param + eq + 1;
   const size_t raw_size = eq == std::string_view::npos ? size : size - eq - 1;
   size_t value_size = raw_size;
-  if (std::memchr(raw, '"', raw_size) != nullptr) {  // quotes removed
+  if (quotes) {  // quotes removed
     value_size = 0;
     for (size_t i = 0; i < raw_size; ++i) {
       if (raw[i] != '"') raw[value_size++] = raw[i];
@@ -149,20 +148,28 @@ bool ParseProperty(char* line, size_t size, size_t colon, VcardProperty* prop, s
   if (colon == std::string_view::npos) colon = ValueColon(whole);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = whole.substr(0, colon);
-  const size_t semi = head.find(';');
-  const size_t name_end = semi == std::string_view::npos ? head.size() : semi;
-  const size_t dot = head.substr(0, name_end).find('.');
-  const size_t name_start = dot == std::string_view::npos ? 0 : dot + 1;
+  // The name: up to the first ';', without a group before a '.'.
+  size_t name_end = 0;
+  size_t name_start = 0;
+  for (; name_end < head.size() && head[name_end] != ';'; ++name_end) {
+    if (head[name_end] == '.' && name_start == 0) name_start = name_end + 1;
+  }
   if (name_start == name_end) return false;
   for (size_t i = name_start; i < name_end; ++i) line[i] = UpperCaseChar(line[i]);
   prop->name = std::string_view(line + name_start, name_end - name_start);
+  // The parameters, split at each ';' outside quotes.
   bool quoted = false;
+  bool quotes = false;
   size_t start = name_end + 1;
+  size_t eq = std::string_view::npos;
   for (size_t i = start; i <= head.size(); ++i) {
-    if (i < head.size() && head[i] == '"') quoted = !quoted;
+    if (i < head.size() && head[i] == '"') quoted = !quoted, quotes = true;
+    if (i < head.size() && head[i] == '=' && eq == std::string_view::npos) eq = i - start;
     if (i == head.size() || (head[i] == ';' && !quoted)) {
-      if (i > start) AddParam(line + start, i - start, prop);
+      if (i > start) AddParam(line + start, i - start, eq, quotes, prop);
       start = i + 1;
+      eq = std::string_view::npos;
+      quotes = false;
     }
   }
   parsed->head = colon;
@@ -184,34 +191,28 @@ void VcardText::Clear() {
   start_ = 0;
 }
 
-void VcardText::Begin() {
-  if (blocks_.empty()) {
-    blocks_.push_back({std::make_unique<char[]>(kBlock), kBlock, 0});
-    current_ = 0;
-  }
-  start_ = blocks_[current_].used;
+void VcardText::AddFirstBlock() {
+  blocks_.push_back({std::make_unique<char[]>(kBlock), kBlock, 0});
+  current_ = 0;
 }
 
-void VcardText::Append(const char* p, size_t n) {
-  if (n == 0) return;
+void VcardText::AppendWithRoom(const char* p, size_t n) {
+  // The text begun moves to more room: a larger block in place of one it
+  // has alone, else a block of its own after the texts before, whose
+  // views stay where they are.
   Block* block = &blocks_[current_];
-  if (block->capacity - block->used < n) {
-    // The text begun moves to more room: a larger block in place of one it
-    // has alone, else a block of its own after the texts before, whose
-    // views stay where they are.
-    const size_t size = block->used - start_;
-    const size_t capacity = std::max(kBlock, 2 * (size + n));
-    Block next{std::make_unique<char[]>(capacity), capacity, size};
-    std::memcpy(next.bytes.get(), block->bytes.get() + start_, size);
-    if (start_ == 0) {
-      *block = std::move(next);
-    } else {
-      block->used = start_;
-      blocks_.push_back(std::move(next));
-      current_ = blocks_.size() - 1;
-      start_ = 0;
-      block = &blocks_[current_];
-    }
+  const size_t size = block->used - start_;
+  const size_t capacity = std::max(kBlock, 2 * (size + n));
+  Block next{std::make_unique<char[]>(capacity), capacity, size};
+  std::memcpy(next.bytes.get(), block->bytes.get() + start_, size);
+  if (start_ == 0) {
+    *block = std::move(next);
+  } else {
+    block->used = start_;
+    blocks_.push_back(std::move(next));
+    current_ = blocks_.size() - 1;
+    start_ = 0;
+    block = &blocks_[current_];
   }
   std::memcpy(block->bytes.get() + block->used, p, n);
   block->used += n;
@@ -248,8 +249,7 @@ VcardCard& VcardCard::operator=(const VcardCard& other) {
   return *this;
 }
 
-bool VcardReader::Fill() {
-  if (chunk_pos_ < chunk_.size()) return true;
+bool VcardReader::Refill() {
   std::streambuf* buf = in_.rdbuf();
   chunk_.clear();
   chunk_pos_ = 0;
