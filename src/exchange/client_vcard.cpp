@@ -305,6 +305,16 @@ bool StartsAnyCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameUpperCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The first 'e' or 'x' of `value`, any case: where an extension mark may
+// start; npos without.
+size_t FindExtensionMark(std::string_view value) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = UpperCaseChar(value[i]);
+    if (c == 'E' || c == 'X') return i;
+  }
+  return std::string_view::npos;
+}
+
 // The longest text PhoneText makes.
 constexpr size_t kMaxPhoneText = 21;
 
@@ -321,7 +331,7 @@ bool PhoneText(std::string_view text, ClientField field, char* out, size_t* size
     ext = value.substr(mark + 5);
     ext = ext.substr(0, ext.find(';'));
     main = value.substr(0, mark);
-  } else if ((mark = value.find_first_of("eExX")) != std::string_view::npos) {
+  } else if ((mark = FindExtensionMark(value)) != std::string_view::npos) {
     const size_t digits = value.find_first_of("0123456789", mark);
     const std::string_view between =
         value.substr(mark, digits == std::string_view::npos ? std::string_view::npos : digits - mark);

@@ -20,10 +20,12 @@ std::string_view WithoutTrailingBlanks(std::string_view s) {
 }
 
 // The offset of the first ':' outside double quotes, or npos.
-size_t ValueColon(std::string_view line) {
+// `quotes` tells whether a '"' comes before it.
+size_t ValueColon(std::string_view line, bool* quotes) {
   // Most lines have no quote before their first colon.
   const size_t colon = line.find(':');
-  if (line.substr(0, colon).find('"') == std::string_view::npos) return colon;
+  *quotes = line.substr(0, colon).find('"') != std::string_view::npos;
+  if (!*quotes) return colon;
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
@@ -36,9 +38,10 @@ size_t ValueColon(std::string_view line) {
 // quoted-printable.
 bool IsQuotedPrintable(std::string_view head) {
   constexpr std::string_view kMark = "QUOTED-PRINTABLE";
-  if (head.size() < kMark.size()) return false;
-  for (size_t i = 0; i + kMark.size() <= head.size(); ++i) {
-    if (UpperCaseChar(head[i]) == 'Q' && SameUpperCase(head.substr(i, kMark.size()), kMark)) return true;
+  constexpr size_t kDash = kMark.find('-');
+  // Found by its dash, which few heads have.
+  for (size_t i = head.find('-', kDash); i != std::string_view::npos; i = head.find('-', i + 1)) {
+    if (SameUpperCase(head.substr(i - kDash, kMark.size()), kMark)) return true;
   }
   return false;
 }
@@ -141,11 +144,12 @@ struct ParsedLine {
 // Parses the logical line `line` (`size` bytes, written over in place: the
 // names upper-cased, quotes and encodings undone) into `prop`; false, the
 // line untouched, when it is no property line.
-// `colon` is the line's ValueColon where it is known already, else npos.
-bool ParseProperty(char* line, size_t size, size_t colon, VcardProperty* prop, std::string* converted,
-                   ParsedLine* parsed) {
+// `colon` is the line's ValueColon where it is known already (`quotes`
+// then whether a quote comes before it), else npos.
+bool ParseProperty(char* line, size_t size, size_t colon, bool quotes, VcardProperty* prop,
+                   std::string* converted, ParsedLine* parsed) {
   const std::string_view whole(line, size);
-  if (colon == std::string_view::npos) colon = ValueColon(whole);
+  if (colon == std::string_view::npos) colon = ValueColon(whole, &quotes);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = whole.substr(0, colon);
   // The name: up to the first ';', without a group before a '.'.
@@ -157,19 +161,28 @@ bool ParseProperty(char* line, size_t size, size_t colon, VcardProperty* prop, s
   if (name_start == name_end) return false;
   for (size_t i = name_start; i < name_end; ++i) line[i] = UpperCaseChar(line[i]);
   prop->name = std::string_view(line + name_start, name_end - name_start);
-  // The parameters, split at each ';' outside quotes.
-  bool quoted = false;
-  bool quotes = false;
-  size_t start = name_end + 1;
-  size_t eq = std::string_view::npos;
-  for (size_t i = start; i <= head.size(); ++i) {
-    if (i < head.size() && head[i] == '"') quoted = !quoted, quotes = true;
-    if (i < head.size() && head[i] == '=' && eq == std::string_view::npos) eq = i - start;
-    if (i == head.size() || (head[i] == ';' && !quoted)) {
-      if (i > start) AddParam(line + start, i - start, eq, quotes, prop);
-      start = i + 1;
-      eq = std::string_view::npos;
-      quotes = false;
+  // The parameters, split at each ';' outside quotes: at each ';' where
+  // the head has none (most heads).
+  if (!quotes) {
+    for (size_t start = name_end + 1; start <= head.size();) {
+      const size_t end = std::min(head.find(';', start), head.size());
+      if (end > start) AddParam(line + start, end - start, head.substr(start, end - start).find('='), false, prop);
+      start = end + 1;
+    }
+  } else {
+    bool quoted = false;
+    bool param_quotes = false;
+    size_t start = name_end + 1;
+    size_t eq = std::string_view::npos;
+    for (size_t i = start; i <= head.size(); ++i) {
+      if (i < head.size() && head[i] == '"') quoted = !quoted, param_quotes = true;
+      if (i < head.size() && head[i] == '=' && eq == std::string_view::npos) eq = i - start;
+      if (i == head.size() || (head[i] == ';' && !quoted)) {
+        if (i > start) AddParam(line + start, i - start, eq, param_quotes, prop);
+        start = i + 1;
+        eq = std::string_view::npos;
+        param_quotes = false;
+      }
     }
   }
   parsed->head = colon;
@@ -313,7 +326,7 @@ bool VcardReader::Logical(VcardText* text, int* number, bool* cut) {
   TakePhysical(text, kMaxVcardLine, kMaxVcardLine, cut);
   // The colon of the first physical line is the logical line's: what
   // follows only adds to its end.
-  first_colon_ = ValueColon(std::string_view(text->data(), text->size()));
+  first_colon_ = ValueColon(std::string_view(text->data(), text->size()), &first_quotes_);
   const bool qp = IsQuotedPrintable(std::string_view(text->data(), std::min(first_colon_, text->size())));
   while (Fill()) {
     // A physical line counts against the limit with its leading blank.
@@ -364,7 +377,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
     // over it.
     if (!open) outside_.assign(text.data(), text.size());
     ParsedLine found;
-    const bool parsed = ParseProperty(text.data(), text.size(), first_colon_, &prop, &converted_, &found);
+    const bool parsed = ParseProperty(text.data(), text.size(), first_colon_, first_quotes_, &prop, &converted_, &found);
     if (parsed && cut) {
       prop.value = {};
       found.converted = false;

@@ -156,6 +156,7 @@ class VcardReader {
   std::string converted_;  // a value converted from its CHARSET
   std::string outside_;    // a line outside a card, as written
   size_t first_colon_ = 0;  // the value's colon in the logical line's first physical line, or npos
+  bool first_quotes_ = false;  // a quote before it
 };
 
 // The cards of `text` (VcardReader over the whole text).
