@@ -652,12 +652,16 @@ class CardReader {
     std::vector<unsigned>& types = room_.types;
     types.assign(card_.properties.size(), kNoPlace);
     bool any_business = false;
-    for (const VcardProperty& p : card_.properties) {
-      if (PropOf(p) != Prop::kTel || !p.problem.empty()) continue;
-      Take(&p);
+    size_t first = card_.properties.size(), last = 0;  // the TELs lie between
+    for (size_t i = first_[static_cast<int>(Prop::kTel)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] != Prop::kTel || !p.problem.empty()) continue;
+      room_.taken[i] = true;
       const unsigned t = TelTypes(p);
       if (own_card_ && !(t & (kWork | kFax | kHome))) continue;
-      types[Index(p)] = t;
+      types[i] = t;
+      first = std::min(first, i);
+      last = i + 1;
       any_business = any_business || (!IsCell(t) && TelField(t) == ClientField::kBusinessPhone);
     }
     const VcardProperty* placed[3] = {};
@@ -668,8 +672,9 @@ class CardReader {
       const int ranks = f == ClientField::kBusinessPhone && !from_cells ? 3 : 1;
       bool done = false;
       for (int rank = 0; rank < ranks && !done; ++rank) {
-        for (const VcardProperty& p : card_.properties) {
-          const unsigned t = types[Index(p)];
+        for (size_t i = first; i < last; ++i) {
+          const VcardProperty& p = card_.properties[i];
+          const unsigned t = types[i];
           if (t == kNoPlace) continue;
           if (from_cells ? !IsCell(t) : (IsCell(t) || TelField(t) != f)) continue;
           if (ranks > 1 && BusinessRank(p, t) != rank) continue;
@@ -682,8 +687,9 @@ class CardReader {
         }
       }
     }
-    for (const VcardProperty& p : card_.properties) {
-      if (PropOf(p) != Prop::kTel || !p.problem.empty() || std::find(placed, placed + slot, &p) != placed + slot) continue;
+    for (size_t i = first_[static_cast<int>(Prop::kTel)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] != Prop::kTel || !p.problem.empty() || std::find(placed, placed + slot, &p) != placed + slot) continue;
       std::string_view value = TrimmedView(texts_.OneLine(texts_.Unescaped(p.value)));
       if (StartsAnyCase(value, "tel:")) value.remove_prefix(4);
       if (value.empty()) continue;

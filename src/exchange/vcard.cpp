@@ -451,7 +451,7 @@ bool HasType(const VcardProperty& prop, std::string_view type) {
     size_t start = 0;
     for (size_t i = 0; i <= value.size(); ++i) {
       if (i < value.size() && value[i] != ',') continue;
-      if (SameUpperCase(value.substr(start, i - start), type)) return true;
+      if (i - start == type.size() && SameUpperCase(value.substr(start, i - start), type)) return true;
       start = i + 1;
     }
   }
