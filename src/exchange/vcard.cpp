@@ -385,13 +385,15 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
                      " MiB; its value is left out";
     }
     const std::string_view line(text.data(), text.size());
+    const bool begin = parsed && IsCardMark(prop, "BEGIN");
+    const bool end = parsed && !begin && IsCardMark(prop, "END");
     const bool agent_now = agent_before;
     agent_before = false;
     bool keep = false;  // the line is a property of the card
     if (nested > 0) {
       // The card of an AGENT is part of that property, never a client.
-      if (parsed && IsCardMark(prop, "BEGIN")) ++nested;
-      if (parsed && IsCardMark(prop, "END")) --nested;
+      if (begin) ++nested;
+      if (end) --nested;
     } else if (open && parsed && prop.name == std::string_view("AGENT")) {
       // 2.1 writes the agent's card after "AGENT:" or on its line.
       const std::string_view v = WithoutTrailingBlanks(prop.value);
@@ -403,9 +405,9 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
         agent_before = v.empty();
       }
       keep = true;
-    } else if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
+    } else if (open && agent_now && begin) {
       nested = 1;
-    } else if (parsed && IsCardMark(prop, "BEGIN")) {
+    } else if (begin) {
       if (open) {  // a card that never ended is closed by the next one's start
         begun_ = true;
         begun_line_ = number;
@@ -413,7 +415,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
       }
       card->line = open ? card->line : number;
       open = true;
-    } else if (parsed && IsCardMark(prop, "END") && open) {
+    } else if (end && open) {
       card->ended = true;
       finished = true;
     } else if (open) {
