@@ -86,25 +86,11 @@ def functions_run(profile, program):
     return names
 
 
-def archive_members(archive):
-    """The member of `archive` that defines each function."""
-    out = subprocess.run(["nm", "-A", archive], capture_output=True,
-                         text=True).stdout
-    members = {}
-    for line in out.splitlines():
-        parts = line.split()
-        if len(parts) >= 3 and parts[-2] in ("t", "T"):
-            member = parts[0].split(":")[1]
-            members.setdefault(parts[-1], member)
-    return members
-
-
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("build")
     p.add_argument("--out", default=os.path.join(HERE, "..", "cmake",
                                                  "folix_start.ld"))
-    p.add_argument("--tinfo", default="/usr/lib/x86_64-linux-gnu/libtinfo.a")
     args = p.parse_args()
     folix = os.path.abspath(os.path.join(args.build, "folix"))
     folixdb = os.path.abspath(os.path.join(args.build, "folixdb"))
@@ -139,33 +125,25 @@ def main():
     if len(names) < 200:
         sys.exit("start_order: FOLIX ran only %d functions: its start did not "
                  "reach the main menu under valgrind; nothing written" % len(names))
-    members = archive_members(args.tinfo)
-    lines, whole = [], []
+    lines = []
     for name in names:
-        if name in members:
-            if members[name] not in whole:
-                whole.append(members[name])
-        else:
-            # A complete object's constructor or destructor (C1, D1) is
-            # emitted as an alias of the base object's (C2, D2), in the
-            # section named after either; the profile may name either.
-            sections = [name]
-            for a, b in (("1E", "2E"), ("2E", "1E")):
-                other = re.sub(r"([CD])" + a, r"\g<1>" + b, name, count=1)
-                if other not in sections:
-                    sections.append(other)
-            lines.append("    *(%s)" % " ".join(
-                ".text.%s .text.startup.%s" % (n, n) for n in sections))
-    lines += ["    *%s:%s(.text .text.*)" % (os.path.basename(args.tinfo), m)
-              for m in whole]
+        # A complete object's constructor or destructor (C1, D1) is emitted
+        # as an alias of the base object's (C2, D2), in the section named
+        # after either; the profile may name either.
+        sections = [name]
+        for a, b in (("1E", "2E"), ("2E", "1E")):
+            other = re.sub(r"([CD])" + a, r"\g<1>" + b, name, count=1)
+            if other not in sections:
+                sections.append(other)
+        lines.append("    *(%s)" % " ".join(
+            ".text.%s .text.startup.%s" % (n, n) for n in sections))
     with open(args.out, "w") as out:
         out.write("/* The functions FOLIX runs from its start to the main menu and back\n"
                   "   out, side by side at the front of its code (scripts/start_order.py\n"
                   "   writes this file). */\n"
                   "SECTIONS\n{\n  .text.folix_start :\n  {\n")
         out.write("\n".join(lines) + "\n  }\n}\nINSERT BEFORE .text;\n")
-    print("start_order: %d functions, %d archive members -> %s" %
-          (len(lines) - len(whole), len(whole), args.out))
+    print("start_order: %d functions -> %s" % (len(lines), args.out))
 
 
 if __name__ == "__main__":
