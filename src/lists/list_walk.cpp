@@ -72,7 +72,7 @@ class KeyWalk {
   bool Next() {
     if (at_ == refs_.size()) Fill();
     if (at_ == refs_.size()) return false;
-    CurrentRecord = records_.Record(at_);
+    records_.CopyRecord(at_, &CurrentRecord);
     CurrentRecNo = refs_[at_];
     ++at_;
     return true;

@@ -51,12 +51,15 @@ StoreOutcome WalkIndex(const DatabaseFiles& files, IndexTree& index, const Clien
     more = EngineOk;
     window.Read(files.data, refs);
     for (size_t i = 0; i < refs.size(); ++i) {
-      if (refs[i] >= 1 && refs[i] < RecordCount(files.data) && IsClientInUse(window.Record(i))) {
-        if (!visit(window.Record(i), refs[i])) {
-          EngineOk = true;
-          return StoreOutcome::kDone;
+      if (refs[i] >= 1 && refs[i] < RecordCount(files.data)) {
+        const ClientRecord& record = window.Record(i);
+        if (IsClientInUse(record)) {
+          if (!visit(record, refs[i])) {
+            EngineOk = true;
+            return StoreOutcome::kDone;
+          }
+          continue;
         }
-        continue;
       }
       if (stray) stray(refs[i]);
     }
@@ -78,11 +81,11 @@ StoreOutcome WalkEntries(const DatabaseFiles& files, const std::vector<SurveyEnt
     }
     window.Read(files.data, refs);
     for (size_t i = 0; i < refs.size(); ++i) {
+      if (refs[i] < 1 || refs[i] >= RecordCount(files.data)) continue;
       // A client the writer beside us deleted since the survey is passed over.
-      if (refs[i] < 1 || refs[i] >= RecordCount(files.data) || !IsClientInUse(window.Record(i))) {
-        continue;
-      }
-      if (!visit(window.Record(i), refs[i])) return StoreOutcome::kDone;
+      const ClientRecord& record = window.Record(i);
+      if (!IsClientInUse(record)) continue;
+      if (!visit(record, refs[i])) return StoreOutcome::kDone;
     }
   }
   return StoreOutcome::kDone;
