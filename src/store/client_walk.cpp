@@ -38,16 +38,11 @@ StoreOutcome WalkIndex(const DatabaseFiles& files, IndexTree& index, const Clien
   RecordWindow window;
   const size_t window_entries = WindowEntries(files.data);
   std::vector<int32_t> refs;
-  int32_t ref = 0;
-  std::string key;
   ResetCursor(index);
   bool more = true;
   while (more) {
     refs.clear();
-    for (StepNext(index, ref, key); EngineOk; StepNext(index, ref, key)) {
-      refs.push_back(ref);
-      if (refs.size() == window_entries) break;
-    }
+    StepNextRefs(index, window_entries, &refs);
     more = EngineOk;
     window.Read(files.data, refs);
     for (size_t i = 0; i < refs.size(); ++i) {

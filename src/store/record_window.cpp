@@ -14,7 +14,7 @@ constexpr int32_t kGapRecords = 64;
 // How many records ahead of the one copied the mapped file's bytes are
 // fetched: enough to hide the memory's latency, few enough to stay in the
 // processor's cache until their copy.
-constexpr size_t kFetchAhead = 6;
+constexpr size_t kFetchAhead = 8;
 
 // The byte offset of record `n` in `data`.
 int64_t RecordOffset(const RecordFile& data, int32_t n) { return static_cast<int64_t>(n) * data.RecordSize; }
