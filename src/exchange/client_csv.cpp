@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/cp437.h"
 #include "base/dates.h"
 #include "base/field_text.h"
@@ -487,10 +491,74 @@ class PlainRow {
 
   // A text without its trailing blanks, copied at the field's whole
   // capacity (a copy of fixed size) of which the text's bytes count.
+  // The length of a field's text without its trailing blanks and what its
+  // bytes hold.
+  struct TextScan {
+    size_t length;
+    Kind kind;
+  };
+  template <size_t N>
+  TextScan Scan(const ShortString<N>& field) const {
+#if defined(__SSE2__)
+    if constexpr (N >= 16) return ScanWide(field);
+#endif
+    const size_t n = LengthWithoutTrailingBlanks(field.View());
+    return {n, KindOf(field.chars, n)};
+  }
+
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the trailing blanks from the field's end (the
+  // chunks of sixteen stepping back from there, the first one overlapping
+  // the others), then the text's bytes, each chunk's bytes as bits: no
+  // printable ASCII (below 0x20 as signed bytes are, or 0x7F), a quote or
+  // the delimiter.
+  template <size_t N>
+  TextScan ScanWide(const ShortString<N>& field) const {
+    static_assert(N >= 16 && N <= 64);
+    const size_t counted = field.View().size();
+    if (counted < 16) {
+      const size_t n = LengthWithoutTrailingBlanks(field.View());
+      return {n, KindOf(field.chars, n)};
+    }
+    const auto load = [&field](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.chars + at)); };
+    const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const __m128i blank_bytes = _mm_set1_epi8(' ');
+    // The last sixteen counted bytes, then the sixteen before each.
+    size_t end = counted;  // the text ends at or before it
+    unsigned nonblank = bits(_mm_cmpeq_epi8(load(end - 16), blank_bytes)) ^ 0xFFFFu;
+    while (nonblank == 0 && end >= 32) {
+      end -= 16;
+      nonblank = bits(_mm_cmpeq_epi8(load(end - 16), blank_bytes)) ^ 0xFFFFu;
+    }
+    size_t n;
+    if (nonblank != 0) {
+      n = end - 16 + static_cast<size_t>(32 - std::countl_zero(nonblank));
+    } else {
+      n = LengthWithoutTrailingBlanks(field.View().substr(0, end - 16));
+    }
+    const __m128i first_printable = _mm_set1_epi8(0x20), delete_bytes = _mm_set1_epi8(0x7F);
+    const __m128i quote_bytes = _mm_set1_epi8('"'), delimiter_bytes = _mm_set1_epi8(delimiter_);
+    bool special = false;
+    for (size_t at = 0; at < n; at += 16) {
+      // The sixteen bytes from `at`, or the field's last sixteen when fewer
+      // are left; the bits of the text's bytes from `at` on.
+      const size_t chunk = std::min(at, N - 16);
+      const __m128i v = load(chunk);
+      const unsigned in_text = (n - chunk >= 16 ? 0xFFFFu : (1u << (n - chunk)) - 1) & (0xFFFFu << (at - chunk));
+      if ((bits(_mm_or_si128(_mm_cmplt_epi8(v, first_printable), _mm_cmpeq_epi8(v, delete_bytes))) & in_text) != 0) {
+        return {n, Kind::kOther};
+      }
+      special = special ||
+                (bits(_mm_or_si128(_mm_cmpeq_epi8(v, quote_bytes), _mm_cmpeq_epi8(v, delimiter_bytes))) & in_text) != 0;
+    }
+    return {n, special ? Kind::kQuoted : Kind::kPlain};
+  }
+#endif
+
   template <size_t N>
   bool Text(const ShortString<N>& field) {
-    const size_t n = LengthWithoutTrailingBlanks(field.View());
-    switch (KindOf(field.chars, n)) {
+    const auto [n, kind] = Scan(field);
+    switch (kind) {
       case Kind::kPlain:
         std::memcpy(at_, field.chars, N);
         at_ += n;
@@ -559,7 +627,7 @@ class PlainRow {
       at_[0] = ' ';
       at_[1] = 'x';
       std::memcpy(at_ + 2, s + 10, N - 10);
-      at_ += 2 + std::popcount(ext);
+      at_ += 2 + std::countr_one(ext);
     }
     return true;
   }
