@@ -217,6 +217,123 @@ bool FieldValue(ClientField field, std::string_view utf8, std::string* value,
   return true;
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kTops = 0x8080808080808080ull;
+constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kBlankWord = 0x2020202020202020ull;
+
+// True when every byte of `text` is a digit or a blank, eight at a time: a
+// byte is no digit when, XORed with '0', it is 10 or more, and no blank when,
+// XORed with ' ', it is not 0 (each test within its byte, no carry across).
+bool DigitsAndBlanks(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t digit = word ^ (kOnes * '0'), blank = word ^ kBlankWord;
+    const uint64_t no_digit = (((digit & kLows) + kOnes * 0x76) | digit) & kTops;
+    const uint64_t no_blank = (((blank & kLows) + kLows) | blank) & kTops;
+    if ((no_digit & no_blank) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (!IsDigitOrBlank(text[i])) return false;
+  }
+  return true;
+}
+
+// Writes `text` (at most `capacity` bytes, `capacity` at least 8 and at
+// most 64) blank-filled to `capacity` bytes at `out`, in words of eight
+// (the last ones overlapping) rather than through calls.
+void PutBlankFilled(std::string_view text, char* out, size_t capacity) {
+  const size_t size = text.size();
+  for (size_t i = size & ~size_t{7}; i + 8 <= capacity; i += 8) std::memcpy(out + i, &kBlankWord, 8);
+  std::memcpy(out + capacity - 8, &kBlankWord, 8);
+  if (size >= 8) {
+    for (size_t i = 0; i + 8 <= size; i += 8) std::memcpy(out + i, text.data() + i, 8);
+    std::memcpy(out + size - 8, text.data() + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, text.data(), 4);
+    std::memcpy(out + size - 4, text.data() + size - 4, 4);
+  } else if (size > 0) {
+    out[0] = text[0];
+    out[size / 2] = text[size / 2];
+    out[size - 1] = text[size - 1];
+  }
+}
+
+// The stored RefNo of a `text` of digits and blanks (PlainFieldValue).
+[[gnu::noinline]] bool PlainRefNo(std::string_view text, char* out, size_t capacity) {
+  uint32_t n = 0;
+  if (!ParseRefNo(text, &n) || n < 1 || n > kMaxRefNo) return false;
+  std::memset(out, ' ', capacity);  // right-aligned
+  for (size_t at = capacity; n > 0; n /= 10) out[--at] = static_cast<char>('0' + n % 10);
+  return true;
+}
+
+// The stored date of a date `text` (PlainFieldValue).
+[[gnu::noinline]] bool PlainDate(std::string_view text, char* out) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    std::memset(out, ' ', 8);
+    return true;
+  }
+  const std::string_view t = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  CalendarDate d;
+  if (!ParseDateText(t, &d)) return false;
+  // A date that exists has four digits of year: its stored form is its
+  // digits.
+  std::memcpy(out, t.data(), 4);
+  std::memcpy(out + 4, t.data() + (t.size() == 8 ? 4 : 5), 2);
+  std::memcpy(out + 6, t.data() + (t.size() == 8 ? 6 : 8), 2);
+  return true;
+}
+
+// The stored form of `text` where `field` (of `capacity`) takes it as it
+// stands, blank-filled to the capacity in `out`: printable ASCII that fits,
+// a RefNo or date in digits, a phone in digits and blanks; most fields of a
+// file. False, `out` untouched, where FieldValue is to decide (a
+// refusal, a phone in another form, any other character), which gives the
+// same text for what this takes: ASCII is composed and mapped to itself.
+bool PlainFieldValue(ClientField field, std::string_view text, char* out, size_t capacity) {
+  switch (field) {
+    case ClientField::kRefNo:
+      return PlainRefNo(text, out, capacity);  // ParseRefNo takes only digits and blanks
+    case ClientField::kEntryDate:
+      return PlainDate(text, out);  // ParseDateText only digits and its marks
+    case ClientField::kBusinessPhone:
+    case ClientField::kFaxPhone:
+    case ClientField::kHomePhone:
+      // Digits and blanks are no display form and no mask form: the stored
+      // form itself.
+      if (!DigitsAndBlanks(text)) return false;
+      break;
+    default:
+      if (PrintableAsciiRun(text) != text.size()) return false;
+  }
+  if (text.size() > capacity) return false;
+  PutBlankFilled(text, out, capacity);
+  return true;
+}
+
+// FieldValue into `out` (the field's capacity), `out` untouched on false.
+[[gnu::noinline]] bool FieldValueInto(ClientField field, std::string_view utf8, char* out,
+                                      std::string* error) {
+  std::string value;
+  if (!FieldValue(field, utf8, &value, error)) return false;
+  std::memcpy(out, value.data(), value.size());
+  return true;
+}
+
+// `field`'s stored text from its UTF-8 column text, blank-filled to the
+// field's capacity in `out`; false with `error`, `out` untouched.
+bool StoredFieldText(ClientField field, std::string_view utf8, char* out, std::string* error) {
+  return PlainFieldValue(field, utf8, out, ClientFieldCapacity(field)) ||
+         FieldValueInto(field, utf8, out, error);
+}
+
+// Room for the stored text of any field.
+using FieldBuffer = char[56];
+
 // Stored text as a row writes it: printable ASCII as it stands, a control
 // byte a damaged file holds as what import takes, the PC character set in
 // UTF-8, trailing blanks left off.
@@ -277,13 +394,12 @@ void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
   for (ClientField f : kRemarkFields) remarks.push_back(Trimmed(FieldText(*record, f)));
   const std::vector<std::string> before = remarks;
   std::vector<std::string> out = PlaceRemarkItems(items, &remarks, [](const std::string& line) {
-    std::string value, error;
-    return FieldValue(ClientField::kRemarks1, line, &value, &error);
+    return FieldTextError(ClientField::kRemarks1, line).empty();
   });
   for (size_t r = 0; r < remarks.size(); ++r) {
-    std::string value, error;
-    if (remarks[r] != before[r] && FieldValue(kRemarkFields[r], remarks[r], &value, &error)) {
-      SetFieldText(record, kRemarkFields[r], value);
+    if (remarks[r] != before[r]) {
+      std::string error;
+      FieldToRecord(kRemarkFields[r], remarks[r], record, &error);
     }
   }
   if (left_out != nullptr) left_out->insert(left_out->end(), out.begin(), out.end());
@@ -292,18 +408,29 @@ void KeepItems(const std::vector<RemarkItem>& items, ClientRecord* record,
 }  // namespace
 
 std::string FieldTextError(ClientField field, std::string_view utf8) {
-  std::string value, error;
-  return FieldValue(field, utf8, &value, &error) ? "" : error;
+  FieldBuffer value;
+  std::string error;
+  return StoredFieldText(field, utf8, value, &error) ? "" : error;
 }
 
 bool FieldToRecord(ClientField field, std::string_view utf8, ClientRecord* record, std::string* error) {
-  std::string value;
-  if (!FieldValue(field, utf8, &value, error)) return false;
-  SetFieldText(record, field, value);
+  // A field is its length byte and its characters, the text written in
+  // place (nothing of it on a refusal).
+  char* const at = reinterpret_cast<char*>(record) + ClientFieldOffset(field);
+  const size_t capacity = ClientFieldCapacity(field);
+  if (!PlainFieldValue(field, utf8, at + 1, capacity) && !FieldValueInto(field, utf8, at + 1, error)) {
+    return false;
+  }
+  at[0] = static_cast<char>(capacity);
   return true;
 }
 
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
+                 ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {
+  return RowToRecord(map, std::vector<std::string_view>(row.begin(), row.end()), record, error, left_out);
+}
+
+bool RowToRecord(const ColumnMap& map, const std::vector<std::string_view>& row,
                  ClientRecord* record, std::string* error, std::vector<std::string>* left_out) {
   if (row.size() != map.field_of_column.size()) {
     *error = "the row has " + std::to_string(row.size()) +

@@ -41,6 +41,9 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
 // refuses nothing: it is kept as "Tel: ..." in a free remark line
 // (remark_items.h), in the order of the columns; what finds no free line,
 // or cannot be stored in one, is named in `left_out`.
+bool RowToRecord(const ColumnMap& map, const std::vector<std::string_view>& row,
+                 ClientRecord* record, std::string* error,
+                 std::vector<std::string>* left_out = nullptr);
 bool RowToRecord(const ColumnMap& map, const std::vector<std::string>& row,
                  ClientRecord* record, std::string* error,
                  std::vector<std::string>* left_out = nullptr);

@@ -34,19 +34,12 @@ std::string_view TrimmedView(std::string_view s) {
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
-std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
-// The same for a text made for it (an unescaped value), trimmed in place.
-std::string Trim(std::string&& s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  s.erase(s.find_last_not_of(" \t") + 1);
-  s.erase(0, first);
-  return std::move(s);
-}
 
 // The first place of `needle` in `s`, letters in any case; npos without.
+// The needle starts with a character that has no case.
 size_t FindAnyCase(std::string_view s, std::string_view needle) {
-  for (size_t i = 0; i + needle.size() <= s.size(); ++i) {
+  for (size_t i = s.find(needle[0]); i != std::string_view::npos && i + needle.size() <= s.size();
+       i = s.find(needle[0], i + 1)) {
     if (SameUpperCase(s.substr(i, needle.size()), needle)) return i;
   }
   return std::string_view::npos;
@@ -183,42 +176,137 @@ namespace {
 
 // ---- reading ---------------------------------------------------------
 
-// The texts a card gives the fields, each with the line it came from.
+// The texts a card gives the fields, each with the line it came from: views
+// of the card or of the reader's own texts.
 struct CardFields {
-  std::optional<std::pair<std::string, int>> value[kClientFieldCount];
-  void Set(ClientField f, std::string text, int line) {
-    value[static_cast<int>(f)] = std::make_pair(std::move(text), line);
-  }
+  struct Field {
+    bool set = false;
+    std::string_view text;
+    int line = 0;
+  };
+  Field value[kClientFieldCount];
+  void Set(ClientField f, std::string_view text, int line) { value[static_cast<int>(f)] = {true, text, line}; }
 };
 
-// A one-line field's text: line ends inside it become ", ".
-std::string OneLine(std::string_view text) {
-  if (text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos) {
-    return std::string(text);  // most texts
+// Texts made while a card is read (a value with its escapes resolved, parts
+// joined), each a view valid until the next card.
+class CardTexts {
+ public:
+  explicit CardTexts(VcardText& room) : room_(room) {}
+
+  // A text value with its escapes resolved (UnescapeText): the value
+  // itself where it has none (most values).
+  std::string_view Unescaped(std::string_view value) {
+    if (value.find('\\') == std::string_view::npos) return value;
+    room_.Begin();
+    size_t start = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (value[i] != '\\' || i + 1 == value.size()) continue;
+      room_.Append(value.data() + start, i - start);
+      const char next = value[++i];
+      if (next == 'n' || next == 'N') room_.Append("\n", 1);
+      else if (next == '\\' || next == ',' || next == ';' || next == ':') room_.Append(&next, 1);
+      else room_.Append(value.data() + i - 1, 2);
+      start = i + 1;
+    }
+    room_.Append(value.data() + start, value.size() - start);
+    return room_.End(room_.size());
   }
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n') out += ", ";
-    else out += c;
+
+  // A one-line field's text: line ends inside it become ", ".
+  std::string_view OneLine(std::string_view text) {
+    if (text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos) {
+      return text;  // most texts
+    }
+    room_.Begin();
+    for (char c : text) {
+      if (c == '\r') continue;
+      if (c == '\n') room_.Append(", ", 2);
+      else room_.Append(&c, 1);
+    }
+    return room_.End(room_.size());
   }
-  return out;
+
+  // The parts that are not blank, each trimmed, with `sep` between them:
+  // the one part itself where only one is not blank.
+  std::string_view JoinNonEmpty(std::initializer_list<std::string_view> parts, std::string_view sep) {
+    return Join(parts.begin(), parts.end(), sep);
+  }
+  template <typename It>
+  std::string_view Join(It begin, It end, std::string_view sep) {
+    std::string_view only;
+    int count = 0;
+    for (It it = begin; it != end; ++it) {
+      const std::string_view t = TrimmedView(*it);
+      if (t.empty()) continue;
+      if (++count == 1) {
+        only = t;
+        continue;
+      }
+      if (count == 2) {
+        room_.Begin();
+        room_.Append(only.data(), only.size());
+      }
+      room_.Append(sep.data(), sep.size());
+      room_.Append(t.data(), t.size());
+    }
+    return count < 2 ? only : room_.End(room_.size());
+  }
+
+  std::string_view Copy(std::string_view text) { return room_.Copy(text); }
+
+ private:
+  VcardText& room_;
+};
+
+// The components of a structured value (N, ADR, ORG) one after the other,
+// split at each ';' that no backslash escapes, escapes still in them: as
+// SplitComponents gives them, without the unescaping.
+class Components {
+ public:
+  explicit Components(std::string_view value) : value_(value) {}
+  bool Next(std::string_view* part) {
+    if (done_) return false;
+    size_t i = start_;
+    while (i < value_.size()) {
+      if (value_[i] == '\\') {
+        i += 2;
+      } else if (value_[i] == ';') {
+        *part = value_.substr(start_, i - start_);
+        start_ = i + 1;
+        return true;
+      } else {
+        ++i;
+      }
+    }
+    *part = value_.substr(std::min(start_, value_.size()));
+    done_ = true;
+    return true;
+  }
+
+ private:
+  std::string_view value_;
+  size_t start_ = 0;
+  bool done_ = false;
+};
+
+// The first `count` components of `value`, unescaped; those it lacks "".
+void FirstComponents(std::string_view value, CardTexts& texts, std::string_view* parts, size_t count) {
+  Components components(value);
+  std::string_view part;
+  size_t i = 0;
+  for (; i < count && components.Next(&part); ++i) parts[i] = texts.Unescaped(part);
+  for (; i < count; ++i) parts[i] = {};
 }
 
-std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sep) {
-  std::string out;
-  for (const std::string& p : parts) {
-    const std::string_view t = TrimmedView(p);
-    if (t.empty()) continue;
-    if (!out.empty()) out += sep;
-    out += t;
-  }
-  return out;
+// True when `text` starts with `prefix` (lower case) in any case.
+bool StartsAnyCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameUpperCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The phone number `text` along the field's entry mask ("416-555-1234
-// ex:12"), or false with `error`.
-bool PhoneText(std::string_view text, ClientField field, std::string* out, std::string* error) {
+// ex:12") in `out`, or false.
+bool PhoneText(std::string_view text, ClientField field, std::string* out) {
   std::string_view value = TrimmedView(text);
   if (SameUpperCase(value.substr(0, 4), "tel:")) value.remove_prefix(4);
   // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
@@ -241,26 +329,30 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out, std::
     }
   }
   main = main.substr(0, main.find(';'));  // other URI parameters
-  std::string digits;
+  // The digits, 7, 10, or 11 with a leading 1; any other count or a
+  // character that no number is written with fits no field.
+  char digits[11];
+  size_t count = 0;
   for (char c : main) {
     if (IsDigit(c)) {
-      digits += c;
-    } else if (std::string_view(" -().+/").find(c) == std::string_view::npos) {
-      digits = "?";
-      break;
+      if (count == sizeof digits) return false;
+      digits[count++] = c;
+      continue;
+    }
+    switch (c) {
+      case ' ': case '-': case '(': case ')': case '.': case '+': case '/': break;
+      default: return false;
     }
   }
-  if (digits.size() == 11 && digits[0] == '1') digits.erase(0, 1);
-  if (digits.size() == 7) digits.insert(0, "   ");
+  std::string_view number(digits, count);
+  if (count == 11 && digits[0] == '1') number.remove_prefix(1);
   const bool ext_ok = AllOf(ext, IsDigit) && ext.size() <= 5 &&
                       (ext.empty() || field == ClientField::kBusinessPhone);
-  if (digits.size() != 10 || !ext_ok) {
-    *error = std::string(ClientFieldName(field)) + " '" + ShownText(text) + "' is not a number of 7 or 10 digits" +
-             (field == ClientField::kBusinessPhone ? " with an extension of up to 5"
-                                                   : " (without an extension)");
-    return false;
-  }
-  out->assign(digits, 0, 3).append("-").append(digits, 3, 3).append("-").append(digits, 6);
+  if ((number.size() != 10 && number.size() != 7) || !ext_ok) return false;
+  // Seven digits have no area code: blanks stand for it.
+  if (number.size() == 7) out->assign("   ");
+  else out->assign(number.substr(0, 3));
+  out->append("-").append(number.substr(number.size() - 7, 3)).append("-").append(number.substr(number.size() - 4));
   if (!ext.empty()) out->append(" ex:").append(ext);
   return true;
 }
@@ -279,9 +371,9 @@ unsigned TelTypes(const VcardProperty& p) {
     size_t start = 0;
     for (size_t i = 0; i <= value.size(); ++i) {
       if (i < value.size() && value[i] != ',') continue;
-      const std::string_view type = std::string_view(value).substr(start, i - start);
+      const std::string_view type = value.substr(start, i - start);
       for (const auto& [word, bit] : kTypes) {
-        if (SameUpperCase(type, word)) types |= bit;
+        if (type.size() == word.size() && SameUpperCase(type, word)) types |= bit;
       }
       start = i + 1;
     }
@@ -290,8 +382,7 @@ unsigned TelTypes(const VcardProperty& p) {
 }
 
 // The rank of a TEL for the business phone: lower is better.
-int BusinessRank(const VcardProperty& p) {
-  const unsigned types = TelTypes(p);
+int BusinessRank(const VcardProperty& p, unsigned types) {
   if (types & kWork) return 0;
   if (p.params.empty() || (types & (kVoice | kPref | kMain))) return 1;
   return 2;
@@ -305,23 +396,45 @@ ClientField TelField(unsigned types) {
   return ClientField::kBusinessPhone;
 }
 
-// True for a card FOLIX wrote: its PRODID is ours.
-bool OwnCard(const VcardCard& card) {
-  return std::any_of(card.properties.begin(), card.properties.end(), [](const VcardProperty& p) {
-    return p.name == "PRODID"sv && Trim(UnescapeText(p.value)) == kProductId;
-  });
-}
+bool IsCell(unsigned types) { return (types & kCell) && !(types & kFax); }
 
+}  // namespace
+
+// What a card is read with, kept from card to card so that their room
+// serves again.
+struct CardTaker::Room {
+  VcardText texts;               // the texts made from the card's values
+  std::vector<bool> taken;       // by property: what the record holds of it
+  std::vector<unsigned> types;   // by property: a TEL's types
+  std::vector<std::string_view> note_lines;
+  std::string phone;             // a phone number being written
+};
+
+namespace {
+
+// Takes one card into `result` (cleared first).
 class CardReader {
  public:
-  explicit CardReader(const VcardCard& card)
-      : card_(card), own_card_(OwnCard(card)), taken_(card.properties.size()) {}
+  CardReader(const VcardCard& card, CardTaker::Room& room, CardClient* result)
+      : card_(card), room_(room), texts_(room.texts), result_(*result) {
+    room_.texts.Clear();
+    room_.taken.assign(card.properties.size(), false);
+    own_card_ = OwnCard();
+    result_.record = ClientRecord();
+    result_.has_ref_no = false;
+    result_.name.clear();
+    result_.errors.clear();
+    result_.not_kept.clear();
+    result_.left_out.clear();
+    result_.changed.clear();
+    result_.uid.clear();
+  }
 
-  CardClient Read() {
+  void Read() {
     if (!card_.ended) Error(card_.line, "the card has no END:VCARD");
     for (const std::string& p : card_.problems) result_.errors.push_back(p);
     for (const VcardProperty& p : card_.properties) {
-      if (!p.problem.empty() && Used(p.name)) Error(p.line, p.name + ": " + p.problem);
+      if (!p.problem.empty() && Used(p.name)) Error(p.line, std::string(p.name) + ": " + p.problem);
     }
     TakeName();
     TakeRefNo();
@@ -335,51 +448,55 @@ class CardReader {
     WrapLongNote();
     TakeEntryDate();
     for (const VcardProperty& p : card_.properties) {
-      if (!taken_[&p - card_.properties.data()] && !Silent(p) && !Binary(p)) NotKept(p.name);
+      if (!room_.taken[Index(p)] && !Silent(p) && !Binary(p)) NotKept(p.name);
     }
     if (!BuildWhole()) {
       Fit();
       Build();
     }
     if (!replaced_.empty()) result_.changed.push_back("written with the nearest PC letters for " + replaced_);
-    return std::move(result_);
   }
 
  private:
+  // True for a card FOLIX wrote: its PRODID is ours.
+  bool OwnCard() {
+    return std::any_of(card_.properties.begin(), card_.properties.end(), [&](const VcardProperty& p) {
+      return p.name == "PRODID"sv && TrimmedView(texts_.Unescaped(p.value)) == kProductId;
+    });
+  }
+
   // Properties whose value the reader uses.
-  static bool Used(const std::string& name) {
-    static const char* const kUsed[] = {"FN", "ORG", "N", "UID", "TEL", "ADR", "RELATED", "TITLE",
-                                        "NOTE", "X-ABRELATEDNAMES", kEntryDateProperty};
-    return std::any_of(std::begin(kUsed), std::end(kUsed),
-                       [&](const char* u) { return name == u; });
+  static bool Used(std::string_view name) {
+    static constexpr std::string_view kUsed[] = {"FN", "ORG", "N", "UID", "TEL", "ADR", "RELATED", "TITLE",
+                                                 "NOTE", "X-ABRELATEDNAMES", kEntryDateProperty};
+    return std::find(std::begin(kUsed), std::end(kUsed), name) != std::end(kUsed);
   }
   // Properties that say nothing a client needs, or repeat what was taken.
   static bool Silent(const VcardProperty& p) {
-    static const char* const kSilent[] = {"VERSION", "PRODID", "REV", "UID", "N", "KIND",
-                                          "LABEL", "CLIENTPIDMAP", "SOURCE", "NAME", "ORG",
-                                          "SORT-STRING"};
-    return p.name.rfind("X-", 0) == 0 ||
-           std::any_of(std::begin(kSilent), std::end(kSilent),
-                       [&](const char* s) { return p.name == s; });
+    static constexpr std::string_view kSilent[] = {"VERSION", "PRODID", "REV", "UID", "N", "KIND",
+                                                   "LABEL", "CLIENTPIDMAP", "SOURCE", "NAME", "ORG",
+                                                   "SORT-STRING"};
+    return p.name.substr(0, 2) == "X-"sv || std::find(std::begin(kSilent), std::end(kSilent), p.name) != std::end(kSilent);
   }
   // A picture, a logo, a sound or a key: binary values a client does not
   // keep, passed over without a word (a phone puts a photo in every card).
   static bool Binary(const VcardProperty& p) {
-    static const char* const kBinary[] = {"PHOTO", "LOGO", "SOUND", "KEY"};
-    const std::string encoding = LowerCaseAscii(ParamValue(p, "ENCODING"));
-    return encoding == "b" || encoding == "base64" ||
-           std::any_of(std::begin(kBinary), std::end(kBinary), [&](const char* b) { return p.name == b; });
+    static constexpr std::string_view kBinary[] = {"PHOTO", "LOGO", "SOUND", "KEY"};
+    const std::string_view encoding = ParamValue(p, "ENCODING");
+    return SameUpperCase(encoding, "B") || SameUpperCase(encoding, "BASE64") ||
+           std::find(std::begin(kBinary), std::end(kBinary), p.name) != std::end(kBinary);
   }
 
+  size_t Index(const VcardProperty& p) const { return static_cast<size_t>(&p - card_.properties.data()); }
   // Notes that the record holds property `p` (one of the card's).
-  void Take(const VcardProperty* p) { taken_[p - card_.properties.data()] = true; }
+  void Take(const VcardProperty* p) { room_.taken[Index(*p)] = true; }
 
   void Error(int line, const std::string& reason) {
     result_.errors.push_back("line " + std::to_string(line) + ": " + reason);
   }
-  void NotKept(const std::string& name) {
+  void NotKept(std::string_view name) {
     if (std::find(result_.not_kept.begin(), result_.not_kept.end(), name) == result_.not_kept.end())
-      result_.not_kept.push_back(name);
+      result_.not_kept.emplace_back(name);
   }
 
   // The first readable property named `name` (and passing `test`).
@@ -394,41 +511,42 @@ class CardReader {
     return First(name, [](const VcardProperty&) { return true; });
   }
 
+  // A value as one trimmed text, its escapes resolved.
+  std::string_view TrimmedText(std::string_view value) { return TrimmedView(texts_.Unescaped(value)); }
+
   // The name: the company of ORG where the card names one apart from FN
   // (a phone's card of a person at a firm), the person then the contact;
   // else FN, else ORG, else N.
   void TakeName() {
-    const VcardProperty* fn = First("FN", [](const VcardProperty& p) {
-      return !Trim(UnescapeText(p.value)).empty();
+    std::string_view fn_text;
+    const VcardProperty* fn = First("FN", [&](const VcardProperty& p) {
+      fn_text = texts_.Unescaped(p.value);
+      return !TrimmedView(fn_text).empty();
     });
     const VcardProperty* org = First("ORG");
     const VcardProperty* n = First("N");
-    const std::vector<std::string> org_parts = org != nullptr ? SplitComponents(org->value) : std::vector<std::string>{};
-    const std::string company = org != nullptr ? Trim(org_parts[0]) : "";
-    std::string person = fn != nullptr ? Trim(UnescapeText(fn->value)) : "";
-    if (person.empty() && n != nullptr) {
-      std::vector<std::string> parts = SplitComponents(n->value);
-      parts.resize(3);
-      person = JoinNonEmpty({parts[1], parts[2], parts[0]}, " ");
-    }
+    std::string_view company;
+    if (org != nullptr) FirstComponents(org->value, texts_, &company, 1);
+    company = TrimmedView(company);
+    std::string_view person = fn != nullptr ? TrimmedView(fn_text) : std::string_view();
+    std::string_view n_parts[3];
+    if (n != nullptr) FirstComponents(n->value, texts_, n_parts, 3);
+    if (person.empty() && n != nullptr) person = texts_.JoinNonEmpty({n_parts[1], n_parts[2], n_parts[0]}, " ");
     // A card of a person at a firm names the person in N (a given name, or
     // a family name other than the firm's); FOLIX's own cards have no N or
     // the name alone in it, and their FN is the name.
-    bool names_person = false;
-    if (n != nullptr) {
-      std::vector<std::string> parts = SplitComponents(n->value);
-      parts.resize(2);
-      names_person = !Trim(parts[1]).empty() || (!Trim(parts[0]).empty() && Trim(parts[0]) != company);
-    }
-    std::string name;
+    const bool names_person =
+        n != nullptr && (!TrimmedView(n_parts[1]).empty() ||
+                         (!TrimmedView(n_parts[0]).empty() && TrimmedView(n_parts[0]) != company));
+    std::string_view name;
     const VcardProperty* from = nullptr;
     if (!company.empty() && company != person && names_person) {
       name = company;
       from = org;
-      person_ = OneLine(person);
+      person_ = texts_.OneLine(person);
       if (fn != nullptr) Take(fn);
     } else if (fn != nullptr) {
-      name = UnescapeText(fn->value);
+      name = fn_text;
       from = fn;
     } else if (!company.empty()) {
       name = company;
@@ -441,22 +559,34 @@ class CardReader {
     Take(from);
     // More of the organisation than the name (a department) has no field.
     if (org != nullptr) {
-      const std::string whole_org = JoinNonEmpty(org_parts, ", ");
-      if (whole_org != Trim(name) && !whole_org.empty()) NotKept("ORG");
+      const std::string_view whole_org = WholeOrg(org->value);
+      if (whole_org != TrimmedView(name) && !whole_org.empty()) NotKept("ORG");
     }
-    result_.name = OneLine(name);
-    fields_.Set(ClientField::kName, result_.name, from->line);
+    const std::string_view one_line = texts_.OneLine(name);
+    result_.name.assign(one_line);
+    fields_.Set(ClientField::kName, one_line, from->line);
+  }
+
+  // Every component of an ORG that is not blank, joined by ", ".
+  std::string_view WholeOrg(std::string_view value) {
+    std::string_view only, part;
+    Components components(value);
+    if (!components.Next(&only)) return {};
+    if (!components.Next(&part)) return TrimmedView(texts_.Unescaped(only));  // most ORGs
+    std::vector<std::string_view> parts = {texts_.Unescaped(only), texts_.Unescaped(part)};
+    while (components.Next(&part)) parts.push_back(texts_.Unescaped(part));
+    return texts_.Join(parts.begin(), parts.end(), ", ");
   }
 
   void TakeUid() {
-    if (const VcardProperty* uid = First("UID")) result_.uid = Trim(UnescapeText(uid->value));
+    if (const VcardProperty* uid = First("UID")) result_.uid.assign(TrimmedText(uid->value));
   }
 
   void TakeRefNo() {
     const VcardProperty* uid = First("UID");
     if (uid == nullptr) return;
-    const std::string text = Trim(UnescapeText(uid->value));
-    if (LowerCaseAscii(text).rfind(kUidPrefix, 0) != 0) return;
+    const std::string_view text = TrimmedText(uid->value);
+    if (!StartsAnyCase(text, kUidPrefix)) return;
     fields_.Set(ClientField::kRefNo, text.substr(sizeof kUidPrefix - 1), uid->line);
     result_.has_ref_no = true;
   }
@@ -466,56 +596,62 @@ class CardReader {
   // give each phone field its type (work, fax, home): there any other TEL
   // is a remark line written out, and goes back to the remarks as it was.
   void TakePhones() {
-    std::vector<const VcardProperty*> candidates[kClientFieldCount];
-    std::vector<const VcardProperty*> cells;
+    // Each TEL's place: a phone field (the business phone in rank order),
+    // the cells, or none.
+    constexpr unsigned kNoPlace = ~0u;
+    std::vector<unsigned>& types = room_.types;
+    types.assign(card_.properties.size(), kNoPlace);
+    bool any_business = false;
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "TEL"sv || !p.problem.empty()) continue;
       Take(&p);
-      const unsigned types = TelTypes(p);
-      if (own_card_ && !(types & (kWork | kFax | kHome))) continue;
-      if (IsCell(types)) cells.push_back(&p);
-      else candidates[static_cast<int>(TelField(types))].push_back(&p);
+      const unsigned t = TelTypes(p);
+      if (own_card_ && !(t & (kWork | kFax | kHome))) continue;
+      types[Index(p)] = t;
+      any_business = any_business || (!IsCell(t) && TelField(t) == ClientField::kBusinessPhone);
     }
-    auto& business = candidates[static_cast<int>(ClientField::kBusinessPhone)];
-    std::stable_sort(business.begin(), business.end(),
-                     [](const VcardProperty* a, const VcardProperty* b) {
-                       return BusinessRank(*a) < BusinessRank(*b);
-                     });
-    const bool cell_may_be_business = business.empty();
-    std::vector<const VcardProperty*> placed;
+    const VcardProperty* placed[3] = {};
+    int slot = 0;
     for (ClientField f : {ClientField::kBusinessPhone, ClientField::kFaxPhone, ClientField::kHomePhone}) {
-      const std::vector<const VcardProperty*>& list =
-          f == ClientField::kBusinessPhone && cell_may_be_business ? cells : candidates[static_cast<int>(f)];
-      for (const VcardProperty* p : list) {
-        std::string text;
-        if (!PhoneFits(*p, f, &text)) continue;
-        fields_.Set(f, text, p->line);
-        placed.push_back(p);
-        break;
+      const bool from_cells = f == ClientField::kBusinessPhone && !any_business;
+      // The business phone's candidates by rank, each rank in card order.
+      const int ranks = f == ClientField::kBusinessPhone && !from_cells ? 3 : 1;
+      bool done = false;
+      for (int rank = 0; rank < ranks && !done; ++rank) {
+        for (const VcardProperty& p : card_.properties) {
+          const unsigned t = types[Index(p)];
+          if (t == kNoPlace) continue;
+          if (from_cells ? !IsCell(t) : (IsCell(t) || TelField(t) != f)) continue;
+          if (ranks > 1 && BusinessRank(p, t) != rank) continue;
+          std::string_view text;
+          if (!PhoneFits(p, f, &text)) continue;
+          fields_.Set(f, text, p.line);
+          placed[slot++] = &p;
+          done = true;
+          break;
+        }
       }
     }
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL"sv || !p.problem.empty() ||
-          std::find(placed.begin(), placed.end(), &p) != placed.end()) continue;
-      std::string value = Trim(OneLine(UnescapeText(p.value)));
-      if (LowerCaseAscii(value).rfind("tel:", 0) == 0) value = value.substr(4);
+      if (p.name != "TEL"sv || !p.problem.empty() || std::find(placed, placed + slot, &p) != placed + slot) continue;
+      std::string_view value = TrimmedView(texts_.OneLine(texts_.Unescaped(p.value)));
+      if (StartsAnyCase(value, "tel:")) value.remove_prefix(4);
       if (value.empty()) continue;
-      items_.push_back({&p - card_.properties.data(), p.line,
-                        RemarkItem{IsCell(TelTypes(p)) ? RemarkKind::kMobile : RemarkKind::kTel, value}});
+      items_.push_back({Index(p), p.line,
+                        RemarkItem{IsCell(TelTypes(p)) ? RemarkKind::kMobile : RemarkKind::kTel, std::string(value)}});
     }
   }
 
-  static bool IsCell(unsigned types) { return (types & kCell) && !(types & kFax); }
-
   // The text of field `f` from a TEL, when its number fits the field.
-  static bool PhoneFits(const VcardProperty& p, ClientField f, std::string* text) {
-    const std::string value = UnescapeText(p.value);
+  bool PhoneFits(const VcardProperty& p, ClientField f, std::string_view* text) {
+    const std::string_view value = texts_.Unescaped(p.value);
     if (value.size() > 3 && value[3] == '-' && FieldTextError(f, value).empty()) {
       *text = value;  // along the entry mask, as written by the export
       return true;
     }
-    std::string error;
-    return PhoneText(value, f, text, &error);
+    if (!PhoneText(value, f, &room_.phone)) return false;
+    *text = texts_.Copy(room_.phone);
+    return true;
   }
 
   // Every EMAIL as a remark item.
@@ -523,17 +659,16 @@ class CardReader {
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "EMAIL"sv || !p.problem.empty()) continue;
       Take(&p);
-      std::string value = Trim(OneLine(UnescapeText(p.value)));
-      if (LowerCaseAscii(value).rfind("mailto:", 0) == 0) value = value.substr(7);
-      if (!value.empty()) {
-        items_.push_back({&p - card_.properties.data(), p.line, RemarkItem{RemarkKind::kEmail, value}});
-      }
+      std::string_view value = TrimmedView(texts_.OneLine(texts_.Unescaped(p.value)));
+      if (StartsAnyCase(value, "mailto:")) value.remove_prefix(7);
+      if (!value.empty()) items_.push_back({Index(p), p.line, RemarkItem{RemarkKind::kEmail, std::string(value)}});
     }
   }
 
   // The remark items into the remark lines the NOTE left free, in the
   // order of the card.
   void PlaceItems() {
+    if (items_.empty()) return;
     std::stable_sort(items_.begin(), items_.end(),
                      [](const CardItem& a, const CardItem& b) { return a.index < b.index; });
     const ClientField remark_fields[] = {ClientField::kRemarks1, ClientField::kRemarks2,
@@ -541,7 +676,7 @@ class CardReader {
     std::vector<std::string> remarks;
     for (ClientField f : remark_fields) {
       const auto& v = fields_.value[static_cast<int>(f)];
-      remarks.push_back(v ? v->first : "");
+      remarks.emplace_back(v.set ? v.text : std::string_view());
     }
     std::vector<RemarkItem> items;
     for (const CardItem& i : items_) items.push_back(i.item);
@@ -550,13 +685,13 @@ class CardReader {
     });
     for (size_t r = 0; r < remarks.size(); ++r) {
       const auto& v = fields_.value[static_cast<int>(remark_fields[r])];
-      if (v && v->first == remarks[r]) continue;
+      if (v.set && v.text == remarks[r]) continue;
       if (remarks[r].empty()) continue;
       int line = card_.line;
       for (const CardItem& i : items_) {
         if (RemarkItemLine(i.item) == remarks[r]) line = i.line;
       }
-      fields_.Set(remark_fields[r], remarks[r], line);
+      fields_.Set(remark_fields[r], texts_.Copy(remarks[r]), line);
     }
   }
 
@@ -568,32 +703,32 @@ class CardReader {
     for (const VcardProperty& p : card_.properties) {
       if (p.name == "ADR"sv && &p != adr) NotKept("ADR");
     }
-    std::vector<std::string> c = SplitComponents(adr->value);
-    c.resize(7);
-    std::string street = c[2];
-    std::string extended = c[1];
+    std::string_view c[7];
+    FirstComponents(adr->value, texts_, c, 7);
+    std::string_view street = c[2];
+    std::string_view extended = c[1];
     // A street of several lines continues in the extended address when
     // that is free.
     const size_t nl = street.find('\n');
-    if (nl != std::string::npos && Trim(extended).empty()) {
+    if (nl != std::string_view::npos && TrimmedView(extended).empty()) {
       extended = street.substr(nl + 1);
-      street.resize(nl);
+      street = street.substr(0, nl);
     }
-    std::string line1 = c[0].empty() ? street : JoinNonEmpty({c[0], street}, ", ");
-    std::string line3 = c[3];  // our own cards: the lines exactly as written
+    std::string_view line1 = c[0].empty() ? street : texts_.JoinNonEmpty({c[0], street}, ", ");
+    std::string_view line3 = c[3];  // our own cards: the lines exactly as written
     if (!TrimmedView(c[4]).empty() || !TrimmedView(c[5]).empty() || !TrimmedView(c[6]).empty() ||
         !c[0].empty()) {
-      line1 = Trim(line1);
-      line3 = JoinNonEmpty({c[3], c[4], c[5]}, " ");
-      if (!TrimmedView(c[6]).empty()) line3 = JoinNonEmpty({line3, c[6]}, ", ");
+      line1 = TrimmedView(line1);
+      line3 = texts_.JoinNonEmpty({c[3], c[4], c[5]}, " ");
+      if (!TrimmedView(c[6]).empty()) line3 = texts_.JoinNonEmpty({line3, c[6]}, ", ");
     }
-    fields_.Set(ClientField::kAddress1, OneLine(line1), adr->line);
-    fields_.Set(ClientField::kAddress2, OneLine(extended), adr->line);
-    fields_.Set(ClientField::kAddress3, OneLine(line3), adr->line);
+    fields_.Set(ClientField::kAddress1, texts_.OneLine(line1), adr->line);
+    fields_.Set(ClientField::kAddress2, texts_.OneLine(extended), adr->line);
+    fields_.Set(ClientField::kAddress3, texts_.OneLine(line3), adr->line);
   }
 
   void TakeContact() {
-    auto text = [](const VcardProperty& p) { return LowerCaseAscii(ParamValue(p, "VALUE")) == "text"; };
+    auto text = [](const VcardProperty& p) { return SameUpperCase(ParamValue(p, "VALUE"), "TEXT"); };
     const VcardProperty* rel = First("RELATED", [&](const VcardProperty& p) {
       return text(p) && HasType(p, "contact");
     });
@@ -603,48 +738,52 @@ class CardReader {
     if (title != nullptr) Take(title);
     if (rel != nullptr) {
       Take(rel);
-      fields_.Set(ClientField::kContact, OneLine(UnescapeText(rel->value)), rel->line);
+      fields_.Set(ClientField::kContact, texts_.OneLine(texts_.Unescaped(rel->value)), rel->line);
       return;
     }
     // The person at the company, with the job title after a comma.
-    const std::string contact =
-        JoinNonEmpty({person_, title != nullptr ? OneLine(UnescapeText(title->value)) : ""}, ", ");
+    const std::string_view contact = texts_.JoinNonEmpty(
+        {person_, title != nullptr ? texts_.OneLine(texts_.Unescaped(title->value)) : std::string_view()}, ", ");
     if (!contact.empty()) fields_.Set(ClientField::kContact, contact, title != nullptr ? title->line : card_.line);
   }
 
   void TakeNote() {
-    std::vector<std::string> lines;
+    std::vector<std::string_view>& lines = room_.note_lines;
+    lines.clear();
     int line = 0;
     for (const VcardProperty& p : card_.properties) {
       if (p.name != "NOTE"sv || !p.problem.empty()) continue;
       Take(&p);
       if (line == 0) line = p.line;
-      std::string note = UnescapeText(p.value);
+      const std::string_view note = texts_.Unescaped(p.value);
       size_t start = 0;
       for (size_t i = 0; i <= note.size(); ++i) {
         if (i < note.size() && note[i] != '\n') continue;
-        std::string l = note.substr(start, i - start);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+        std::string_view l = note.substr(start, i - start);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines.push_back(l);
         start = i + 1;
       }
     }
-    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+    while (!lines.empty() && TrimmedView(lines.back()).empty()) lines.pop_back();
     bool fit = lines.size() <= 3;
-    for (const std::string& l : lines) fit = fit && FieldTextError(ClientField::kRemarks1, l).empty();
-    if (!fit && NearestPcLength(JoinNonEmpty(lines, " ")) != std::string::npos) {
-      // Longer than the remark lines take line by line: wrapped at blanks
-      // over the lines the remark items leave free.
-      long_note_ = JoinNonEmpty(lines, " ");
-      note_line_ = line;
-      return;
+    for (std::string_view l : lines) fit = fit && FieldTextError(ClientField::kRemarks1, l).empty();
+    if (!fit) {
+      const std::string_view joined = texts_.Join(lines.begin(), lines.end(), " ");
+      if (NearestPcLength(joined) != std::string::npos) {
+        // Longer than the remark lines take line by line: wrapped at blanks
+        // over the lines the remark items leave free.
+        long_note_ = joined;
+        note_line_ = line;
+        return;
+      }
     }
     const ClientField remarks[] = {ClientField::kRemarks1, ClientField::kRemarks2,
                                    ClientField::kRemarks3};
     // More than three lines that cannot be wrapped: the third takes the
     // rest, so that its refusal names what it holds.
     if (lines.size() > 3) {
-      lines[2] = JoinNonEmpty(std::vector<std::string>(lines.begin() + 2, lines.end()), " ");
+      lines[2] = texts_.Join(lines.begin() + 2, lines.end(), " ");
       lines.resize(3);
     }
     for (size_t i = 0; i < lines.size(); ++i) fields_.Set(remarks[i], lines[i], line);
@@ -652,7 +791,7 @@ class CardReader {
 
   // The code page 437 length of `text` with the nearest PC letters, npos
   // when it has a character of neither form.
-  static size_t NearestPcLength(const std::string& text) {
+  static size_t NearestPcLength(std::string_view text) {
     std::string pc;
     return Utf8ToNearestCp437(text, &pc) ? pc.size() : std::string::npos;
   }
@@ -668,8 +807,8 @@ class CardReader {
     size_t next = 0;
     for (const ClientField f : {ClientField::kRemarks1, ClientField::kRemarks2, ClientField::kRemarks3}) {
       auto& v = fields_.value[static_cast<int>(f)];
-      if (next < wrapped.size() && (!v || Trim(v->first).empty())) {
-        fields_.Set(f, Cp437ToUtf8(wrapped[next++]), note_line_);
+      if (next < wrapped.size() && (!v.set || TrimmedView(v.text).empty())) {
+        fields_.Set(f, texts_.Copy(Cp437ToUtf8(wrapped[next++])), note_line_);
       }
     }
     if (next < wrapped.size()) {
@@ -682,7 +821,7 @@ class CardReader {
     const VcardProperty* date = First(kEntryDateProperty);
     if (date == nullptr) return;
     Take(date);
-    fields_.Set(ClientField::kEntryDate, Trim(UnescapeText(date->value)), date->line);
+    fields_.Set(ClientField::kEntryDate, TrimmedText(date->value), date->line);
   }
 
   // Takes each text into what its field can hold: letters the PC lacks as
@@ -691,13 +830,13 @@ class CardReader {
   // not exist left blank. What was changed is named in `changed`.
   void Fit() {
     for (int f = 0; f < kClientFieldCount; ++f) {
-      if (!fields_.value[f]) continue;
+      if (!fields_.value[f].set) continue;
       const ClientField field = static_cast<ClientField>(f);
-      std::string& text = fields_.value[f]->first;
+      std::string_view& text = fields_.value[f].text;
       if (field == ClientField::kRefNo || FieldTextError(field, text).empty()) continue;
       if (field == ClientField::kEntryDate) {
         result_.changed.push_back("EntryDate '" + ShownText(text) + "' is not a date that exists; left blank");
-        text.clear();
+        text = {};
         continue;
       }
       if (field == ClientField::kBusinessPhone || field == ClientField::kFaxPhone ||
@@ -713,7 +852,7 @@ class CardReader {
                                   " characters ('" + ShownText(text) + "')");
         pc.resize(capacity);
       }
-      text = Cp437ToUtf8(pc);
+      text = texts_.Copy(Cp437ToUtf8(pc));
     }
   }
 
@@ -728,8 +867,8 @@ class CardReader {
     BlankRecord(&result_.record);
     result_.record.SetLink(0);
     for (int f = 0; f < kClientFieldCount; ++f) {
-      if (!fields_.value[f]) continue;
-      if (!FieldToRecord(static_cast<ClientField>(f), fields_.value[f]->first, &result_.record, &whole_error_)) {
+      if (!fields_.value[f].set) continue;
+      if (!FieldToRecord(static_cast<ClientField>(f), fields_.value[f].text, &result_.record, &whole_error_)) {
         return false;
       }
     }
@@ -744,29 +883,30 @@ class CardReader {
     const std::string error = whole_error_;
     const bool card_fine = result_.errors.empty();
     for (int f = 0; f < kClientFieldCount; ++f) {
-      if (!fields_.value[f]) continue;
-      const auto& [text, line] = *fields_.value[f];
-      const std::string field_error = FieldTextError(static_cast<ClientField>(f), text);
-      if (!field_error.empty()) Error(line, field_error);
+      if (!fields_.value[f].set) continue;
+      const CardFields::Field& v = fields_.value[f];
+      const std::string field_error = FieldTextError(static_cast<ClientField>(f), v.text);
+      if (!field_error.empty()) Error(v.line, field_error);
     }
     if (card_fine && result_.errors.empty()) Error(card_.line, error);
   }
 
   // A remark item with the place of its property in the card.
   struct CardItem {
-    ptrdiff_t index;
+    size_t index;
     int line;
     RemarkItem item;
   };
 
   const VcardCard& card_;
-  const bool own_card_;  // written by FOLIX
+  CardTaker::Room& room_;
+  CardTexts texts_;
+  CardClient& result_;
+  bool own_card_ = false;  // written by FOLIX
   std::vector<CardItem> items_;
-  CardClient result_;
   CardFields fields_;
-  std::vector<bool> taken_;  // by property: what the record holds of it
-  std::string person_;     // the person of a card whose name is its company
-  std::string long_note_;  // a NOTE for wrapping over the free remark lines
+  std::string_view person_;     // the person of a card whose name is its company
+  std::string_view long_note_;  // a NOTE for wrapping over the free remark lines
   int note_line_ = 0;
   std::string replaced_;   // characters written as their nearest PC letters
   std::string whole_error_;  // why BuildWhole failed
@@ -774,6 +914,14 @@ class CardReader {
 
 }  // namespace
 
-CardClient CardToClient(const VcardCard& card) { return CardReader(card).Read(); }
+CardTaker::CardTaker() : room_(std::make_unique<Room>()) {}
+CardTaker::~CardTaker() = default;
+
+const CardClient& CardTaker::Take(const VcardCard& card) {
+  CardReader(card, *room_, &client_).Read();
+  return client_;
+}
+
+CardClient CardToClient(const VcardCard& card) { return CardTaker().Take(card); }
 
 }  // namespace folix

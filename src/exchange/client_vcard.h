@@ -46,6 +46,7 @@
 #ifndef FOLIX_EXCHANGE_CLIENT_VCARD_H_
 #define FOLIX_EXCHANGE_CLIENT_VCARD_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,25 @@ struct CardClient {
 
 // Takes `card` into a client record with every check of the CSV import.
 CardClient CardToClient(const VcardCard& card);
+
+// Takes cards into client records as CardToClient does, one after the
+// other, its room kept from card to card.
+class CardTaker {
+ public:
+  CardTaker();
+  ~CardTaker();
+  CardTaker(const CardTaker&) = delete;
+  CardTaker& operator=(const CardTaker&) = delete;
+
+  // The client of `card`; valid until the next Take.
+  const CardClient& Take(const VcardCard& card);
+
+  struct Room;
+
+ private:
+  std::unique_ptr<Room> room_;
+  CardClient client_;
+};
 
 }  // namespace folix
 

@@ -7,6 +7,7 @@
 #define FOLIX_EXCHANGE_CSV_H_
 
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,12 +36,15 @@ class CsvReader {
   char GuessDelimiter();
   void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
 
-  // Reads the next row into `fields`. Returns false at the end of the input
-  // and once Stopped. `line` receives the number of the line on which the
-  // row starts (from 1). A quote left open at the end of the input, a field
-  // longer than kCsvMaxFieldBytes (kept cut) and a row longer than
+  // Reads the next row into `fields`, views of the reader's own text of
+  // it, valid until the next call. Returns false at the end of the
+  // input and once Stopped. `line` receives the number of the line on which
+  // the row starts (from 1). A quote left open at the end of the input, a
+  // field longer than kCsvMaxFieldBytes (kept cut) and a row longer than
   // kCsvMaxRowBytes (given as one empty field) set `error`; a row longer
   // than kCsvMaxScanBytes also stops the reader.
+  bool Next(std::vector<std::string_view>* fields, int* line, std::string* error);
+  // The same row as strings of their own.
   bool Next(std::vector<std::string>* fields, int* line, std::string* error);
 
   // True once a row went past kCsvMaxScanBytes: nothing more is read.
@@ -51,13 +55,21 @@ class CsvReader {
   // The next byte or -1, left to be read.
   int Peek() { return pos_ < end_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   bool Fill();  // reads the next block of the input; false at its end
-  // Adds `c` to `field` within the field cap (noting the cap in `error`),
-  // nothing once the row is `over` its cap.
-  static void Keep(std::string* field, char c, bool over, std::string* error);
-  // Takes into `field` the bytes from the position on, up to `room` of
-  // them, that are neither the delimiter, a quote nor a line end: what the
-  // byte loop of Next does with them, at once. Their count.
-  size_t TakePlainRun(std::string* field, size_t room);
+  // Reads the row at the position at once, its fields as views of the
+  // block, when the block holds all of it up to its LF (or CR LF) and it
+  // needs nothing of the byte loop of Next: within the caps, no other CR,
+  // each field unquoted without a quote or quoted without one inside.
+  // What Next would give, for most rows of a file; false, with nothing
+  // read and `fields` perhaps partly filled, otherwise.
+  bool TakeWholeRow(std::vector<std::string_view>* fields);
+  // Adds `c` to the field being read within the field cap (noting the cap
+  // in `error`), nothing once the row is `over` its cap.
+  void Keep(char c, bool over, std::string* error);
+  // Takes into the field being read the bytes from the position on, up to
+  // `room` of them, that are neither a quote, a line end nor (outside
+  // quotes) the delimiter: what the byte loop of Next does with them, at
+  // once. Their count.
+  size_t TakeRun(size_t room, bool quoted);
 
   std::istream& in_;
   char delimiter_;
@@ -65,6 +77,12 @@ class CsvReader {
   bool stopped_ = false;
   std::vector<char> buffer_ = std::vector<char>(65536);
   size_t pos_ = 0, end_ = 0;  // the bytes of buffer_ not read yet
+  // The kept text of the row being read: a row keeps at most one byte for
+  // each of its kCsvMaxRowBytes. Its fields stand one after the other, the
+  // one being read from start_ to kept_.
+  std::unique_ptr<char[]> row_ = std::make_unique<char[]>(kCsvMaxRowBytes);
+  size_t start_ = 0, kept_ = 0;
+  std::vector<std::string_view> views_;  // the row for the Next of strings
 };
 
 // One row of CSV text, fields quoted where they need it, ended by CR LF.

@@ -13,10 +13,10 @@
 namespace folix {
 namespace {
 
-std::string UpperText(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperCaseChar(c);
-  return out;
+// `s` without the blanks and tabs at its end.
+std::string_view WithoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
 }
 
 // The offset of the first ':' outside double quotes, or npos.
@@ -32,21 +32,15 @@ size_t ValueColon(std::string_view line) {
   return std::string_view::npos;
 }
 
-// True when the line's name and parameters ask for quoted-printable.
-bool IsQuotedPrintable(std::string_view line) {
+// True when the line's name and parameters (`head`) ask for
+// quoted-printable.
+bool IsQuotedPrintable(std::string_view head) {
   constexpr std::string_view kMark = "QUOTED-PRINTABLE";
-  const std::string_view head = line.substr(0, ValueColon(line));
+  if (head.size() < kMark.size()) return false;
   for (size_t i = 0; i + kMark.size() <= head.size(); ++i) {
     if (UpperCaseChar(head[i]) == 'Q' && SameUpperCase(head.substr(i, kMark.size()), kMark)) return true;
   }
   return false;
-}
-
-// True for an END:VCARD line, which a stray '=' at the end of a
-// quoted-printable value must not swallow.
-bool IsCardEnd(std::string_view line) {
-  constexpr std::string_view kEnd = "END:VCARD";
-  return SameUpperCase(line.substr(0, kEnd.size()), kEnd);
 }
 
 int HexDigit(char c) {
@@ -56,116 +50,203 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Quoted-printable decoded: =XX is the byte XX; a '=' that no two hex
-// digits follow stays as it is.
-std::string DecodeQuotedPrintable(std::string_view in) {
-  std::string out;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '=' && i + 2 < in.size()) {
-      int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
+// Quoted-printable decoded in place: =XX is the byte XX; a '=' that no two
+// hex digits follow stays as it is. The decoded length.
+size_t DecodeQuotedPrintable(char* text, size_t size) {
+  size_t out = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] == '=' && i + 2 < size) {
+      int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
+        text[out++] = static_cast<char>(hi * 16 + lo);
         i += 2;
         continue;
       }
     }
-    out += in[i];
+    text[out++] = text[i];
   }
   return out;
 }
 
 // The value of the first parameter `name` of `prop`, or null.
-const std::string* FirstParam(const VcardProperty& prop, std::string_view name) {
+const std::string_view* FirstParam(const VcardProperty& prop, std::string_view name) {
   for (const auto& [n, value] : prop.params) {
     if (n == name) return &value;
   }
   return nullptr;
 }
 
-// The value of `prop` from its raw text: quoted-printable and CHARSET.
-void DecodeValue(std::string_view raw, VcardProperty* prop) {
-  const std::string* encoding_param = FirstParam(*prop, "ENCODING");
-  std::string decoded;
-  std::string_view bytes = raw;
+// The value of `prop` from its raw text (`raw`, `size` bytes, written over
+// in place): quoted-printable and CHARSET. A value in another character
+// set is converted into `converted` (then true), which `prop->value` views.
+bool DecodeValue(char* raw, size_t size, VcardProperty* prop, std::string* converted) {
+  const std::string_view* encoding_param = FirstParam(*prop, "ENCODING");
   if (encoding_param != nullptr && SameUpperCase(*encoding_param, "QUOTED-PRINTABLE")) {
-    decoded = DecodeQuotedPrintable(raw);
-    bytes = decoded;
+    size = DecodeQuotedPrintable(raw, size);
   }
-  const std::string* charset_param = FirstParam(*prop, "CHARSET");
-  const std::string charset = charset_param != nullptr ? UpperText(*charset_param) : "";
-  if (charset.empty() || charset == "UTF-8" || charset == "UTF8") {
-    prop->value.assign(bytes);
-    return;
+  const std::string_view bytes(raw, size);
+  const std::string_view* charset_param = FirstParam(*prop, "CHARSET");
+  if (charset_param == nullptr || charset_param->empty() || SameUpperCase(*charset_param, "UTF-8") ||
+      SameUpperCase(*charset_param, "UTF8")) {
+    prop->value = bytes;
+    return false;
   }
+  const std::string charset = UpperCase(*charset_param);
   TextEncoding encoding = TextEncoding::kUtf8;
   if (!ParseEncodingName(charset, &encoding) || encoding == TextEncoding::kCp437) {
     prop->problem = "CHARSET=" + charset.substr(0, 40) +
                     " is not one that folixdb reads (UTF-8, ISO-8859-1, "
                     "US-ASCII, Windows-1252)";
-    return;
+    return false;
   }
-  if (!EncodedToUtf8(bytes, encoding, &prop->value)) {
-    prop->value.clear();
+  converted->clear();
+  if (!EncodedToUtf8(bytes, encoding, converted)) {
     prop->problem = "a byte that " + charset + " has no character for";
+    return false;
   }
+  prop->value = *converted;
+  return true;
 }
 
-// Adds one parameter text ("TYPE=work,voice", "WORK") to `prop`.
-void AddParam(std::string_view text, VcardProperty* prop) {
+// Adds one parameter text ("TYPE=work,voice", "WORK"; `size` bytes at
+// `param`, written over in place) to `prop`.
+void AddParam(char* param, size_t size, VcardProperty* prop) {
+  const std::string_view text(param, size);
   const size_t eq = text.find('=');
-  const std::string_view raw = eq == std::string_view::npos ? text : text.substr(eq + 1);
-  std::string value;
-  if (raw.find('"') == std::string_view::npos) {
-    value.assign(raw);
-  } else {
-    for (char c : raw) {
-      if (c != '"') value += c;
+  char* raw = eq == std::string_view::npos ? param : param + eq + 1;
+  const size_t raw_size = eq == std::string_view::npos ? size : size - eq - 1;
+  size_t value_size = raw_size;
+  if (std::memchr(raw, '"', raw_size) != nullptr) {  // quotes removed
+    value_size = 0;
+    for (size_t i = 0; i < raw_size; ++i) {
+      if (raw[i] != '"') raw[value_size++] = raw[i];
     }
   }
+  const std::string_view value(raw, value_size);
   if (eq != std::string_view::npos) {
-    prop->params.emplace_back(UpperText(text.substr(0, eq)), value);
+    for (size_t i = 0; i < eq; ++i) param[i] = UpperCaseChar(param[i]);
+    prop->params.emplace_back(std::string_view(param, eq), value);
     return;
   }
-  const std::string bare = UpperText(value);
-  const bool encoding = bare == "QUOTED-PRINTABLE" || bare == "BASE64" ||
-                        bare == "8BIT" || bare == "7BIT";
+  const bool encoding = SameUpperCase(value, "QUOTED-PRINTABLE") || SameUpperCase(value, "BASE64") ||
+                        SameUpperCase(value, "8BIT") || SameUpperCase(value, "7BIT");
   prop->params.emplace_back(encoding ? "ENCODING" : "TYPE", value);
 }
 
-// Parses a logical line into `prop`; false when it is no property line.
-bool ParseProperty(std::string_view line, VcardProperty* prop) {
-  const size_t colon = ValueColon(line);
+// What ParseProperty found besides the property.
+struct ParsedLine {
+  size_t head = 0;         // the bytes of the name and parameters, up to the colon
+  bool converted = false;  // the value is of DecodeValue's `converted`
+};
+
+// Parses the logical line `line` (`size` bytes, written over in place: the
+// names upper-cased, quotes and encodings undone) into `prop`; false, the
+// line untouched, when it is no property line.
+// `colon` is the line's ValueColon where it is known already, else npos.
+bool ParseProperty(char* line, size_t size, size_t colon, VcardProperty* prop, std::string* converted,
+                   ParsedLine* parsed) {
+  const std::string_view whole(line, size);
+  if (colon == std::string_view::npos) colon = ValueColon(whole);
   if (colon == std::string_view::npos) return false;
-  std::string_view head = line.substr(0, colon);
-  size_t semi = head.find(';');
-  std::string_view name = head.substr(0, semi);
-  const size_t dot = name.find('.');
-  if (dot != std::string_view::npos) name = name.substr(dot + 1);
-  if (name.empty()) return false;
-  prop->name.assign(name);
-  for (char& c : prop->name) c = UpperCaseChar(c);
-  if (semi != std::string_view::npos) prop->params.reserve(4);
+  const std::string_view head = whole.substr(0, colon);
+  const size_t semi = head.find(';');
+  const size_t name_end = semi == std::string_view::npos ? head.size() : semi;
+  const size_t dot = head.substr(0, name_end).find('.');
+  const size_t name_start = dot == std::string_view::npos ? 0 : dot + 1;
+  if (name_start == name_end) return false;
+  for (size_t i = name_start; i < name_end; ++i) line[i] = UpperCaseChar(line[i]);
+  prop->name = std::string_view(line + name_start, name_end - name_start);
   bool quoted = false;
-  size_t start = semi == std::string_view::npos ? head.size() : semi + 1;
+  size_t start = name_end + 1;
   for (size_t i = start; i <= head.size(); ++i) {
     if (i < head.size() && head[i] == '"') quoted = !quoted;
     if (i == head.size() || (head[i] == ';' && !quoted)) {
-      if (i > start) AddParam(head.substr(start, i - start), prop);
+      if (i > start) AddParam(line + start, i - start, prop);
       start = i + 1;
     }
   }
-  DecodeValue(line.substr(colon + 1), prop);
+  parsed->head = colon;
+  parsed->converted = DecodeValue(line + colon + 1, size - colon - 1, prop, converted);
   return true;
 }
 
 bool IsCardMark(const VcardProperty& prop, std::string_view name) {
-  if (prop.name != name) return false;
-  std::string v = UpperText(prop.value);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
-  return v == "VCARD";
+  return prop.name == name && SameUpperCase(WithoutTrailingBlanks(prop.value), "VCARD");
 }
 
 }  // namespace
+
+void VcardText::Clear() {
+  if (blocks_.size() > 1) blocks_.resize(1);  // a large card's room goes
+  if (!blocks_.empty() && blocks_[0].capacity > kBlock) blocks_.clear();
+  if (!blocks_.empty()) blocks_[0].used = 0;
+  current_ = 0;
+  start_ = 0;
+}
+
+void VcardText::Begin() {
+  if (blocks_.empty()) {
+    blocks_.push_back({std::make_unique<char[]>(kBlock), kBlock, 0});
+    current_ = 0;
+  }
+  start_ = blocks_[current_].used;
+}
+
+void VcardText::Append(const char* p, size_t n) {
+  if (n == 0) return;
+  Block* block = &blocks_[current_];
+  if (block->capacity - block->used < n) {
+    // The text begun moves to more room: a larger block in place of one it
+    // has alone, else a block of its own after the texts before, whose
+    // views stay where they are.
+    const size_t size = block->used - start_;
+    const size_t capacity = std::max(kBlock, 2 * (size + n));
+    Block next{std::make_unique<char[]>(capacity), capacity, size};
+    std::memcpy(next.bytes.get(), block->bytes.get() + start_, size);
+    if (start_ == 0) {
+      *block = std::move(next);
+    } else {
+      block->used = start_;
+      blocks_.push_back(std::move(next));
+      current_ = blocks_.size() - 1;
+      start_ = 0;
+      block = &blocks_[current_];
+    }
+  }
+  std::memcpy(block->bytes.get() + block->used, p, n);
+  block->used += n;
+}
+
+std::string_view VcardText::End(size_t keep) {
+  Block& block = blocks_[current_];
+  block.used = start_ + keep;
+  const std::string_view kept(block.bytes.get() + start_, keep);
+  start_ = block.used;
+  return kept;
+}
+
+std::string_view VcardText::Copy(std::string_view s) {
+  Begin();
+  Append(s.data(), s.size());
+  return End(s.size());
+}
+
+VcardCard::VcardCard(const VcardCard& other)
+    : line(other.line), ended(other.ended), properties(other.properties), problems(other.problems) {
+  for (VcardProperty& p : properties) {
+    p.name = text.Copy(p.name);
+    for (auto& [name, value] : p.params) {
+      name = text.Copy(name);
+      value = text.Copy(value);
+    }
+    p.value = text.Copy(p.value);
+  }
+}
+
+VcardCard& VcardCard::operator=(const VcardCard& other) {
+  if (this != &other) *this = VcardCard(other);
+  return *this;
+}
 
 bool VcardReader::Fill() {
   if (chunk_pos_ < chunk_.size()) return true;
@@ -181,17 +262,25 @@ bool VcardReader::Fill() {
   return !chunk_.empty();
 }
 
-bool VcardReader::Physical(std::string* text, int* number, bool* cut) {
-  if (peeked_) {
-    peeked_ = false;
-    text->swap(peek_);
-    *number = peek_number_;
-    *cut = peek_cut_;
-    return true;
+bool VcardReader::CardEndAhead() {
+  constexpr std::string_view kEnd = "END:VCARD";
+  // The bytes ahead, as many as the mark has, read on where the chunk
+  // ends before them.
+  if (chunk_.size() - chunk_pos_ < kEnd.size()) {
+    chunk_.erase(0, chunk_pos_);
+    chunk_pos_ = 0;
   }
-  text->clear();
-  *cut = false;
-  if (!Fill()) return false;
+  std::streambuf* buf = in_.rdbuf();
+  while (chunk_.size() - chunk_pos_ < kEnd.size()) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    chunk_ += static_cast<char>(c);
+  }
+  return SameUpperCase(std::string_view(chunk_).substr(chunk_pos_, kEnd.size()), kEnd);
+}
+
+void VcardReader::TakePhysical(VcardText* text, size_t limit, size_t own_limit, bool* cut) {
+  size_t taken = 0;  // of this line
   for (;;) {
     // The first CR or LF: the first LF, and a CR before it.
     const char* from = chunk_.data() + chunk_pos_;
@@ -201,43 +290,44 @@ bool VcardReader::Physical(std::string* text, int* number, bool* cut) {
         std::memchr(from, '\r', static_cast<size_t>((lf != nullptr ? lf : end) - from)));
     const char* mark = cr != nullptr ? cr : lf;
     const size_t stop = mark != nullptr ? static_cast<size_t>(mark - chunk_.data()) : chunk_.size();
-    const bool ended = mark != nullptr;
-    const size_t room = kMaxVcardLine - text->size();
+    const size_t room =
+        std::min(limit > text->size() ? limit - text->size() : 0, own_limit > taken ? own_limit - taken : 0);
     if (stop - chunk_pos_ > room) *cut = true;
-    text->append(chunk_, chunk_pos_, std::min(room, stop - chunk_pos_));
+    const size_t n = std::min(room, stop - chunk_pos_);
+    text->Append(from, n);
+    taken += n;
     chunk_pos_ = stop;
-    if (ended || !Fill()) break;
+    if (mark != nullptr || !Fill()) break;
   }
   if (chunk_pos_ < chunk_.size() && chunk_[chunk_pos_++] == '\r' && Fill() && chunk_[chunk_pos_] == '\n') {
     ++chunk_pos_;
   }
-  *number = next_number_++;
-  return true;
+  ++next_number_;
 }
 
-bool VcardReader::Logical(std::string* text, int* number, bool* cut) {
-  if (!Physical(text, number, cut)) return false;
-  const bool qp = IsQuotedPrintable(*text);
-  std::string& next = next_;
-  int next_number = 0;
-  bool next_cut = false;
-  while (Physical(&next, &next_number, &next_cut)) {
-    size_t from = 0;
-    if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) {
-      from = 1;
-    } else if (qp && !text->empty() && text->back() == '=' && !IsCardEnd(next)) {
-      text->pop_back();  // a soft line break
+bool VcardReader::Logical(VcardText* text, int* number, bool* cut) {
+  if (!Fill()) return false;
+  text->Begin();
+  *number = next_number_;
+  *cut = false;
+  TakePhysical(text, kMaxVcardLine, kMaxVcardLine, cut);
+  // The colon of the first physical line is the logical line's: what
+  // follows only adds to its end.
+  first_colon_ = ValueColon(std::string_view(text->data(), text->size()));
+  const bool qp = IsQuotedPrintable(std::string_view(text->data(), std::min(first_colon_, text->size())));
+  while (Fill()) {
+    // A physical line counts against the limit with its leading blank.
+    const char c = chunk_[chunk_pos_];
+    size_t own_limit = kMaxVcardLine;
+    if (c == ' ' || c == '\t') {
+      ++chunk_pos_;  // a folded line goes on
+      --own_limit;
+    } else if (qp && text->size() > 0 && text->data()[text->size() - 1] == '=' && !CardEndAhead()) {
+      text->Resize(text->size() - 1);  // a soft line break
     } else {
-      peeked_ = true;  // the start of the next logical line
-      peek_.swap(next);
-      peek_number_ = next_number;
-      peek_cut_ = next_cut;
-      break;
+      break;  // the start of the next logical line
     }
-    const size_t room = kMaxVcardLine > text->size() ? kMaxVcardLine - text->size() : 0;
-    if (next.size() - from > room) *cut = true;
-    text->append(next, from, std::min(room, next.size() - from));
-    *cut = *cut || next_cut;
+    TakePhysical(text, kMaxVcardLine, own_limit, cut);
   }
   return true;
 }
@@ -248,11 +338,9 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
   card->line = 0;
   card->ended = false;
   card->problems.clear();
+  card->text.Clear();
+  VcardText& text = card->text;
   size_t used = 0;
-  auto done = [&](bool any) {
-    card->properties.resize(used);
-    return any;
-  };
   bool open = false;
   int nested = 0;             // depth inside a card that belongs to a property
   bool agent_before = false;  // the property before was an AGENT without value
@@ -261,70 +349,78 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
     card->line = begun_line_;
     open = true;
   }
-  std::string line;
   int number = 0;
   bool cut = false;
-  while (Logical(&line, &number, &cut)) {
+  bool finished = false;
+  while (!finished && Logical(&text, &number, &cut)) {
     if (used == card->properties.size()) card->properties.emplace_back();
     VcardProperty& prop = card->properties[used];
     prop.line = number;
-    prop.name.clear();
+    prop.name = {};
     prop.params.clear();
-    prop.value.clear();
+    prop.value = {};
     prop.problem.clear();
-    const bool parsed = ParseProperty(line, &prop);
+    // A line outside a card is named as written, before the parse writes
+    // over it.
+    if (!open) outside_.assign(text.data(), text.size());
+    ParsedLine found;
+    const bool parsed = ParseProperty(text.data(), text.size(), first_colon_, &prop, &converted_, &found);
     if (parsed && cut) {
-      prop.value.clear();
+      prop.value = {};
+      found.converted = false;
       prop.problem = "the line is longer than " + std::to_string(kMaxVcardLine >> 20) +
                      " MiB; its value is left out";
     }
+    const std::string_view line(text.data(), text.size());
     const bool agent_now = agent_before;
     agent_before = false;
+    bool keep = false;  // the line is a property of the card
     if (nested > 0) {
       // The card of an AGENT is part of that property, never a client.
       if (parsed && IsCardMark(prop, "BEGIN")) ++nested;
       if (parsed && IsCardMark(prop, "END")) --nested;
-      continue;
-    }
-    if (open && parsed && prop.name == std::string_view("AGENT")) {
+    } else if (open && parsed && prop.name == std::string_view("AGENT")) {
       // 2.1 writes the agent's card after "AGENT:" or on its line.
-      std::string v = UpperText(prop.value);
-      while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
-      if (v == "BEGIN:VCARD") {
+      const std::string_view v = WithoutTrailingBlanks(prop.value);
+      if (SameUpperCase(v, "BEGIN:VCARD")) {
         nested = 1;
-        prop.value.clear();
+        prop.value = {};
+        found.converted = false;
       } else {
         agent_before = v.empty();
       }
-      ++used;
-      continue;
-    }
-    if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
+      keep = true;
+    } else if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
       nested = 1;
-      continue;
-    }
-    if (parsed && IsCardMark(prop, "BEGIN")) {
+    } else if (parsed && IsCardMark(prop, "BEGIN")) {
       if (open) {  // a card that never ended is closed by the next one's start
         begun_ = true;
         begun_line_ = number;
-        return done(true);
+        finished = true;
       }
-      card->line = number;
+      card->line = open ? card->line : number;
       open = true;
     } else if (parsed && IsCardMark(prop, "END") && open) {
       card->ended = true;
-      return done(true);
+      finished = true;
     } else if (open) {
-      if (parsed) ++used;
-      else if (line.find_first_not_of(" \t") != std::string::npos)
-        card->problems.push_back("line " + std::to_string(number) +
-                                 ": not a vCard property: '" + ShownText(line) + "'");
-    } else if (line.find_first_not_of(" \t") != std::string::npos) {
-      stray->push_back("line " + std::to_string(number) + ": outside a card: '" +
-                       ShownText(line) + "'");
+      keep = parsed;
+      if (!parsed && line.find_first_not_of(" \t") != std::string::npos) {
+        card->problems.push_back("line " + std::to_string(number) + ": not a vCard property: '" +
+                                 ShownText(line) + "'");
+      }
+    } else if (outside_.find_first_not_of(" \t") != std::string::npos) {
+      stray->push_back("line " + std::to_string(number) + ": outside a card: '" + ShownText(outside_) + "'");
     }
+    // The line stays in the card's text only as the property it is: its
+    // name and parameters when its value is left out.
+    text.End(!keep ? 0 : (cut ? found.head : line.size()));
+    if (!keep) continue;
+    if (found.converted) prop.value = text.Copy(converted_);
+    ++used;
   }
-  return done(open);
+  card->properties.resize(used);
+  return finished || open;
 }
 
 std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string>* stray) {
@@ -342,16 +438,16 @@ bool HasType(const VcardProperty& prop, std::string_view type) {
     size_t start = 0;
     for (size_t i = 0; i <= value.size(); ++i) {
       if (i < value.size() && value[i] != ',') continue;
-      if (SameUpperCase(std::string_view(value).substr(start, i - start), type)) return true;
+      if (SameUpperCase(value.substr(start, i - start), type)) return true;
       start = i + 1;
     }
   }
   return false;
 }
 
-std::string ParamValue(const VcardProperty& prop, std::string_view name) {
-  const std::string* value = FirstParam(prop, name);
-  return value != nullptr ? *value : "";
+std::string_view ParamValue(const VcardProperty& prop, std::string_view name) {
+  const std::string_view* value = FirstParam(prop, name);
+  return value != nullptr ? *value : std::string_view();
 }
 
 std::string UnescapeText(std::string_view value) {

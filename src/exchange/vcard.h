@@ -16,6 +16,7 @@
 #define FOLIX_EXCHANGE_VCARD_H_
 
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,17 +24,59 @@
 
 namespace folix {
 
-// One property of a card.
+// The bytes a card's names, parameters and values are views of: blocks
+// that never move once written, so that a view stays valid as long as the
+// card that holds the text, moved or not. The reader builds each line in
+// place here and hands out views of it.
+class VcardText {
+ public:
+  VcardText() = default;
+  VcardText(VcardText&&) noexcept = default;
+  VcardText& operator=(VcardText&&) noexcept = default;
+  VcardText(const VcardText&) = delete;
+  VcardText& operator=(const VcardText&) = delete;
+
+  // Forgets every text; the first block stays for the next card.
+  void Clear();
+  // Starts a new text after the last one.
+  void Begin();
+  // Appends `n` bytes at `p` to the text begun.
+  void Append(const char* p, size_t n);
+  // The text begun, as far as it goes; writable until End.
+  char* data() { return blocks_[current_].bytes.get() + start_; }
+  size_t size() const { return blocks_.empty() ? 0 : blocks_[current_].used - start_; }
+  // Cuts the text begun to its first `n` bytes (n <= size()).
+  void Resize(size_t n) { blocks_[current_].used = start_ + n; }
+  // Ends the text begun, keeping its first `keep` bytes (the rest is room
+  // for the next); a view of what is kept.
+  std::string_view End(size_t keep);
+  // `s` copied here whole: a view of the copy.
+  std::string_view Copy(std::string_view s);
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    size_t used = 0;
+  };
+  static constexpr size_t kBlock = 64 << 10;
+
+  std::vector<Block> blocks_;
+  size_t current_ = 0;  // the block of the text begun
+  size_t start_ = 0;    // where in it the text begun starts
+};
+
+// One property of a card. The views are of the card's own text.
 struct VcardProperty {
-  int line = 0;       // the line it starts on, from 1
-  std::string name;   // upper case, without its group ("item1.TEL" -> "TEL")
+  int line = 0;            // the line it starts on, from 1
+  std::string_view name;   // upper case, without its group ("item1.TEL" -> "TEL")
   // Parameters as (NAME in upper case, value as written, quotes removed); a
   // bare 2.1 parameter ("WORK") is ("TYPE", "WORK").
-  std::vector<std::pair<std::string, std::string>> params;
+  std::vector<std::pair<std::string_view, std::string_view>> params;
   // The value in UTF-8 with its escapes (\n, \,, \;, \\) still in it:
   // quoted-printable decoded and a CHARSET converted. Empty when `problem`
   // is set.
-  std::string value;
+  std::string_view value;
   std::string problem;  // why the value could not be read, or ""
 };
 
@@ -41,12 +84,19 @@ struct VcardProperty {
 // in it as the value of 2.1's AGENT (right after "AGENT:", or on its line,
 // "AGENT:BEGIN:VCARD") belongs to that property: its lines are left out and
 // it is no card of its own. Any other BEGIN:VCARD in a card closes the card
-// that never ended and starts the next.
+// that never ended and starts the next. A copy holds a text of its own.
 struct VcardCard {
+  VcardCard() = default;
+  VcardCard(VcardCard&&) noexcept = default;
+  VcardCard& operator=(VcardCard&&) noexcept = default;
+  VcardCard(const VcardCard& other);
+  VcardCard& operator=(const VcardCard& other);
+
   int line = 0;        // the line of its BEGIN:VCARD
   bool ended = false;  // false when the text ended before END:VCARD
   std::vector<VcardProperty> properties;
   std::vector<std::string> problems;  // "line N: ..." for lines that are no property
+  VcardText text;                     // what the properties' views are of
 };
 
 // Reads the cards of a stream one after the other, each as soon as its
@@ -62,35 +112,35 @@ class VcardReader {
   VcardReader(const VcardReader&) = delete;
   VcardReader& operator=(const VcardReader&) = delete;
 
-  // The next card into `card` (the properties it held are overwritten, in
-  // their buffers); false at the end of the stream. Lines
-  // outside a card that are not blank are appended to `stray` ("line N:
-  // ...") and otherwise ignored.
+  // The next card into `card` (what it held is overwritten, in its
+  // buffers); false at the end of the stream. Lines outside a card that are
+  // not blank are appended to `stray` ("line N: ...") and otherwise ignored.
   bool Next(VcardCard* card, std::vector<std::string>* stray);
 
  private:
   // Makes chunk_ hold unread text, reading what the stream has ready; false
   // at the end of the stream.
   bool Fill();
-  // The next physical line (split at CR LF, LF or CR), cut at
-  // kMaxVcardLine; false at the end.
-  bool Physical(std::string* text, int* number, bool* cut);
-  // The next logical line, unfolded.
-  bool Logical(std::string* text, int* number, bool* cut);
+  // True when the physical line ahead starts with END:VCARD.
+  bool CardEndAhead();
+  // Appends the rest of the physical line ahead to the text begun in
+  // `text`, as far as `limit` bytes in all (what is beyond sets `cut`), and
+  // reads past its line end; the line itself gives at most `own_limit`.
+  void TakePhysical(VcardText* text, size_t limit, size_t own_limit, bool* cut);
+  // Begins the next logical line in `text`, unfolded; false at the end.
+  bool Logical(VcardText* text, int* number, bool* cut);
 
   static constexpr std::streamsize kChunk = 64 << 10;
 
   std::istream& in_;
   std::string chunk_;     // text read from the stream, used up to chunk_pos_
   size_t chunk_pos_ = 0;
-  std::string next_;      // the physical line after the one being unfolded
-  int next_number_ = 1;
-  bool peeked_ = false;  // a physical line read ahead for unfolding
-  std::string peek_;
-  int peek_number_ = 0;
-  bool peek_cut_ = false;
-  bool begun_ = false;  // a BEGIN:VCARD read that starts the next card
+  int next_number_ = 1;   // the number of the physical line ahead
+  bool begun_ = false;    // a BEGIN:VCARD read that starts the next card
   int begun_line_ = 0;
+  std::string converted_;  // a value converted from its CHARSET
+  std::string outside_;    // a line outside a card, as written
+  size_t first_colon_ = 0;  // the value's colon in the logical line's first physical line, or npos
 };
 
 // The cards of `text` (VcardReader over the whole text).
@@ -99,7 +149,7 @@ std::vector<VcardCard> ReadVcards(std::string_view text, std::vector<std::string
 // True when `prop` has TYPE `type` (any case; TYPE=work,voice holds both).
 bool HasType(const VcardProperty& prop, std::string_view type);
 // The value of parameter `name` (upper case), or "" when it has none.
-std::string ParamValue(const VcardProperty& prop, std::string_view name);
+std::string_view ParamValue(const VcardProperty& prop, std::string_view name);
 
 // A text value with its escapes resolved: backslash-n (or N) is a line end,
 // a backslash before a comma, semicolon, colon or backslash gives that

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 #include "base/field_text.h"
 #include "base/strings.h"
@@ -49,12 +51,38 @@ std::string FieldsText(const ClientRecord& record, bool with_ref_no) {
 
 std::string RecordPrint(const ClientRecord& record) { return Fingerprint(FieldsText(record, true)); }
 
-// True when the client a card gives is `client`: every field the same but
-// the RefNo, and the entry date unless the card gives none.
+// What two clients are compared by: every field but the RefNo and the entry
+// date, each with its length (so no text inside a field can pass for a
+// border between two), and the entry date beside it.
+struct FieldsKey {
+  std::string rest;
+  std::string entry_date;
+  bool date_blank = false;
+};
+
+FieldsKey KeyOf(const ClientRecord& record) {
+  const std::vector<std::string> row = RecordToRow(record);
+  FieldsKey key;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i == static_cast<size_t>(ClientField::kRefNo)) continue;
+    if (i == static_cast<size_t>(ClientField::kEntryDate)) continue;
+    key.rest += std::to_string(row[i].size()) + ':' + row[i];
+  }
+  key.entry_date = row[static_cast<size_t>(ClientField::kEntryDate)];
+  key.date_blank = IsBlank(FieldText(record, ClientField::kEntryDate));
+  return key;
+}
+
+// True when the client a card gives (`from_card`) is the client of `client`:
+// every field the same but the RefNo, and the entry date unless the card
+// gives none.
+bool Agree(const FieldsKey& from_card, const FieldsKey& client) {
+  return from_card.rest == client.rest &&
+         (from_card.date_blank || from_card.entry_date == client.entry_date);
+}
+
 bool Agree(const ClientRecord& from_card, const ClientRecord& client) {
-  ClientRecord a = from_card;
-  if (IsBlank(FieldText(a, ClientField::kEntryDate))) a.EntryDate = client.EntryDate;
-  return FieldsText(a, false) == FieldsText(client, false);
+  return Agree(KeyOf(from_card), KeyOf(client));
 }
 
 // ---- what a rewritten card keeps -------------------------------------
@@ -461,14 +489,7 @@ class VdirSync {
       ClientNow* match = nullptr;
       auto own_it = clients_.find(own);
       if (own_it != clients_.end() && !own_it->second.paired) match = &own_it->second;
-      if (match == nullptr) {
-        for (auto& [ref, c] : clients_) {
-          if (!c.paired && Agree(from.record, c.record)) {
-            match = &c;
-            break;
-          }
-        }
-      }
+      if (match == nullptr) match = AgreeingClient(KeyOf(from.record));
       if (match != nullptr) {
         match->paired = true;
         e.ref_no = ParsedRefNo(match->record);
@@ -489,6 +510,27 @@ class VdirSync {
         state_[file] = e;
       }
     }
+  }
+
+  // The unpaired client of lowest RefNo that agrees with the client a card
+  // gives (`from_card`), or null. The clients are looked up by their
+  // fields, each client's made once per run however many cards there are.
+  ClientNow* AgreeingClient(const FieldsKey& from_card) {
+    if (!keyed_) {
+      for (auto& [ref, c] : clients_) {
+        if (c.paired) continue;
+        FieldsKey key = KeyOf(c.record);
+        std::vector<KeyedClient>& same = by_fields_[key.rest];
+        same.push_back({&c, std::move(key)});
+      }
+      keyed_ = true;
+    }
+    const auto it = by_fields_.find(from_card.rest);
+    if (it == by_fields_.end()) return nullptr;
+    for (KeyedClient& k : it->second) {  // in RefNo order
+      if (!k.client->paired && Agree(from_card, k.key)) return k.client;
+    }
+    return nullptr;
   }
 
   static uint32_t ParsedRefNo(const ClientRecord& r) {
@@ -534,6 +576,15 @@ class VdirSync {
   std::map<std::string, StateEntry> state_;
   std::map<std::string, CardFile> cards_;
   std::map<uint32_t, ClientNow> clients_;
+  // The unpaired clients by their fields, once a card needs them
+  // (AgreeingClient); each list in RefNo order. std::map keeps the
+  // clients where they are, so the pointers hold.
+  struct KeyedClient {
+    ClientNow* client;
+    FieldsKey key;
+  };
+  std::unordered_map<std::string, std::vector<KeyedClient>> by_fields_;
+  bool keyed_ = false;
   std::vector<int32_t> removed_;  // clients whose cards were removed
 };
 

@@ -254,19 +254,26 @@ class RowTaker {
 
   // Takes `row` (read from `line`) into `record`; the warnings of a row of
   // another export go to standard error.
-  bool Take(std::vector<std::string> row, int line, ClientRecord* record, std::string* reason,
+  bool Take(const std::vector<std::string_view>& row, int line, ClientRecord* record, std::string* reason,
             bool* needs_ref_no) {
     *needs_ref_no = false;
-    if (!RowToUtf8(encoding_, &row, reason)) return false;
+    const bool converted = encoding_ != TextEncoding::kUtf8;
+    // Text of another character set, or the row of another export: strings
+    // of their own.
+    if (converted || !mapping_.folix_own) {
+      strings_.assign(row.begin(), row.end());
+      if (!RowToUtf8(encoding_, &strings_, reason)) return false;
+    }
     if (mapping_.folix_own) {
+      if (converted) utf8_.assign(strings_.begin(), strings_.end());
       std::vector<std::string> left_out;
-      if (!RowToRecord(own_, row, record, reason, &left_out)) return false;
+      if (!RowToRecord(own_, converted ? utf8_ : row, record, reason, &left_out)) return false;
       for (const std::string& l : left_out) {
         Warn("line " + std::to_string(line) + ": " + ShownText(l, 200) + " left out");
       }
       return true;
     }
-    ContactClient client = RowToContactClient(mapping_, row);
+    ContactClient client = RowToContactClient(mapping_, strings_);
     for (const std::string& w : client.warnings) {
       Warn("line " + std::to_string(line) + " (" + ShownText(client.name) + "): " + w);
     }
@@ -283,6 +290,8 @@ class RowTaker {
   const ImportMapping& mapping_;
   TextEncoding encoding_;
   ColumnMap own_;
+  std::vector<std::string> strings_;  // the row as strings, in UTF-8
+  std::vector<std::string_view> utf8_;  // views of strings_
 };
 
 // Reads the rows after the header and stores each. Into a database without
@@ -293,7 +302,7 @@ ImportCounts ImportRows(CsvReader& reader, RowTaker& taker) {
   RefNoAllocator ref_nos(files);
   std::optional<BulkStore> batch;
   if (BulkStore::Fits(files)) batch.emplace(files);
-  std::vector<std::string> row;
+  std::vector<std::string_view> row;
   std::string error;
   int line = 0;
   bool hint_given = false;
@@ -351,7 +360,7 @@ void PrintClient(const ClientRecord& record, bool ref_no_given) {
 int DryRun(CsvReader& reader, RowTaker& taker, const ImportMapping& mapping) {
   std::cout << "Columns of " << mapping.source << ":\n";
   for (const std::string& line : DescribeMapping(mapping)) std::cout << "  " << line << "\n";
-  std::vector<std::string> row;
+  std::vector<std::string_view> row;
   std::string error;
   int line = 0;
   int shown = 0;

@@ -45,7 +45,7 @@ class VcardImport {
   // Checks the card and stores it, or keeps it for later without a RefNo;
   // a refusal is reported.
   void Take(int number, const VcardCard& card) {
-    CardClient client = CardToClient(card);
+    const CardClient& client = taker_.Take(card);
     const bool reported = !client.not_kept.empty() || !client.left_out.empty() ||
                           !client.changed.empty() || !client.errors.empty();
     const std::string label = reported ? CardLabel(number, card.line, client.name) : "";
@@ -62,11 +62,11 @@ class VcardImport {
       ++refused_;
       return;
     }
-    PendingCard pending{number, card.line, std::move(client.name), client.record};
     if (client.has_ref_no) {
-      Store(pending);
+      record_ = client.record;
+      Store(number, card.line, client.name, &record_);
     } else {
-      later_.push_back(std::move(pending));
+      later_.push_back({number, card.line, client.name, client.record});
     }
   }
 
@@ -87,7 +87,7 @@ class VcardImport {
         continue;
       }
       p.record.RefNo.Set(RefNoText(next));
-      if (Store(p)) ++next;
+      if (Store(p.number, p.line, p.name, &p.record)) ++next;
     }
     const StoreStatus built = batch_.Finish();
     if (built.Failed()) failure_ = built;
@@ -99,11 +99,12 @@ class VcardImport {
   int Refused() const { return refused_; }
 
  private:
-  // Stores one checked card with the RefNo it has; reports a refusal.
-  bool Store(PendingCard& card) {
+  // Stores one checked card (card `number` of line `line`, named `name`)
+  // with the RefNo it has; reports a refusal.
+  bool Store(int number, int line, const std::string& name, ClientRecord* record) {
     if (!failure_.Done()) return false;
     int32_t rec_no = 0;
-    const StoreStatus status = batch_.Insert(&card.record, &rec_no);
+    const StoreStatus status = batch_.Insert(record, &rec_no);
     if (status.Done()) {
       ++stored_;
       return true;
@@ -113,12 +114,14 @@ class VcardImport {
       return false;
     }
     ++refused_;
-    warnings_.Warn(CardLabel(card) + ": " + StoreOutcomeText(status, card.record) + "; not stored");
+    warnings_.Warn(CardLabel(number, line, name) + ": " + StoreOutcomeText(status, *record) + "; not stored");
     return false;
   }
 
   DatabaseFiles files_;
   BulkStore batch_;
+  CardTaker taker_;
+  ClientRecord record_;  // the card being stored
   std::vector<PendingCard> later_;
   int stored_ = 0;
   int refused_ = 0;

@@ -31,13 +31,6 @@ std::string CopyFailureText(const CopyResult& r, const std::string& source, cons
   return what + (reason.empty() ? "" : ": " + reason);
 }
 
-// Says that `dest` cannot take its file (`rc` the reason) and aborts.
-[[noreturn]] void CannotCreate(const std::string& dest, int rc) {
-  const std::string reason = IoErrorText(rc);
-  FatalStop("Cannot create " + dest + (reason.empty() ? "" : ": " + reason));
-  AbortInstall();
-}
-
 }  // namespace
 
 

@@ -26,10 +26,7 @@ std::string LauncherScript(const std::string& program) {
 void WriteLauncher(const std::string& name) {
   const std::string dest = JoinPath(DestDir, name);
   const int rc = WriteFileSafely(dest, LauncherScript(JoinPath(SourceDir, name)), 0755);
-  if (rc == kIoOk) return;
-  const std::string reason = IoErrorText(rc);
-  FatalStop("Cannot create " + dest + (reason.empty() ? "" : ": " + reason));
-  AbortInstall();
+  if (rc != kIoOk) CannotCreate(dest, rc);
 }
 
 }  // namespace folix

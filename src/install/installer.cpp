@@ -236,6 +236,12 @@ void AbortInstall() {
   ExitProgram(1);
 }
 
+void CannotCreate(const std::string& dest, int rc) {
+  const std::string reason = IoErrorText(rc);
+  FatalStop("Cannot create " + dest + (reason.empty() ? "" : ": " + reason));
+  AbortInstall();
+}
+
 void FatalStop(const std::string& text) {
   Window(1, 1, kScreenColumns, kScreenRows);
   SetTextAttr(0x07);

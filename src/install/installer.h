@@ -93,6 +93,11 @@ int InstallMain(int argc, char** argv);
 // InstallOutcome.
 void FatalStop(const std::string& text);
 
+// Says that `dest` cannot be created, with the reason `rc` (a system error
+// code, kIoOk for none) when there is one: "Cannot create DEST: REASON" by
+// FatalStop; then AbortInstall.
+[[noreturn]] void CannotCreate(const std::string& dest, int rc);
+
 // A refusal before the installer aborts: the screen cleared, a bell, then
 // `text` at (x, 12); the text is kept in InstallOutcome.
 void ShowRefusal(int x, const std::string& text);

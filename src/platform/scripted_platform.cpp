@@ -153,21 +153,14 @@ int ScriptedPlatform::NextKeyByte(int timeout_ms) {
       case ScriptStep::Kind::kPaste:
         // A terminal's bracketed paste: its mark among the keys, its text
         // as the terminal platform's decoder makes it.
-        if (type_ahead_.Push(std::string{'\0', static_cast<char>(keys::kPasteMark)}) == 0) {
-          pastes_.push_back(PastedFieldText(front.label));
-        }
+        type_ahead_.PushPaste(PastedFieldText(front.label));
         Pop();
         continue;
     }
   }
 }
 
-bool ScriptedPlatform::TakePaste(std::string* text) {
-  if (pastes_.empty()) return false;
-  *text = std::move(pastes_.front());
-  pastes_.pop_front();
-  return true;
-}
+bool ScriptedPlatform::TakePaste(std::string* text) { return type_ahead_.TakePaste(text); }
 
 bool ScriptedPlatform::KeyWaiting() {
   ArriveTypedAhead();
@@ -206,7 +199,6 @@ void ScriptedPlatform::Sleep(int ms) {
 void ScriptedPlatform::DropTypeAhead() {
   ArriveTypedAhead();
   type_ahead_.Clear();
-  pastes_.clear();
 }
 
 bool ScriptedPlatform::TakeBreakNote() {

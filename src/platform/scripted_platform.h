@@ -133,7 +133,6 @@ class ScriptedPlatform : public Platform {
 
   std::deque<ScriptStep> steps_;
   TypeAheadBuffer type_ahead_;
-  std::deque<std::string> pastes_;  // the texts of pastes whose mark arrived
   size_t taken_ = 0;
   int64_t clock_ms_ = 0;
   int64_t last_taken_ms_ = 0;     // when the step before the front was taken

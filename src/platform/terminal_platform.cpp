@@ -283,11 +283,7 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
       keys.clear();
       std::string text;
       decoder_.TakePaste(&text);
-      if (type_ahead_.Push(std::string{'\0', static_cast<char>(keys::kPasteMark)}) == 0) {
-        pastes_.push_back(std::move(text));
-      } else {
-        ++lost;
-      }
+      lost += type_ahead_.PushPaste(std::move(text));
       continue;
     }
     if (scan >= 0) keys.push_back(static_cast<char>(scan));
@@ -301,12 +297,7 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
   if (lost > 0) Bell();
 }
 
-bool TerminalPlatform::TakePaste(std::string* text) {
-  if (pastes_.empty()) return false;
-  *text = std::move(pastes_.front());
-  pastes_.pop_front();
-  return true;
-}
+bool TerminalPlatform::TakePaste(std::string* text) { return type_ahead_.TakePaste(text); }
 
 void TerminalPlatform::SetBracketedPaste(bool on) {
   std::fflush(stdout);
@@ -351,7 +342,6 @@ void TerminalPlatform::DropTypeAhead() {
   }
   for (int tries = 0; decoder_.Pending() && tries < 4; ++tries) ReadInput(kEscapeDelayMs);
   type_ahead_.Clear();
-  pastes_.clear();
 }
 
 void TerminalPlatform::Bell() {

@@ -112,7 +112,6 @@ class TerminalPlatform : public Platform {
   TerminalCharset charset_;
   KeyDecoder decoder_;
   TypeAheadBuffer type_ahead_;
-  std::deque<std::string> pastes_;  // the texts of pastes whose mark waits
   int64_t last_input_ms_ = 0;
   bool inband_break_ = false;
   std::array<uint8_t, kScreenBytes> shown_{};

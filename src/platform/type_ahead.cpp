@@ -55,8 +55,22 @@ int TypeAheadBuffer::Keys() const {
   return static_cast<int>(keys_.size()) - (front_started_ ? 1 : 0);
 }
 
+int TypeAheadBuffer::PushPaste(std::string text) {
+  if (Push(std::string{'\0', static_cast<char>(keys::kPasteMark)}) != 0) return 1;
+  pastes_.push_back(std::move(text));
+  return 0;
+}
+
+bool TypeAheadBuffer::TakePaste(std::string* text) {
+  if (pastes_.empty()) return false;
+  *text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
+}
+
 void TypeAheadBuffer::Clear() {
   keys_.clear();
+  pastes_.clear();
   front_started_ = false;
 }
 

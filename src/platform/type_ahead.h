@@ -9,6 +9,8 @@
 // has been read. The key keys::kUncoded (0, 1) comes with the three bytes of
 // its character's code point after it (high byte first), as the key decoder
 // gives it: they are not read as keys, LastUncoded() keeps them instead.
+// A paste is one key, 0 and keys::kPasteMark, its text waiting beside it
+// until TakePaste, or lost with it when it finds no room.
 #ifndef FOLIX_PLATFORM_TYPE_AHEAD_H_
 #define FOLIX_PLATFORM_TYPE_AHEAD_H_
 
@@ -28,6 +30,12 @@ class TypeAheadBuffer {
   // An extended key is a 0 and the byte after it (kUncoded and the three
   // bytes of its character); a 0 at the very end is a key of its own.
   int Push(std::string_view key_bytes);
+  // Appends the mark of a paste whose text is `text`; 1 when it found no
+  // room (the text is lost with it), else 0.
+  int PushPaste(std::string text);
+  // The text of the oldest paste whose mark arrived and whose text was not
+  // taken yet; false when there is none.
+  bool TakePaste(std::string* text);
 
   // The next byte of the oldest key, or -1 when none waits.
   int TakeByte();
@@ -38,11 +46,12 @@ class TypeAheadBuffer {
   // before any.
   char32_t LastUncoded() const { return last_uncoded_; }
 
-  // Forgets every key.
+  // Forgets every key and every paste's text.
   void Clear();
 
  private:
   std::deque<std::string> keys_;  // the bytes of each key not yet read
+  std::deque<std::string> pastes_;  // the texts of pastes whose mark arrived
   bool front_started_ = false;    // the first byte of the front key was read
   char32_t last_uncoded_ = 0;
 };

@@ -88,13 +88,21 @@ void SetFieldText(ClientRecord* record, ClientField field,
 }
 
 void BlankRecord(ClientRecord* record) {
-  static const std::string blanks(255, ' ');  // a field's length is one byte
-  for (int i = 0; i < kClientFieldCount; ++i) {
-    ClientField field = static_cast<ClientField>(i);
-    SetFieldText(record, field, std::string_view(blanks).substr(0, ClientFieldCapacity(field)));
-  }
-  record->Reserved1.Fill(' ');
-  record->Reserved2.Fill(' ');
+  // A blank record made once, copied over all but the Link.
+  static const ClientRecord blank = [] {
+    ClientRecord r{};
+    static const std::string blanks(255, ' ');  // a field's length is one byte
+    for (int i = 0; i < kClientFieldCount; ++i) {
+      ClientField field = static_cast<ClientField>(i);
+      SetFieldText(&r, field, std::string_view(blanks).substr(0, ClientFieldCapacity(field)));
+    }
+    r.Reserved1.Fill(' ');
+    r.Reserved2.Fill(' ');
+    return r;
+  }();
+  constexpr size_t kLink = sizeof record->link_bytes;
+  std::memcpy(reinterpret_cast<char*>(record) + kLink, reinterpret_cast<const char*>(&blank) + kLink,
+              sizeof blank - kLink);
 }
 
 std::string NameKey(std::string_view name) {

@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -320,6 +322,36 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
       kRounds, killed_mid_run, left_stale, opened_clean, opened_surveyed);
 }
 
+// Starts `folixdb import <base> <csv>` as a process of its own; its pid.
+pid_t StartImport(const char* base, const char* csv) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl((std::string(FOLIX_BUILD_DIR) + "/folixdb").c_str(), "folixdb", "import", base, csv,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The microseconds a whole import of `csv` into a new database takes in
+// this build on this machine (the fastest of three, the first ones paying
+// for cold caches): the span the kills are spread over, so that most land
+// in the middle of the work in a fast build as in a slow one.
+int64_t ImportMicroseconds(const std::string& csv) {
+  testing::WriteWholeFile("timing.csv", csv);
+  int64_t fastest = INT64_MAX;
+  for (int run = 0; run < 3; ++run) {
+    const std::string base = "TIMING" + std::to_string(run);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(StartImport(base.c_str(), "timing.csv"), &status, 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fastest = std::min<int64_t>(fastest, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  }
+  return fastest;
+}
+
 // folixdb import killed at random moments: after the next writer's repair
 // the database passes the check and holds every client of the rounds
 // before, and of the killed round the first ones in the order of the file
@@ -331,27 +363,27 @@ TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
   uint32_t next = 1;  // the RefNo of the first client of the next round
   std::set<uint32_t> before;
   int killed = 0;
+  const uint32_t count = 400;
+  const auto rows = [](uint32_t first, uint32_t n) {
+    std::string csv = "Name,RefNo\n";
+    for (uint32_t i = 0; i < n; ++i) {
+      csv += "Client " + std::to_string(first + i) + "," + std::to_string(first + i) + "\n";
+    }
+    return csv;
+  };
+  // Up to a quarter past the end of an import the kill runs out.
+  const uint64_t span = static_cast<uint64_t>(std::max<int64_t>(ImportMicroseconds(rows(1, count)), 1000)) * 5 / 4;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const uint32_t count = 400;
     if (next + count > kMaxRefNo) {  // the RefNos are used up: a new database
       ASSERT_EQ(RunFolixdb({"create", kBase, "--force"}).exit_code, 0);
       before.clear();
       next = 1;
     }
-    std::string csv = "Name,RefNo\n";
     const uint32_t first = next;
-    for (uint32_t i = 0; i < count; ++i) {
-      csv += "Client " + std::to_string(first + i) + "," + std::to_string(first + i) + "\n";
-    }
-    testing::WriteWholeFile("round.csv", csv);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      execl((std::string(FOLIX_BUILD_DIR) + "/folixdb").c_str(), "folixdb", "import", kBase,
-            "round.csv", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
+    testing::WriteWholeFile("round.csv", rows(first, count));
+    const pid_t pid = StartImport(kBase, "round.csv");
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

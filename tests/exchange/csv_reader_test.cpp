@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -17,14 +20,45 @@ struct Row {
   std::string error;
 };
 
-std::vector<Row> ReadAll(const std::string& text, char delimiter = ',') {
-  std::istringstream in(text);
+bool operator==(const Row& a, const Row& b) {
+  return a.fields == b.fields && a.line == b.line && a.error == b.error;
+}
+
+std::vector<Row> ReadAll(std::istream& in, char delimiter = ',') {
   CsvReader reader(in, delimiter);
   std::vector<Row> rows;
   Row row;
   while (reader.Next(&row.fields, &row.line, &row.error)) rows.push_back(row);
   return rows;
 }
+
+std::vector<Row> ReadAll(const std::string& text, char delimiter = ',') {
+  std::istringstream in(text);
+  return ReadAll(in, delimiter);
+}
+
+// A stream that hands out at most `chunk` bytes at a time, as a pipe or a
+// terminal does: the reader then meets the end of its block anywhere.
+class TrickleBuf : public std::streambuf {
+ public:
+  TrickleBuf(std::string text, size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+
+ protected:
+  std::streamsize xsgetn(char* out, std::streamsize n) override {
+    const size_t count = std::min({static_cast<size_t>(n), chunk_, text_.size() - pos_});
+    text_.copy(out, count, pos_);
+    pos_ += count;
+    return static_cast<std::streamsize>(count);
+  }
+  int_type underflow() override {
+    return pos_ < text_.size() ? traits_type::to_int_type(text_[pos_]) : traits_type::eof();
+  }
+
+ private:
+  std::string text_;
+  size_t chunk_;
+  size_t pos_ = 0;
+};
 
 TEST(CsvReaderTest, RowsFieldsAndLines) {
   const struct {
@@ -123,6 +157,55 @@ TEST(CsvReaderTest, FieldsOverTheEndOfABlockComeWhole) {
   for (size_t i = 0; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].fields, want[i]) << i;
     ASSERT_EQ(rows[i].line, static_cast<int>(i) + 1);
+  }
+}
+
+// Hostile rows read alike whether the input comes whole or a few bytes at
+// a time (a run of plain bytes is taken at once only within the block at
+// hand), and as views or as strings.
+TEST(CsvReaderTest, RowsReadAlikeHoweverTheInputComes) {
+  const std::string long_quoted = "\"" + std::string(1030, 'q') + "\"\"" + std::string(40, 'r') + "\"";
+  // 16383 bytes of fields within their cap: with its LF the longest row.
+  std::string capped;
+  while (capped.size() < 16384) capped += std::string(1023, 'x') + ",";
+  capped.resize(16383);
+  const std::string texts[] = {
+      capped + "\n" + capped + "\r\n" + capped + "y\nnext\n" + capped.substr(1) + "\r\n",
+      "Name,RefNo\r\n\"Adler, Anna\",1\r\n\"two\r\nlines\",2\r\n\"say \"\"hi\"\"\",3\r\n",
+      "a;b;\"c;d\"\ne;\"\";f\r\r\n\n;;\n",
+      "\"\"\"\"\"\",\"\",\"x\"\"\",y\"z\"\n\"closed\"after,\"Caf\xC3\xA9\",e\xCC\x81\r\"never closed\n",
+      "old,mac\rrows,only\rlast",
+      "\xE2\x86\x90,\x1B[2J,\x00\x7F\xFF,\t\"\n" + std::string(1025, 'F') + "," + long_quoted + "\n",
+      std::string(16383, 'x') + "\n" + std::string(16384, 'y') + "\nafter,cap\n" + std::string(20000, ',') + "\n",
+      "12345678,\"12345678\",1234567,\"123456789\"\r\n" + std::string(7, 'a') + "\"" + std::string(9, 'b') + "\r\n",
+      "\"\",\"\"\r\n,\r\n\r\n\"a\"\"b\",c\n\"a\"b,c\n\"a,b\",\"c\nd\"\n\"\"\n\"x\"\n\"e\r\nf\"\r\n",
+      "a\rb,c\nd,e\r\r\nf,\"g\rh\"\ni,\"\r\"\n,\"\"\",\n\"\"\"\n\"a\",\"b\"\",c\nlast,\"row",
+      "\"" + std::string(1024, 'q') + "\",\"" + std::string(1025, 'Q') + "\"\n" + std::string(1024, 'u') + ";" +
+          std::string(1025, 'U') + "\r\n",
+      std::string(16383, 'x') + "\r\n" + std::string(16382, 'x') + "\r\n" + std::string(16383, 'z') + "\n",
+  };
+  for (const std::string& text : texts) {
+    for (const char delimiter : {',', ';'}) {
+      const std::vector<Row> whole = ReadAll(text, delimiter);
+      for (const size_t chunk : {size_t{1}, size_t{3}, size_t{8}, size_t{13}}) {
+        TrickleBuf buf(text, chunk);
+        std::istream in(&buf);
+        EXPECT_EQ(ReadAll(in, delimiter), whole) << chunk << " " << text.substr(0, 30);
+      }
+      std::istringstream in(text);
+      CsvReader reader(in, delimiter);
+      std::vector<std::string_view> views;
+      Row row;
+      size_t n = 0;
+      while (reader.Next(&views, &row.line, &row.error)) {
+        ASSERT_LT(n, whole.size());
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), whole[n].fields);
+        EXPECT_EQ(row.line, whole[n].line);
+        EXPECT_EQ(row.error, whole[n].error);
+        ++n;
+      }
+      EXPECT_EQ(n, whole.size());
+    }
   }
 }
 

@@ -165,7 +165,7 @@ TEST(VcardTest, AnAgentCardBelongsToItsProperty) {
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_TRUE(cards[0].ended);
     std::vector<std::string> names;
-    for (const VcardProperty& p : cards[0].properties) names.push_back(p.name + "=" + p.value);
+    for (const VcardProperty& p : cards[0].properties) names.push_back(std::string(p.name) + "=" + std::string(p.value));
     EXPECT_EQ(names, (std::vector<std::string>{"VERSION=2.1", "FN=Owner Ltd", "AGENT=", "TEL=6135551234"}));
     EXPECT_EQ(cards[1].properties[0].value, "Next");
     EXPECT_TRUE(stray.empty());

@@ -188,6 +188,41 @@ TEST_F(FolixdbSyncTest, ARunThatStoppedBeforeItsStateIsFinishedWithoutConflictsO
   EXPECT_EQ(Cards().size(), 4u);
 }
 
+// Cards of another program (no RefNo of FOLIX in them) meet clients the
+// first time: each pairs with the client of lowest RefNo not paired yet
+// whose fields all agree (a card without an entry date agrees with any),
+// in the order of the card files; a card no client agrees with is a new
+// client.
+TEST_F(FolixdbSyncTest, CardsWithoutRefNosPairWithAgreeingClientsInRefNoOrder) {
+  ASSERT_EQ(RunFolixdb({"import", "FIRMS", "-"}, std::string(kHeader) +
+                                                     "Twin Co,10,,,,,,,,20240105,,,\r\n"
+                                                     "Twin Co,11,,,,,,,,20240105,,,\r\n"
+                                                     "Dated Ltd,12,,,,,,,,20240106,,,\r\n"
+                                                     "Twin Co,14,613-555-0199,,,,,,,20240105,,,\r\n")
+                .code,
+            0);
+  std::filesystem::create_directory("other");
+  const auto card = [](const std::string& uid, const std::string& name) {
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEND:VCARD\r\n";
+  };
+  for (const char* n : {"1", "2", "3"}) WriteWholeFile(std::string("other/twin") + n + ".vcf", card(std::string("twin-") + n, "Twin Co"));
+  WriteWholeFile("other/dated.vcf", card("dated", "Dated Ltd"));
+  const ToolRun run = RunFolixdb({"sync", "FIRMS", "other"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("FOLIX: 0 updated, 1 new, 0 deleted"), std::string::npos) << run.out;
+  // The state pairs file, UID and RefNo; the third twin became client 15,
+  // and client 14 (a phone more) got a card of its own.
+  const std::string state = ReadWholeFile("other/.folix-sync");
+  for (const char* pair : {"\ndated.vcf\tdated\t12\t", "\ntwin1.vcf\ttwin-1\t10\t",
+                           "\ntwin2.vcf\ttwin-2\t11\t", "\ntwin3.vcf\ttwin-3\t15\t"}) {
+    EXPECT_NE(state.find(pair), std::string::npos) << pair << " in\n" << state;
+  }
+  EXPECT_NE(state.find("\t14\t"), std::string::npos) << state;
+  const std::string csv = RunFolixdb({"export", "FIRMS", "--order", "refno"}).out;
+  EXPECT_NE(csv.find("\nTwin Co,15,,,,,,,,"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("Dated Ltd,1", csv.find("Dated Ltd,12") + 1), std::string::npos) << csv;
+}
+
 TEST_F(FolixdbSyncTest, WhatCannotBeTakenInWaitsAndOddFilesAreLeftAlone) {
   WriteWholeFile("cards/two.vcf", "BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:b\r\nEND:VCARD\r\n");
   WriteWholeFile("cards/long.vcf", "BEGIN:VCARD\r\nFN:" + std::string(60, 'x') + "\r\nEND:VCARD\r\n");

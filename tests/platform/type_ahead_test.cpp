@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 namespace folix {
 namespace {
 
@@ -102,6 +104,34 @@ TEST(TypeAheadTest, ClearForgetsEverything) {
   EXPECT_EQ(b.TakeByte(), -1);
   EXPECT_EQ(b.Push("q"), 0);
   EXPECT_EQ(Drain(b), "q");
+}
+
+// A paste takes one place, its mark; its text waits beside it in order,
+// is lost with the mark when there is no room, and goes with Clear.
+TEST(TypeAheadTest, APastesTextWaitsBesideItsMarkOrIsLostWithIt) {
+  TypeAheadBuffer b;
+  const std::string mark{'\0', static_cast<char>(keys::kPasteMark)};
+  EXPECT_EQ(b.Push("a"), 0);
+  EXPECT_EQ(b.PushPaste("first"), 0);
+  EXPECT_EQ(b.PushPaste("second"), 0);
+  EXPECT_EQ(b.Keys(), 3);
+  EXPECT_EQ(Drain(b), "a" + mark + mark);
+  std::string text;
+  ASSERT_TRUE(b.TakePaste(&text));
+  EXPECT_EQ(text, "first");
+  ASSERT_TRUE(b.TakePaste(&text));
+  EXPECT_EQ(text, "second");
+  EXPECT_FALSE(b.TakePaste(&text));
+
+  EXPECT_EQ(b.Push(Letters(TypeAheadBuffer::kCapacity)), 0);
+  EXPECT_EQ(b.PushPaste("no room"), 1);
+  EXPECT_EQ(Drain(b), Letters(TypeAheadBuffer::kCapacity));
+  EXPECT_FALSE(b.TakePaste(&text));
+
+  EXPECT_EQ(b.PushPaste("dropped"), 0);
+  b.Clear();
+  EXPECT_FALSE(b.TakePaste(&text));
+  EXPECT_FALSE(b.HasByte());
 }
 
 }  // namespace
