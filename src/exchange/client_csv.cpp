@@ -558,13 +558,10 @@ class PlainRow {
   }
 
  private:
-  static constexpr uint64_t kOnes = 0x0101010101010101ull;
-  static constexpr uint64_t kTops = 0x8080808080808080ull;
 
   // The bytes of `w` that are zero, one bit each (bit i for byte i): a top
   // bit set in each, gathered by one multiplication that cannot carry.
   static unsigned ZeroBytes(uint64_t w) {
-    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
     const uint64_t tops = ~(((w & kLows) + kLows) | w | kLows);
     return static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
   }
