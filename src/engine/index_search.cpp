@@ -198,7 +198,8 @@ void StepNextRefs(IndexTree& index, size_t count, std::vector<int32_t>* refs) {
     int32_t item = ItemAt(index, page, index.Cursor.Depth);
     while (count > 0 && item < page.ItemCount && ChildOf(page, item) == 0) {
       ++item;
-      refs->push_back(ItemOf(page, item).DataRef);
+      const int32_t next = ItemOf(page, item).DataRef;  // a copy: the item is packed
+      refs->push_back(next);
       --count;
     }
     level.Item = item;
