@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_error.h"
+#include "engine/index_image.h"
 #include "engine/index_search.h"
 #include "exchange/client_csv.h"
 #include "exchange/csv.h"
@@ -117,6 +118,26 @@ void Change() {
   NoteChange();
 }
 
+// Reads each index whole as a reader searching by name does, counting its
+// entries.
+void ReadWhole() {
+  const char* names[3] = {"DB.IXR", "DB.IXD", "DB.IXN"};
+  const int key_lengths[3] = {5, 8, 8};
+  for (int i = 0; i < 3; ++i) {
+    IndexTree index;
+    OpenIndexFile(index, names[i], key_lengths[i], i > 0, OpenMode{FileLock::kShared, true});
+    if (!EngineOk) continue;
+    IndexImage image;
+    int64_t keys = 0;
+    if (image.Read(index)) {
+      image.VisitPages([&keys](const IndexPage& page) {
+        for (int k = 1; k <= page.ItemCount; ++k) keys += KeyOf(ItemOf(page, k)).size();
+      });
+    }
+    ForgetIndex(index);
+  }
+}
+
 }  // namespace
 }  // namespace folix
 
@@ -125,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartInput();
   CutFiles(std::string_view(reinterpret_cast<const char*>(data), size));
   fuzz::Guarded([] { CheckDatabase("DB"); });
+  fuzz::Guarded([] { ReadWhole(); });
   fuzz::Guarded([] {
     InitScreenKit();
     OpenDatabase("DB", false);

@@ -2,6 +2,7 @@
 #include "engine/index_file.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/engine_error.h"
 #include "engine/file_steps.h"
@@ -77,6 +78,25 @@ void FlushIndexFile(IndexTree& index) {
   if (!index.IsOpen) return;
   WriteBackIndex(index);
   FlushDataFile(index);
+}
+
+void FlushFilesTogether(RecordFile* data, std::initializer_list<IndexTree*> indexes) {
+  std::vector<RecordFile*> due;
+  const auto write_back = [&due](RecordFile& f) {
+    if (!f.IsOpen || f.ReadOnly) return;
+    WriteBackHeader(f);
+    if (!f.Uncommitted) return;
+    StartWriteback(f.file);
+    due.push_back(&f);
+  };
+  if (data != nullptr) write_back(*data);
+  for (IndexTree* index : indexes) {
+    if (!index->IsOpen) continue;
+    WriteBackIndex(*index);
+    write_back(*index);
+  }
+  // Everything is written: what is left of each flush is its commit.
+  for (RecordFile* f : due) FlushDataFile(*f);
 }
 
 // Moves items 2..42 between the layouts (item 1 is in place in both), each

@@ -19,6 +19,7 @@
 #define FOLIX_ENGINE_INDEX_FILE_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/data_file.h"
@@ -120,6 +121,13 @@ void CloseIndexFile(IndexTree& index);
 // Writes the index's changed pages and header back and commits the file to
 // disk; its pages leave the page buffer, the file stays open.
 void FlushIndexFile(IndexTree& index);
+
+// Flushes `data` (when not null) and then each of `indexes` as
+// FlushDataFile and FlushIndexFile do, but writes all of them before the
+// first commit and starts the writeback of every file to be committed
+// first, so that the disk writes them together and the commits do not wait
+// one after the other. Files that are not open are skipped.
+void FlushFilesTogether(RecordFile* data, std::initializer_list<IndexTree*> indexes);
 
 // Forgets the index without writing anything: its buffered pages are
 // dropped, the file is closed and every field is cleared, as if new.

@@ -451,8 +451,9 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string_view>& row,
   return true;
 }
 
-std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* regular) {
-  if (regular != nullptr) *regular = false;
+size_t WritePhoneDisplayText(std::string_view stored, ClientField field, char (&text)[kPhoneDisplayRoom],
+                             bool* regular) {
+  *regular = false;
   // The stored digits blank-filled to the field's 10 or 15 characters.
   char padded[16];
   const size_t size = std::min(ClientFieldCapacity(field), sizeof padded);
@@ -460,26 +461,46 @@ std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* r
   std::memcpy(padded, stored.data(), kept);
   std::memset(padded + kept, ' ', size - kept);
   const std::string_view s(padded, size);
-  if (IsBlank(s)) return "";
+  if (IsBlank(s)) return 0;
   const std::string_view area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
   const std::string_view ext = s.substr(10);
   size_t digits = 0;
   while (digits < ext.size() && ext[digits] != ' ') ++digits;
   const std::string_view ext_digits = ext.substr(0, digits);
-  std::string text;
-  text.reserve(24);
+  // At most 3+1+3+1+4+4+5 characters.
+  size_t n = 0;
+  auto put = [&](std::string_view first, std::string_view second) {
+    std::memcpy(text + n, first.data(), first.size());
+    std::memcpy(text + n + first.size(), second.data(), second.size());
+    n += first.size() + second.size();
+  };
   if ((AllDigits(area) || IsBlank(area)) && AllDigits(exchange) && AllDigits(number) &&
       (ext_digits.empty() || AllDigits(ext_digits)) && IsBlank(ext.substr(digits))) {
-    if (!IsBlank(area)) text.append(area).push_back('-');
-    text.append(exchange).append("-").append(number);
-    if (!ext_digits.empty()) text.append(" x").append(ext_digits);
-    if (regular != nullptr) *regular = true;
-    return text;
+    if (!IsBlank(area)) put(area, "-");
+    put(exchange, "-");
+    put(number, "");
+    if (!ext_digits.empty()) put(" x", ext_digits);
+    *regular = true;
+    return n;
   }
-  text.append(area).append("-").append(exchange).append("-").append(number);
-  if (!IsBlank(ext)) text.append(" ex:").append(ext);
-  text.resize(LengthWithoutTrailingBlanks(text));
-  return RowText(text);  // a damaged file's bytes as the other fields write them
+  put(area, "-");
+  put(exchange, "-");
+  put(number, "");
+  if (!IsBlank(ext)) put(" ex:", ext);
+  // A damaged file's bytes as the other fields write them: each in at most
+  // three bytes of UTF-8.
+  const std::string shown = RowText(std::string_view(text, LengthWithoutTrailingBlanks(std::string_view(text, n))));
+  n = std::min(shown.size(), sizeof text);
+  std::memcpy(text, shown.data(), n);
+  return n;
+}
+
+std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* regular) {
+  char text[kPhoneDisplayRoom];
+  bool is_regular = false;
+  const size_t size = WritePhoneDisplayText(stored, field, text, &is_regular);
+  if (regular != nullptr) *regular = is_regular;
+  return std::string(text, size);
 }
 
 std::vector<std::string> HeaderRow() {

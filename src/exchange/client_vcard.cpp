@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "base/cp437.h"
@@ -47,107 +48,147 @@ size_t FindAnyCase(std::string_view s, std::string_view needle) {
 
 // ---- writing ---------------------------------------------------------
 
-// Writes the content lines of one card in vCard 4.0 or 3.0.
+// The heads of the TEL lines of the three phone fields.
+struct PhoneHeads {
+  ClientField field;
+  std::string_view uri;   // 4.0, a tel: URI follows
+  std::string_view text;  // 4.0, the number as text follows
+  std::string_view v3;    // 3.0
+};
+constexpr PhoneHeads kPhoneHeads[] = {
+    {ClientField::kBusinessPhone, "TEL;VALUE=uri;TYPE=work:tel:", "TEL;VALUE=text;TYPE=work:", "TEL;TYPE=WORK,VOICE:"},
+    {ClientField::kFaxPhone, "TEL;VALUE=uri;TYPE=fax:tel:", "TEL;VALUE=text;TYPE=fax:", "TEL;TYPE=WORK,FAX:"},
+    {ClientField::kHomePhone, "TEL;VALUE=uri;TYPE=home:tel:", "TEL;VALUE=text;TYPE=home:", "TEL;TYPE=HOME,VOICE:"},
+};
+
+// Writes the content lines of one card in vCard 4.0 or 3.0 straight into
+// the text it is appended to: each piece is copied (escaped where it is a
+// value) to its place in room made beforehand, and a line is folded only
+// when it is longer than a line may be.
 class CardWriter {
  public:
-  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) { out_.reserve(512); }
+  CardWriter(const VcardWriteOptions& options, std::string* out)
+      : v3_(options.version == 3), out_(out), at_(out->size()), end_(at_) {
+    Grow(kCardRoom);
+  }
+  // The room not written is given back.
+  ~CardWriter() { out_->resize(at_); }
+  CardWriter(const CardWriter&) = delete;
+  CardWriter& operator=(const CardWriter&) = delete;
 
-  void Line(std::string_view line) { AppendFoldedLine(line, &out_); }
+  void Line(std::string_view line) { Begin(line).End(); }
 
   // The content line being put together: Begin it with its name and
   // parameters, add Plain text, a Text value (escaped as one text) or a
-  // Part (a component of a structured value), and End writes it folded.
-  CardWriter& Begin(std::string_view head) {
-    line_.assign(head);
+  // Part (a component of a structured value), and End ends it, folded.
+  [[gnu::always_inline]] CardWriter& Begin(std::string_view head) {
+    line_ = at_;
+    return Plain(head);
+  }
+  [[gnu::always_inline]] CardWriter& Plain(std::string_view text) {
+    if (end_ - at_ < text.size()) Grow(text.size());
+    if (!text.empty()) std::memcpy(&(*out_)[at_], text.data(), text.size());
+    at_ += text.size();
     return *this;
   }
-  CardWriter& Plain(std::string_view text) {
-    line_.append(text);
-    return *this;
-  }
-  CardWriter& Text(std::string_view text) {
-    AppendEscapedTextValue(text, &line_);
-    return *this;
-  }
-  CardWriter& Part(std::string_view text) {
-    AppendEscapedText(text, &line_);
-    return *this;
-  }
-  void End() { Line(line_); }
-
-  // A phone field: TYPE=work, fax or home.
-  void Phone(const ClientRecord& record, ClientField field, const char* type) {
-    if (v3_) {
-      const std::string value = PhoneDisplayText(FieldText(record, field), field);
-      if (value.empty()) return;
-      const char* types = field == ClientField::kFaxPhone ? "WORK,FAX" : (field == ClientField::kHomePhone ? "HOME,VOICE" : "WORK,VOICE");
-      Begin("TEL;TYPE=").Plain(types).Plain(":").Text(value).End();
+  CardWriter& Text(std::string_view text) { return Escaped(text, false); }
+  CardWriter& Part(std::string_view text) { return Escaped(text, true); }
+  void End() {
+    if (at_ - line_ <= kMaxVcardLineOctets) {
+      Plain("\r\n");
       return;
     }
-    // A tel: URI ("tel:416-555-1234;ext=12"), or text for digits that no
-    // URI can hold.
-    bool uri = false;
-    const std::string display = PhoneDisplayText(FieldText(record, field), field, &uri);
-    if (display.empty()) return;
-    Begin(uri ? "TEL;VALUE=uri;TYPE=" : "TEL;VALUE=text;TYPE=").Plain(type).Plain(":");
-    const std::string_view number = display;
-    const size_t x = uri ? number.find(" x") : std::string_view::npos;
-    if (!uri) Text(number);
-    else if (x == std::string_view::npos) Plain("tel:").Plain(number);
-    else Plain("tel:").Plain(number.substr(0, x)).Plain(";ext=").Plain(number.substr(x + 2));
-    End();
+    // A long line (few are): folded from a copy of it.
+    const std::string line = out_->substr(line_, at_ - line_);
+    std::string folded;
+    AppendFoldedLine(line, &folded);
+    at_ = line_;
+    Plain(folded);
+  }
+
+  // A phone field as a tel: URI ("tel:416-555-1234;ext=12") in 4.0, or
+  // text for digits that no URI can hold; in its display form in 3.0.
+  void Phone(const ClientRecord& record, const PhoneHeads& heads) {
+    char text[kPhoneDisplayRoom];
+    bool regular = false;
+    const std::string_view number(text, WritePhoneDisplayText(FieldText(record, heads.field), heads.field, text, &regular));
+    if (number.empty()) return;
+    if (v3_ || !regular) {
+      Begin(v3_ ? heads.v3 : heads.text).Text(number).End();
+      return;
+    }
+    const size_t x = number.find(" x");
+    if (x == std::string_view::npos) Begin(heads.uri).Plain(number).End();
+    else Begin(heads.uri).Plain(number.substr(0, x)).Plain(";ext=").Plain(number.substr(x + 2)).End();
   }
 
   // An e-mail address or a number kept in a remark line.
   void Item(const RemarkItem& item) {
     switch (item.kind) {
-      case RemarkKind::kEmail: Begin(v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:"); break;
-      case RemarkKind::kMobile: Begin(v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:"); break;
-      case RemarkKind::kTel: Begin(v3_ ? "TEL:" : "TEL;VALUE=text:"); break;
+      case RemarkKind::kEmail: Begin(v3_ ? "EMAIL;TYPE=INTERNET:"sv : "EMAIL:"sv); break;
+      case RemarkKind::kMobile: Begin(v3_ ? "TEL;TYPE=CELL:"sv : "TEL;VALUE=text;TYPE=cell:"sv); break;
+      case RemarkKind::kTel: Begin(v3_ ? "TEL:"sv : "TEL;VALUE=text:"sv); break;
     }
     Text(item.value).End();
   }
 
   bool v3() const { return v3_; }
-  std::string Take() { return std::move(out_); }
 
  private:
+  // Room made at once for a card, more than most need.
+  static constexpr size_t kCardRoom = 1024;
+
+  // Makes room for `n` more bytes after what is written (kept out of the
+  // pieces' copies, which it seldom has to serve).
+  [[gnu::noinline]] void Grow(size_t n) {
+    out_->resize(at_ + std::max(n, kCardRoom));
+    end_ = out_->size();
+  }
+  CardWriter& Escaped(std::string_view text, bool semicolon) {
+    if (end_ - at_ < 2 * text.size()) Grow(2 * text.size());
+    char* const start = out_->data();
+    at_ = WriteEscapedText(text, semicolon, start + at_) - start;
+    return *this;
+  }
+
   bool v3_;
-  std::string out_;
-  std::string line_;  // the line being put together
+  std::string* out_;
+  size_t at_;         // out_ holds text up to here, room after it
+  size_t end_;        // to here
+  size_t line_ = 0;   // where the line being put together begins
 };
 
 }  // namespace
 
-std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options) {
+void AppendRecordVcard(const ClientRecord& record, const VcardWriteOptions& options, std::string* out) {
   std::string scratch[kClientFieldCount];
   auto field = [&](ClientField f) { return RowFieldText(record, f, &scratch[static_cast<int>(f)]); };
-  CardWriter w(options);
+  CardWriter w(options, out);
   w.Line("BEGIN:VCARD");
-  w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
+  w.Line(w.v3() ? "VERSION:3.0"sv : "VERSION:4.0"sv);
   w.Begin("PRODID:").Plain(kProductId).End();
   const std::string_view ref_no = field(ClientField::kRefNo);
-  const std::string uid = !options.uid.empty()
-                              ? options.uid
-                              : (ref_no.empty() ? "" : std::string(kUidPrefix).append(ref_no));
-  if (!uid.empty()) w.Begin(w.v3() ? "UID:" : "UID;VALUE=text:").Text(uid).End();
+  if (!options.uid.empty() || !ref_no.empty()) {
+    w.Begin(w.v3() ? "UID:"sv : "UID;VALUE=text:"sv);
+    if (!options.uid.empty()) w.Text(options.uid);
+    else w.Plain(kUidPrefix).Text(ref_no);
+    w.End();
+  }
   const std::string_view name = field(ClientField::kName);
   if (w.v3()) w.Begin("N:").Part(name).Plain(";;;;").End();
   w.Begin("FN:").Text(name).End();
   if (!name.empty()) w.Begin("ORG:").Part(name).End();
-  w.Phone(record, ClientField::kBusinessPhone, "work");
-  w.Phone(record, ClientField::kFaxPhone, "fax");
-  w.Phone(record, ClientField::kHomePhone, "home");
+  for (const PhoneHeads& heads : kPhoneHeads) w.Phone(record, heads);
   const std::string_view a1 = field(ClientField::kAddress1);
   const std::string_view a2 = field(ClientField::kAddress2);
   const std::string_view a3 = field(ClientField::kAddress3);
   if (!a1.empty() || !a2.empty() || !a3.empty()) {
-    w.Begin(w.v3() ? "ADR;TYPE=WORK:;" : "ADR;TYPE=work:;").Part(a2).Plain(";").Part(a1).Plain(";").Part(a3);
+    w.Begin(w.v3() ? "ADR;TYPE=WORK:;"sv : "ADR;TYPE=work:;"sv).Part(a2).Plain(";").Part(a1).Plain(";").Part(a3);
     w.Plain(";;;").End();
   }
   const std::string_view contact = field(ClientField::kContact);
   if (!contact.empty()) {
-    w.Begin(w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:").Text(contact).End();
+    w.Begin(w.v3() ? "X-ABRELATEDNAMES:"sv : "RELATED;TYPE=contact;VALUE=text:"sv).Text(contact).End();
   }
   // Remark lines that hold an address or a number become EMAIL and TEL;
   // the others the NOTE, each in its line (a line given away left empty).
@@ -162,14 +203,19 @@ std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& o
   size_t kept = 3;
   while (kept > 0 && remarks[kept - 1].empty()) --kept;
   if (kept > 0) {
-    std::string note;
-    for (size_t i = 0; i < kept; ++i) note.append(i > 0 ? "\n" : "").append(remarks[i]);
-    w.Begin("NOTE:").Text(note).End();
+    w.Begin("NOTE:");
+    for (size_t i = 0; i < kept; ++i) w.Plain(i > 0 ? "\\n"sv : ""sv).Text(remarks[i]);  // the escaped line end
+    w.End();
   }
   const std::string_view date = field(ClientField::kEntryDate);
   if (!date.empty()) w.Begin(kEntryDateProperty).Plain(":").Plain(date).End();
   w.Line("END:VCARD");
-  return w.Take();
+}
+
+std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options) {
+  std::string out;
+  AppendRecordVcard(record, options, &out);
+  return out;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 #include "exchange/vcard.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -487,21 +489,49 @@ std::vector<std::string> SplitComponents(std::string_view value) {
 
 namespace {
 
-// Backslash, comma and line ends escaped, and semicolons too when
-// `semicolon` is set; carriage returns dropped.
-// Appends `text` to `out` escaped that way; a run with nothing to escape
-// (most values) goes over whole.
-void AppendEscaped(std::string_view text, bool semicolon, std::string* out) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\\' && c != ',' && c != '\n' && c != '\r' && (c != ';' || !semicolon)) continue;
-    out->append(text, start, i - start);
-    start = i + 1;
-    if (c == '\n') out->append("\\n");
-    else if (c != '\r') out->append({'\\', c});
+// True when one of the eight bytes of `word` may have to be escaped: a
+// control byte (line ends among them), a backslash, a comma, or, with
+// `semicolon`, a semicolon.
+bool MayNeedEscape(uint64_t word, bool semicolon) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto zero_byte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  uint64_t found = ((word - 0x20 * kOnes) & ~word & kHighs) | zero_byte(word ^ ('\\' * kOnes)) |
+                   zero_byte(word ^ (',' * kOnes));
+  if (semicolon) found |= zero_byte(word ^ (';' * kOnes));
+  return found != 0;
+}
+
+// What escaping does to each byte: kept, dropped (a carriage return),
+// written after a backslash (a semicolon only in a component), or a line
+// end written as backslash-n.
+enum EscapeKind : uint8_t { kKeep, kDrop, kBackslash, kBackslashInPart, kLineEnd };
+constexpr auto kEscapeKinds = [] {
+  std::array<EscapeKind, 256> kinds{};
+  kinds['\r'] = kDrop;
+  kinds['\\'] = kBackslash;
+  kinds[','] = kBackslash;
+  kinds[';'] = kBackslashInPart;
+  kinds['\n'] = kLineEnd;
+  return kinds;
+}();
+
+// Writes the byte `c` escaped at `out`; returns the end of what it wrote.
+char* WriteEscapedByte(char c, bool semicolon, char* out) {
+  const EscapeKind kind = kEscapeKinds[static_cast<uint8_t>(c)];
+  if (kind == kKeep || (kind == kBackslashInPart && !semicolon)) {
+    *out++ = c;
+  } else if (kind != kDrop) {
+    *out++ = '\\';
+    *out++ = kind == kLineEnd ? 'n' : c;
   }
-  out->append(text, start);
+  return out;
+}
+
+// Appends `text` escaped (WriteEscapedText) to `out`.
+void AppendEscaped(std::string_view text, bool semicolon, std::string* out) {
+  const size_t at = out->size();
+  out->resize(at + 2 * text.size());
+  out->resize(WriteEscapedText(text, semicolon, out->data() + at) - out->data());
 }
 
 std::string Escape(std::string_view text, bool semicolon) {
@@ -512,21 +542,38 @@ std::string Escape(std::string_view text, bool semicolon) {
 
 }  // namespace
 
+char* WriteEscapedText(std::string_view text, bool semicolon, char* out) {
+  size_t i = 0;
+  // Eight bytes at a time while nothing in them needs a backslash (most
+  // text), else byte by byte.
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (!MayNeedEscape(word, semicolon)) {
+      std::memcpy(out, &word, 8);
+      out += 8;
+      continue;
+    }
+    for (size_t j = i; j < i + 8; ++j) out = WriteEscapedByte(text[j], semicolon, out);
+  }
+  for (; i < text.size(); ++i) out = WriteEscapedByte(text[i], semicolon, out);
+  return out;
+}
+
 std::string EscapeText(std::string_view text) { return Escape(text, true); }
 std::string EscapeTextValue(std::string_view text) { return Escape(text, false); }
 void AppendEscapedText(std::string_view text, std::string* out) { AppendEscaped(text, true, out); }
 void AppendEscapedTextValue(std::string_view text, std::string* out) { AppendEscaped(text, false, out); }
 
 void AppendFoldedLine(std::string_view line, std::string* out) {
-  constexpr size_t kMaxOctets = 75;
-  size_t room = kMaxOctets;
+  size_t room = kMaxVcardLineOctets;
   while (line.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
     out->append(line.substr(0, cut));
     out->append("\r\n ");
     line.remove_prefix(cut);
-    room = kMaxOctets - 1;
+    room = kMaxVcardLineOctets - 1;
   }
   out->append(line);
   out->append("\r\n");

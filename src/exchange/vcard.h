@@ -167,12 +167,19 @@ std::string EscapeText(std::string_view text);
 // ends, so that readers that take it as plain text (Thunderbird's) show no
 // stray backslash before a semicolon.
 std::string EscapeTextValue(std::string_view text);
+// EscapeText(text) (with `semicolon`) or EscapeTextValue(text) (without)
+// written at `out`, which has room for 2 * text.size() bytes, no more are
+// written; returns the end of what it wrote.
+char* WriteEscapedText(std::string_view text, bool semicolon, char* out);
 // EscapeText(text) and EscapeTextValue(text) appended to `out`.
 void AppendEscapedText(std::string_view text, std::string* out);
 void AppendEscapedTextValue(std::string_view text, std::string* out);
 
+// The longest line a card has, in octets, without its CR LF.
+constexpr size_t kMaxVcardLineOctets = 75;
+
 // The content line `line` (UTF-8) with CR LF, folded so that no line is
-// longer than 75 octets: each continuation starts with one blank.
+// longer than kMaxVcardLineOctets: each continuation starts with one blank.
 std::string FoldLine(std::string_view line);
 // FoldLine(line) appended to `out`.
 void AppendFoldedLine(std::string_view line, std::string* out);

@@ -103,8 +103,8 @@ class ClientWriter {
   void Write(const ClientRecord& record) {
     switch (format_) {
       case Format::kCsv: AppendRecordRow(record, &block_, delimiter_); break;
-      case Format::kVcard: block_ += RecordToVcard(record); break;
-      case Format::kVcard3: block_ += RecordToVcard(record, {.version = 3, .uid = ""}); break;
+      case Format::kVcard: AppendRecordVcard(record, {.version = 4, .uid = ""}, &block_); break;
+      case Format::kVcard3: AppendRecordVcard(record, {.version = 3, .uid = ""}, &block_); break;
       case Format::kJson: block_ += (count_ == 0 ? "\n" : ",\n") + RecordToJson(record); break;
     }
     ++count_;

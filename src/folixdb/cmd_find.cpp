@@ -7,6 +7,7 @@
 #include "base/shown_text.h"
 #include "folixdb/commands.h"
 #include "store/client_walk.h"
+#include "store/name_prefix_walk.h"
 #include "lists/list_lines.h"
 #include "lists/list_settings.h"
 #include "lists/record_match.h"
@@ -107,7 +108,9 @@ int RunFind(const Args& args) {
     }
   }
   if (!RequireDatabase(base)) return kExitFiles;
-  // The search only reads, in record order: the data file is all it needs.
+  // The search only reads, in record order: the data file is all it needs,
+  // and the name index, when every search begins with fixed characters of
+  // the name, tells which records can match.
   ReaderOrder reading;
   if (!OpenForReading(base, false, &reading)) return kExitFiles;
   const ListEncoding encoding = ListFileEncoding();
@@ -119,22 +122,29 @@ int RunFind(const Args& args) {
     std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
     block.clear();
   };
-  const StoreStatus walked = WalkClientsByRecord(
-      CurrentDatabaseFiles(), [&](const ClientRecord& record, int32_t rec_no) {
-        for (const RecordSearch& search : searches) {
-          if (!search.Matches(record)) continue;
-          for (const std::string& line : RecordLines(record, rec_no, kFormatLine)) {
-            AppendListLine(line, encoding, &block);
-          }
-          if (block.size() >= kBlockBytes) write_block();
-          ++found;
-          break;
-        }
-        return true;
-      });
+  const ClientVisit visit = [&](const ClientRecord& record, int32_t rec_no) {
+    for (const RecordSearch& search : searches) {
+      if (!search.Matches(record)) continue;
+      for (const std::string& line : RecordLines(record, rec_no, kFormatLine)) {
+        AppendListLine(line, encoding, &block);
+      }
+      if (block.size() >= kBlockBytes) write_block();
+      ++found;
+      break;
+    }
+    return true;
+  };
+  std::vector<std::string> prefixes;
+  for (const RecordSearch& search : searches) prefixes.push_back(search.NameKeyPrefix());
+  bool walked = false;
+  StoreStatus done;
+  if (std::none_of(prefixes.begin(), prefixes.end(), [](const std::string& p) { return p.empty(); })) {
+    done = WalkClientsByNamePrefix(CurrentDatabaseFiles(), base, prefixes, visit, &walked);
+  }
+  if (!walked) done = WalkClientsByRecord(CurrentDatabaseFiles(), visit);
   write_block();
   std::cout.flush();
-  if (!walked.Done()) return Fail(kExitFiles, FailureText(walked));
+  if (!done.Done()) return Fail(kExitFiles, FailureText(done));
   const StoreStatus closed = CloseDatabaseFiles(CurrentDatabaseFiles());
   if (!closed.Done()) return Fail(kExitFiles, FailureText(closed));
   if (!std::cout) return Fail(kExitFiles, "writing the output failed");

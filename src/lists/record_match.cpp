@@ -133,6 +133,16 @@ bool RecordSearch::Matches(const ClientRecord& record) const {
   return true;
 }
 
+std::string RecordSearch::NameKeyPrefix() const {
+  for (const Pattern& p : patterns_) {
+    if (p.field != ClientField::kName) continue;
+    // A character other than these matches only itself (a-z either case).
+    const size_t fixed = p.text.find_first_of("@?* ");
+    return NameKey(std::string_view(p.text).substr(0, fixed));
+  }
+  return "";
+}
+
 bool RecordMatches(const ClientRecord& search, const ClientRecord& record) {
   Matched = RecordSearch(search).Matches(record);
   return Matched;

@@ -48,6 +48,11 @@ class RecordSearch {
   explicit RecordSearch(const ClientRecord& search);
   // RecordMatches(search, record), Matched left as it is.
   bool Matches(const ClientRecord& record) const;
+  // What the name key (NameKey) of every name this search matches begins
+  // with: the name pattern's characters before its first "@", "?", "*" or
+  // blank, upper-cased as the key is and cut to its length. Empty when the
+  // name pattern is blank or begins with one of those.
+  std::string NameKeyPrefix() const;
 
  private:
   struct Pattern {

@@ -346,6 +346,10 @@ int CommitFile(DosFile& f) {
   return Done(f, kIoOk);
 }
 
+void StartWriteback(DosFile& f) {
+  if (IsFileOpen(f)) sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int RenameOpenFile(DosFile& f, std::string_view name, bool commit) {
   if (!IsFileOpen(f)) return Done(f, kIoBadHandle);
   const int result = ReplaceFile(f.path, name, commit);

@@ -178,6 +178,13 @@ int64_t NextDataRecord(DosFile& f, int64_t n);
 // Makes everything written reach the disk (fsync); the file stays open.
 int CommitFile(DosFile& f);
 
+// Asks the system to begin writing what was written to `f` to the disk
+// without waiting for it, so that the commits of several files that follow
+// overlap on the disk instead of waiting one after the other. Only a hint:
+// nothing is durable before CommitFile, and a system that cannot do it
+// (or a file that is not open) is left alone.
+void StartWriteback(DosFile& f);
+
 // Renames the open file `f` over the file `name` and, unless `commit` is
 // false, commits the directory (ReplaceFile of safe_files.h: 5, with
 // nothing renamed, when `name` is not a regular file), then binds `f` to

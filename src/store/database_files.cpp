@@ -114,6 +114,17 @@ StoreStatus RefusedStatus(std::string_view name, uint16_t code) {
   return status;
 }
 
+// The mark of a close in order held as `files` were opened: the writer that
+// left it committed them as they stand, so none needs a commit before it
+// is written again.
+void TakeAsCommitted(const DatabaseFiles& files) {
+  for (RecordFile* f : {&files.data, static_cast<RecordFile*>(&files.ref_index),
+                        static_cast<RecordFile*>(&files.date_index),
+                        static_cast<RecordFile*>(&files.name_index)}) {
+    if (f->IsOpen) f->Uncommitted = false;
+  }
+}
+
 // Opens the four files, the data file holding `lock`.
 OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLock lock,
                       bool read_only) {
@@ -164,6 +175,7 @@ OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
   OpenOutcome outcome = OpenFiles(files, base, FileLock::kExclusive, false);
   if (!outcome.data_opened) return outcome;
   outcome.closed_in_order = outcome.AllOpened() && ClosedInOrder(base);
+  if (outcome.closed_in_order) TakeAsCommitted(files);
   const StoreStatus dropped = DropCloseMark(base, &files);
   if (!dropped.Done()) {
     ForgetDatabaseFiles(files);  // nothing written
@@ -202,8 +214,14 @@ StoreStatus OpenDataFileOf(const DatabaseFiles& files, std::string_view base, bo
     if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
     return StoreOutcome::kDone;
   });
-  if (status.Done() && closed_in_order != nullptr) *closed_in_order = ClosedInOrder(base);
-  if (status.Done()) status = DropCloseMark(base);
+  const bool marked = status.Done() && ClosedInOrder(base);
+  if (closed_in_order != nullptr) *closed_in_order = marked;
+  if (marked) TakeAsCommitted(files);
+  // Only the data file is open, and the indexes replacing those the mark
+  // names are new files: the erase reaches the disk with the first change
+  // to the data file or with the commit of the folder that puts them in
+  // place, whichever comes first.
+  if (status.Done()) status = DropCloseMark(base, &files);
   if (!status.Done() && files.data.IsOpen) {
     ForgetDatabaseFiles(files);  // nothing written
     EngineOk = false;
@@ -231,7 +249,7 @@ StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view b
     IndexTree* indexes[3] = {&files.ref_index, &files.date_index, &files.name_index};
     const std::string names[3] = {RefIndexFileName(base), DateIndexFileName(base),
                                   NameIndexFileName(base)};
-    for (IndexTree* index : indexes) FlushIndexFile(*index);
+    FlushFilesTogether(nullptr, {indexes[0], indexes[1], indexes[2]});
     // All three places are looked at before the first is replaced; when one
     // cannot be, the new files go (their handles stay open) and the old stay.
     for (int i = 0; i < 3; ++i) {
@@ -326,10 +344,7 @@ StoreStatus InstallDatabaseCopy(const DatabaseFiles& files, std::string_view bas
 
 StoreStatus FlushDatabaseFiles(const DatabaseFiles& files) {
   return Guarded(files, [&] {
-    if (files.data.IsOpen) FlushDataFile(files.data);
-    if (files.ref_index.IsOpen) FlushIndexFile(files.ref_index);
-    if (files.name_index.IsOpen) FlushIndexFile(files.name_index);
-    if (files.date_index.IsOpen) FlushIndexFile(files.date_index);
+    FlushFilesTogether(&files.data, {&files.ref_index, &files.name_index, &files.date_index});
     return StoreOutcome::kDone;
   });
 }

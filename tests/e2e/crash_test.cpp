@@ -414,5 +414,72 @@ TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
   std::printf("import crash test: %d rounds, %d killed\n", rounds, killed);
 }
 
+// Starts `folixdb <args...>` as a process of its own; its pid.
+pid_t StartFolixdb(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv = {const_cast<char*>("folixdb")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv((std::string(FOLIX_BUILD_DIR) + "/folixdb").c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// folixdb rebuild killed at random moments on a database closed in order:
+// a mark left standing always names sound files (a reader trusts it and
+// finds by the name index what the data file holds), and after the next
+// writer's repair where it does not, every client is there as before.
+TEST(RebuildCrash, KilledAtRandomMomentsLeavesNoMarkOverFilesThatDoNotMatch) {
+  const int rounds = Rounds(15);
+  testing::ScopedTempDir dir;
+  std::mt19937 rng(20270101);
+  std::string csv = "Name,RefNo\n";
+  for (int i = 1; i <= 3000; ++i) {
+    csv += (i % 7 == 0 ? "Schmidt " : "Client ") + std::to_string(i) + "," + std::to_string(i) + "\n";
+  }
+  testing::WriteWholeFile("all.csv", csv);
+  ASSERT_EQ(RunFolixdb({"import", kBase, "all.csv"}).exit_code, 0);
+  ASSERT_EQ(RunFolixdb({"delete", kBase, "70"}).exit_code, 0);
+  const ToolResult expected = RunFolixdb({"export", kBase, "--order", "name"});
+  const ToolResult expected_find = RunFolixdb({"find", kBase, "schmidt 1*"});
+  ASSERT_EQ(expected_find.exit_code, 0);
+  int64_t fastest = INT64_MAX;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(StartFolixdb({"rebuild", kBase}), &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    fastest = std::min<int64_t>(fastest, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  }
+  const uint64_t span = static_cast<uint64_t>(std::max<int64_t>(fastest, 1000)) * 5 / 4;
+  int killed = 0, marked = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t pid = StartFolixdb({"rebuild", kBase});
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++killed;
+    const ToolResult check = RunFolixdb({"check", kBase});
+    if (check.err.find("its mark holds") != std::string::npos) {
+      ++marked;
+      EXPECT_EQ(check.exit_code, 0) << check.out;
+      const ToolResult found = RunFolixdb({"find", kBase, "schmidt 1*"});
+      EXPECT_TRUE(found.out == expected_find.out) << "find differs under the mark: " << found.err;
+    }
+    ASSERT_EQ(RunFolixdb({"import", kBase, "-"}, "Name,RefNo\n").exit_code, 0);  // repairs
+    ASSERT_TRUE(CheckPasses(kBase));
+    const ToolResult now = RunFolixdb({"export", kBase, "--order", "name"});
+    EXPECT_TRUE(now.out == expected.out) << "the clients differ after the repair: " << now.err;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(killed, rounds / 4);
+  std::printf("rebuild crash test: %d rounds, %d killed, %d left the mark\n", rounds, killed, marked);
+}
+
 }  // namespace
 }  // namespace folix

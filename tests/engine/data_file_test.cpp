@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "engine/index_check.h"
 #include "platform/file_faults.h"
@@ -503,6 +504,48 @@ TEST(DataFile, ANewRecordInAFileThatIsNotOpenIsFatal) {
   int32_t n = 5;
   testing::ExpectFatal(h, [&] { NewRecord(f, n, rec.data()); }, 6, "", 0);
   EXPECT_EQ(n, 5);
+}
+
+}  // namespace
+}  // namespace folix
+
+namespace folix {
+namespace {
+
+// Several files flushed together: each one written since its last commit
+// is committed once, the others not at all, and every write is in place.
+TEST(DataFile, FilesFlushedTogetherCommitEachWrittenOneOnce) {
+  Headless h;
+  RecordFile data;
+  IndexTree names, dates;
+  CreateDataFile(data, "T.DBC", kSize);
+  CreateIndexFile(names, "T.IXN", 8, true);
+  CreateIndexFile(dates, "T.IXD", 8, true);
+  FlushFilesTogether(&data, {&names, &dates});
+  SetFileFaults({});  // counts from here
+  FlushFilesTogether(&data, {&names, &dates});
+  EXPECT_EQ(FileOps().syncs, 0);  // nothing written since
+  int32_t n = 0;
+  NewRecord(data, n, DataRecord(kSize, "r").data());
+  int32_t ref = n;
+  std::string key = "SMITH";
+  InsertKey(names, ref, key);
+  FlushFilesTogether(&data, {&names, &dates});
+  EXPECT_EQ(FileOps().syncs, 2);  // the data file and the name index
+  EXPECT_EQ(h.FileBytes("T.DBC").size(), 2u * kSize);
+  CloseIndexFile(names);
+  FlushFilesTogether(nullptr, {&names, &dates});  // a closed file is passed over
+  EXPECT_EQ(FileOps().syncs, 2);
+  ResetFileFaults();
+  OpenIndexFile(names, "T.IXN", 8, true);
+  ref = 0;
+  key = "SMITH";
+  FindExact(names, ref, key);
+  EXPECT_TRUE(EngineOk);
+  EXPECT_EQ(ref, n);
+  CloseIndexFile(names);
+  CloseIndexFile(dates);
+  CloseDataFile(data);
 }
 
 }  // namespace

@@ -125,30 +125,50 @@ TEST(IndexBuild, EqualKeysComeInRecordNumberOrderOrAreRefused) {
   CloseIndexFile(unique);
 }
 
-// Keys longer than 8 bytes, alike in their first 8, with zero bytes and bytes
-// above 127: the entries come in the order of the keys' unsigned bytes, a
-// key before the keys it starts, equal keys by record number.
-TEST(IndexBuild, LongKeysSortByAllTheirBytes) {
-  Headless h;
-  IndexTree ix;
-  CreateIndexFile(ix, "L.IXN", 12, true);
-  std::mt19937 rng(11);
-  const std::string alphabet("\0AB\x7f\x80\xff", 6);
-  std::vector<IndexEntry> entries;
-  std::vector<std::pair<std::string, int32_t>> want;
-  for (int32_t n = 1; n <= 3000; ++n) {
-    std::string key = "ABCDEFG";
-    const size_t length = rng() % 6;
-    for (size_t i = 0; i < length; ++i) key += alphabet[rng() % alphabet.size()];
-    entries.push_back({key, static_cast<int32_t>(rng() % 50000) + 1});
-    want.emplace_back(entries.back().key, entries.back().ref);
+// Keys longer than 8 bytes, alike in their first 8, and keys of at most 8
+// bytes (every key of the client indexes) of every length, with zero bytes
+// and bytes above 127, record numbers small and large: the entries come in
+// the order of the keys' unsigned bytes, a key before the keys it starts,
+// equal keys by record number.
+TEST(IndexBuild, KeysSortByAllTheirBytes) {
+  struct Case {
+    const char* what;
+    int key_length;
+    std::string start;  // every key begins so
+    size_t most;        // bytes after it, 0 to most
+    std::string alphabet;
+    int count;
+    unsigned seed;
+    int32_t refs;  // record numbers 1 to refs
+    int32_t near;  // when not 0, three of four of them 1 to near
+  };
+  const Case cases[] = {
+      {"long keys", 12, "ABCDEFG", 5, std::string("\0AB\x7f\x80\xff", 6), 3000, 11, 50000, 0},
+      {"short keys", 8, "", 8, std::string("\0AB \x7f\x80\xff", 7), 5000, 12, 2000000000, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless h;
+    IndexTree ix;
+    CreateIndexFile(ix, "L.IXN", c.key_length, true);
+    std::mt19937 rng(c.seed);
+    std::vector<IndexEntry> entries;
+    std::vector<std::pair<std::string, int32_t>> want;
+    for (int n = 1; n <= c.count; ++n) {
+      std::string key = c.start;
+      const size_t length = rng() % (c.most + 1);
+      for (size_t i = 0; i < length; ++i) key += c.alphabet[rng() % c.alphabet.size()];
+      const uint32_t range = static_cast<uint32_t>(c.near == 0 || n % 4 == 0 ? c.refs : c.near);
+      entries.push_back({key, static_cast<int32_t>(rng() % range) + 1});
+      want.emplace_back(entries.back().key, entries.back().ref);
+    }
+    std::sort(want.begin(), want.end());  // the keys' bytes unsigned, as char_traits<char> compares
+    want.erase(std::unique(want.begin(), want.end()), want.end());
+    BuildIndex(ix, entries);
+    EXPECT_EQ(Entries(ix), want);
+    EXPECT_TRUE(CheckIndex(ix).empty());
+    CloseIndexFile(ix);
   }
-  std::sort(want.begin(), want.end());
-  want.erase(std::unique(want.begin(), want.end()), want.end());
-  BuildIndex(ix, entries);
-  EXPECT_EQ(Entries(ix), want);
-  EXPECT_TRUE(CheckIndex(ix).empty());
-  CloseIndexFile(ix);
 }
 
 // A built tree is an ordinary one: random insertions and removals on it keep

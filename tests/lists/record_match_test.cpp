@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "store/client_record.h"
@@ -151,6 +152,66 @@ TEST(MatchFieldTest, ASearchMadeReadyMatchesAsRecordMatchesDoes) {
     EXPECT_EQ(ready.Matches(client), c.matches) << c.name << " " << c.ref_no;
     EXPECT_EQ(RecordMatches(search, client), c.matches) << c.name << " " << c.ref_no;
   }
+}
+
+// A name search's leading fixed characters, keyed as the name index keys
+// names: what the index can find its candidates by.
+TEST(MatchFieldTest, TheNameKeyPrefixOfASearch) {
+  struct Case {
+    const char* pattern;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"schmidt*", "SCHMIDT"},  {"SCHMIDT", "SCHMIDT"},  {"Smithsonian", "SMITHSON"},
+      {"sm?th", "SM"},          {"SMITH@", "SMITH"},     {"AB CD", "AB"},
+      {"*SON", ""},             {"?X", ""},              {"@", ""},
+      {" SMITH", ""},           {"", ""},                {"   ", ""},
+      {"m\x81ller", "M\x81LLER"},  // CP437 u-umlaut stays as it is
+      {"\x9a" "BER", "\x9a" "BER"},
+      {"o'brien-ltd*", "O'BRIEN-"},
+  };
+  for (const Case& c : cases) {
+    ClientRecord search{};
+    BlankRecord(&search);
+    SetFieldText(&search, ClientField::kName, c.pattern);
+    EXPECT_EQ(RecordSearch(search).NameKeyPrefix(), c.prefix) << c.pattern;
+  }
+  ClientRecord other{};
+  BlankRecord(&other);
+  SetFieldText(&other, ClientField::kContact, "smith");
+  EXPECT_EQ(RecordSearch(other).NameKeyPrefix(), "");  // no name pattern at all
+}
+
+// Whatever the pattern and the name, a name the search matches has a key
+// that begins with the search's prefix: the index never leaves out a match.
+TEST(MatchFieldTest, EveryMatchedNameKeyBeginsWithThePrefix) {
+  const std::string letters = "aAsSmMtThH \x81\x9a\x82\x90@?*'";
+  std::mt19937 random(23);
+  const auto text = [&](size_t most) {
+    std::string t(random() % (most + 1), ' ');
+    for (char& c : t) c = letters[random() % letters.size()];
+    return t;
+  };
+  int matched = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string name = text(12);
+    for (char& c : name) c = c == '@' || c == '?' || c == '*' ? 's' : c;
+    ClientRecord client{};
+    BlankRecord(&client);
+    client.SetLink(0);
+    client.Name.Set(name);  // as stored, blank-filled or not
+    if (round % 2 == 0) SetFieldText(&client, ClientField::kName, name + std::string(56 - name.size(), ' '));
+    ClientRecord search{};
+    BlankRecord(&search);
+    SetFieldText(&search, ClientField::kName, text(10));
+    const RecordSearch ready(search);
+    if (!ready.Matches(client)) continue;
+    ++matched;
+    const std::string key = NameKey(client.Name.View());
+    EXPECT_TRUE(key.starts_with(ready.NameKeyPrefix()))
+        << "pattern '" << FieldText(search, ClientField::kName) << "' name '" << name << "'";
+  }
+  EXPECT_GT(matched, 1000);
 }
 
 }  // namespace

@@ -74,6 +74,21 @@ TEST_F(CloseMarkTest, AnOpenWaitsForNoDiskTheEraseReachesItWithTheFirstChange) {
   EXPECT_TRUE(ClosedInOrder("TEST"));
 }
 
+// The mark vouches that the four files were committed as they stand: a
+// session that changes nothing commits nothing and leaves the mark again.
+TEST_F(CloseMarkTest, ASessionThatChangesNothingCommitsNothing) {
+  MakeThree();
+  SetFileFaults({});  // counts from here
+  EXPECT_FALSE(OpenSurveys());
+  ASSERT_TRUE(FlushDatabaseFiles(Files()).Done());
+  ASSERT_TRUE(CloseDatabaseFiles(Files()).Done());
+  EXPECT_EQ(FileOps().syncs, 0);
+  ResetFileFaults();
+  EXPECT_TRUE(ClosedInOrder("TEST"));
+  EXPECT_FALSE(OpenSurveys());
+  EXPECT_EQ(Entries(NameIndex).size(), 3u);
+}
+
 TEST_F(CloseMarkTest, AFileChangedCopiedOrRestoredAfterTheCloseIsSurveyed) {
   struct Case {
     const char* what;

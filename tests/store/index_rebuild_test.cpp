@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "platform/file_faults.h"
+#include "store/close_mark.h"
+#include "store/open_and_repair.h"
 #include "store/store_fixture.h"
 #include "store/store_guard.h"
 #include "support/temp_dir.h"
@@ -114,6 +116,54 @@ TEST_F(StoreTest, ARebuildThatFailsOnAFullDiskLeavesNothingBehind) {
     EXPECT_EQ(bytes("TEST.IXN"), ixn);
     ASSERT_TRUE(OpenDatabaseFiles(Files(), "TEST").AllOpened());
   }
+}
+
+}  // namespace
+}  // namespace folix
+
+namespace folix {
+namespace {
+
+// What a rebuild commits, as `folixdb rebuild` runs it: the three new
+// indexes and the folder that puts them in place, the data file only when
+// no mark vouched that it was committed as it stands; the old mark's erase
+// goes to the disk with the folder, not with a commit of its own.
+TEST_F(StoreTest, ARebuildCommitsOnlyWhatItChanged) {
+  struct Case {
+    const char* what;
+    bool marked;
+    int64_t commits;
+  };
+  const Case cases[] = {
+      {"closed in order", true, 4},
+      {"no mark", false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(CreateDatabaseFiles(Files(), "TEST").Done());
+    for (int i = 1; i <= 30; ++i) Add(std::to_string(i), "Client" + std::to_string(i));
+    ASSERT_TRUE(CloseDatabaseFiles(Files()).Done());
+    if (!c.marked) std::filesystem::remove("TEST.IXM");
+    SetFileFaults({});  // counts from here
+    bool closed_in_order = false;
+    ASSERT_TRUE(OpenDataFileOf(Files(), "TEST", &closed_in_order).Done());
+    EXPECT_EQ(closed_in_order, c.marked);
+    EXPECT_FALSE(ClosedInOrder("TEST"));  // gone before anything changes
+    const RebuildOutcome outcome = RebuildIndexFiles(Files(), "TEST");
+    ASSERT_TRUE(outcome.status.Done());
+    if (closed_in_order) BeginSoundSession(Files(), "TEST");
+    if (!InSoundSession(Files())) FlushDatabaseFiles(Files());
+    ASSERT_TRUE(CloseDatabaseFiles(Files()).Done());
+    EXPECT_EQ(FileOps().syncs, c.commits);
+    ResetFileFaults();
+    EXPECT_EQ(ClosedInOrder("TEST"), c.marked);
+    RepairListener listener;
+    const RepairReport reopened = OpenAndRepair(Files(), "TEST", listener);
+    EXPECT_FALSE(reopened.Repaired());
+    EXPECT_EQ(Entries(NameIndex).size(), 30u);
+    ASSERT_TRUE(CloseDatabaseFiles(Files()).Done());
+  }
+  ASSERT_TRUE(CreateDatabaseFiles(Files(), "TEST").Done());
 }
 
 }  // namespace
