@@ -196,7 +196,7 @@ void AppendRecordVcard(const ClientRecord& record, const VcardWriteOptions& opti
                                  field(ClientField::kRemarks3)};
   for (std::string_view& r : remarks) {
     RemarkItem item;
-    if (!ReadRemarkItem(r, &item)) continue;
+    if (r.empty() || !ReadRemarkItem(r, &item)) continue;
     w.Item(item);
     r = {};
   }
