@@ -31,9 +31,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // `s` without the blanks and tabs around it.
 std::string_view TrimmedView(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 // The first place of `needle` in `s`, letters in any case; npos without.
@@ -76,7 +77,7 @@ class CardWriter {
   CardWriter(const CardWriter&) = delete;
   CardWriter& operator=(const CardWriter&) = delete;
 
-  void Line(std::string_view line) { Begin(line).End(); }
+  [[gnu::always_inline]] void Line(std::string_view line) { Begin(line).End(); }
 
   // The content line being put together: Begin it with its name and
   // parameters, add Plain text, a Text value (escaped as one text) or a
@@ -91,19 +92,11 @@ class CardWriter {
     at_ += text.size();
     return *this;
   }
-  CardWriter& Text(std::string_view text) { return Escaped(text, false); }
-  CardWriter& Part(std::string_view text) { return Escaped(text, true); }
-  void End() {
-    if (at_ - line_ <= kMaxVcardLineOctets) {
-      Plain("\r\n");
-      return;
-    }
-    // A long line (few are): folded from a copy of it.
-    const std::string line = out_->substr(line_, at_ - line_);
-    std::string folded;
-    AppendFoldedLine(line, &folded);
-    at_ = line_;
-    Plain(folded);
+  [[gnu::always_inline]] CardWriter& Text(std::string_view text) { return Escaped(text, false); }
+  [[gnu::always_inline]] CardWriter& Part(std::string_view text) { return Escaped(text, true); }
+  [[gnu::always_inline]] void End() {
+    if (at_ - line_ > kMaxVcardLineOctets) return Fold();
+    Plain("\r\n");
   }
 
   // A phone field as a tel: URI ("tel:416-555-1234;ext=12") in 4.0, or
@@ -136,7 +129,7 @@ class CardWriter {
 
  private:
   // Room made at once for a card, more than most need.
-  static constexpr size_t kCardRoom = 1024;
+  static constexpr size_t kCardRoom = 512;
 
   // Makes room for `n` more bytes after what is written (kept out of the
   // pieces' copies, which it seldom has to serve).
@@ -144,7 +137,15 @@ class CardWriter {
     out_->resize(at_ + std::max(n, kCardRoom));
     end_ = out_->size();
   }
-  CardWriter& Escaped(std::string_view text, bool semicolon) {
+  // Ends a line too long for one (few are): folded from a copy of it.
+  [[gnu::noinline]] void Fold() {
+    const std::string line = out_->substr(line_, at_ - line_);
+    std::string folded;
+    AppendFoldedLine(line, &folded);
+    at_ = line_;
+    Plain(folded);
+  }
+  [[gnu::always_inline]] CardWriter& Escaped(std::string_view text, bool semicolon) {
     if (end_ - at_ < 2 * text.size()) Grow(2 * text.size());
     char* const start = out_->data();
     at_ = WriteEscapedText(text, semicolon, start + at_) - start;
@@ -196,7 +197,7 @@ void AppendRecordVcard(const ClientRecord& record, const VcardWriteOptions& opti
                                  field(ClientField::kRemarks3)};
   for (std::string_view& r : remarks) {
     RemarkItem item;
-    if (!ReadRemarkItem(r, &item)) continue;
+    if (r.empty() || !ReadRemarkItem(r, &item)) continue;
     w.Item(item);
     r = {};
   }
@@ -350,9 +351,23 @@ bool StartsAnyCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameUpperCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The first 'e' or 'x' of `value`, any case: where an extension mark may
+// start; npos without.
+size_t FindExtensionMark(std::string_view value) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = UpperCaseChar(value[i]);
+    if (c == 'E' || c == 'X') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The longest text PhoneText makes.
+constexpr size_t kMaxPhoneText = 21;
+
 // The phone number `text` along the field's entry mask ("416-555-1234
-// ex:12") in `out`, or false.
-bool PhoneText(std::string_view text, ClientField field, std::string* out) {
+// ex:12") in `out` (room for kMaxPhoneText), its length in `size`; or
+// false.
+bool PhoneText(std::string_view text, ClientField field, char* out, size_t* size) {
   std::string_view value = TrimmedView(text);
   if (SameUpperCase(value.substr(0, 4), "tel:")) value.remove_prefix(4);
   // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
@@ -362,7 +377,7 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out) {
     ext = value.substr(mark + 5);
     ext = ext.substr(0, ext.find(';'));
     main = value.substr(0, mark);
-  } else if ((mark = value.find_first_of("eExX")) != std::string_view::npos) {
+  } else if ((mark = FindExtensionMark(value)) != std::string_view::npos) {
     const size_t digits = value.find_first_of("0123456789", mark);
     const std::string_view between =
         value.substr(mark, digits == std::string_view::npos ? std::string_view::npos : digits - mark);
@@ -395,11 +410,20 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out) {
   const bool ext_ok = AllOf(ext, IsDigit) && ext.size() <= 5 &&
                       (ext.empty() || field == ClientField::kBusinessPhone);
   if ((number.size() != 10 && number.size() != 7) || !ext_ok) return false;
-  // Seven digits have no area code: blanks stand for it.
-  if (number.size() == 7) out->assign("   ");
-  else out->assign(number.substr(0, 3));
-  out->append("-").append(number.substr(number.size() - 7, 3)).append("-").append(number.substr(number.size() - 4));
-  if (!ext.empty()) out->append(" ex:").append(ext);
+  // "AAA-PPP-NNNN ex:EEEEE"; seven digits have no area code, blanks
+  // stand for it.
+  char* at = out;
+  auto put = [&](std::string_view part) { at = std::copy(part.begin(), part.end(), at); };
+  put(number.size() == 7 ? std::string_view("   ") : number.substr(0, 3));
+  put("-");
+  put(number.substr(number.size() - 7, 3));
+  put("-");
+  put(number.substr(number.size() - 4));
+  if (!ext.empty()) {
+    put(" ex:");
+    put(ext);
+  }
+  *size = static_cast<size_t>(at - out);
   return true;
 }
 
@@ -419,7 +443,10 @@ unsigned TelTypes(const VcardProperty& p) {
       if (i < value.size() && value[i] != ',') continue;
       const std::string_view type = value.substr(start, i - start);
       for (const auto& [word, bit] : kTypes) {
-        if (type.size() == word.size() && SameUpperCase(type, word)) types |= bit;
+        if (type.size() == word.size() && UpperCaseChar(type[0]) == UpperCaseChar(word[0]) &&
+            SameUpperCase(type, word)) {
+          types |= bit;
+        }
       }
       start = i + 1;
     }
@@ -444,16 +471,35 @@ ClientField TelField(unsigned types) {
 
 bool IsCell(unsigned types) { return (types & kCell) && !(types & kFax); }
 
+// The properties the reader looks for, by name.
+enum class Prop : uint8_t {
+  kOther, kFn, kOrg, kN, kUid, kTel, kEmail, kAdr, kRelated, kTitle, kNote, kAbRelated, kEntryDate, kProdId,
+  kCount
+};
+
+Prop PropNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, Prop> kProps[] = {
+      {"FN", Prop::kFn},           {"ORG", Prop::kOrg},       {"N", Prop::kN},
+      {"UID", Prop::kUid},         {"TEL", Prop::kTel},       {"EMAIL", Prop::kEmail},
+      {"ADR", Prop::kAdr},         {"RELATED", Prop::kRelated}, {"TITLE", Prop::kTitle},
+      {"NOTE", Prop::kNote},       {"X-ABRELATEDNAMES", Prop::kAbRelated},
+      {kEntryDateProperty, Prop::kEntryDate}, {"PRODID", Prop::kProdId}};
+  for (const auto& [text, prop] : kProps) {
+    if (text == name) return prop;
+  }
+  return Prop::kOther;
+}
+
 }  // namespace
 
 // What a card is read with, kept from card to card so that their room
 // serves again.
 struct CardTaker::Room {
   VcardText texts;               // the texts made from the card's values
+  std::vector<Prop> props;       // by property: what it is to the reader
   std::vector<bool> taken;       // by property: what the record holds of it
   std::vector<unsigned> types;   // by property: a TEL's types
   std::vector<std::string_view> note_lines;
-  std::string phone;             // a phone number being written
 };
 
 namespace {
@@ -465,6 +511,12 @@ class CardReader {
       : card_(card), room_(room), texts_(room.texts), result_(*result) {
     room_.texts.Clear();
     room_.taken.assign(card.properties.size(), false);
+    room_.props.resize(card.properties.size());
+    std::fill(std::begin(first_), std::end(first_), card.properties.size());
+    for (size_t i = card.properties.size(); i-- > 0;) {
+      room_.props[i] = PropNamed(card.properties[i].name);
+      first_[static_cast<int>(room_.props[i])] = i;
+    }
     own_card_ = OwnCard();
     result_.record = ClientRecord();
     result_.has_ref_no = false;
@@ -480,7 +532,7 @@ class CardReader {
     if (!card_.ended) Error(card_.line, "the card has no END:VCARD");
     for (const std::string& p : card_.problems) result_.errors.push_back(p);
     for (const VcardProperty& p : card_.properties) {
-      if (!p.problem.empty() && Used(p.name)) Error(p.line, std::string(p.name) + ": " + p.problem);
+      if (!p.problem.empty() && Used(PropOf(p))) Error(p.line, std::string(p.name) + ": " + p.problem);
     }
     TakeName();
     TakeRefNo();
@@ -507,16 +559,12 @@ class CardReader {
   // True for a card FOLIX wrote: its PRODID is ours.
   bool OwnCard() {
     return std::any_of(card_.properties.begin(), card_.properties.end(), [&](const VcardProperty& p) {
-      return p.name == "PRODID"sv && TrimmedView(texts_.Unescaped(p.value)) == kProductId;
+      return PropOf(p) == Prop::kProdId && TrimmedView(texts_.Unescaped(p.value)) == kProductId;
     });
   }
 
   // Properties whose value the reader uses.
-  static bool Used(std::string_view name) {
-    static constexpr std::string_view kUsed[] = {"FN", "ORG", "N", "UID", "TEL", "ADR", "RELATED", "TITLE",
-                                                 "NOTE", "X-ABRELATEDNAMES", kEntryDateProperty};
-    return std::find(std::begin(kUsed), std::end(kUsed), name) != std::end(kUsed);
-  }
+  static bool Used(Prop prop) { return prop != Prop::kOther && prop != Prop::kEmail && prop != Prop::kProdId; }
   // Properties that say nothing a client needs, or repeat what was taken.
   static bool Silent(const VcardProperty& p) {
     static constexpr std::string_view kSilent[] = {"VERSION", "PRODID", "REV", "UID", "N", "KIND",
@@ -534,6 +582,7 @@ class CardReader {
   }
 
   size_t Index(const VcardProperty& p) const { return static_cast<size_t>(&p - card_.properties.data()); }
+  Prop PropOf(const VcardProperty& p) const { return room_.props[Index(p)]; }
   // Notes that the record holds property `p` (one of the card's).
   void Take(const VcardProperty* p) { room_.taken[Index(*p)] = true; }
 
@@ -545,16 +594,17 @@ class CardReader {
       result_.not_kept.emplace_back(name);
   }
 
-  // The first readable property named `name` (and passing `test`).
+  // The first readable property `prop` (and passing `test`).
   template <typename Test>
-  const VcardProperty* First(std::string_view name, Test test) const {
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name == name && p.problem.empty() && test(p)) return &p;
+  const VcardProperty* First(Prop prop, Test test) const {
+    for (size_t i = first_[static_cast<int>(prop)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] == prop && p.problem.empty() && test(p)) return &p;
     }
     return nullptr;
   }
-  const VcardProperty* First(std::string_view name) const {
-    return First(name, [](const VcardProperty&) { return true; });
+  const VcardProperty* First(Prop prop) const {
+    return First(prop, [](const VcardProperty&) { return true; });
   }
 
   // A value as one trimmed text, its escapes resolved.
@@ -565,12 +615,12 @@ class CardReader {
   // else FN, else ORG, else N.
   void TakeName() {
     std::string_view fn_text;
-    const VcardProperty* fn = First("FN", [&](const VcardProperty& p) {
+    const VcardProperty* fn = First(Prop::kFn, [&](const VcardProperty& p) {
       fn_text = texts_.Unescaped(p.value);
       return !TrimmedView(fn_text).empty();
     });
-    const VcardProperty* org = First("ORG");
-    const VcardProperty* n = First("N");
+    const VcardProperty* org = First(Prop::kOrg);
+    const VcardProperty* n = First(Prop::kN);
     std::string_view company;
     if (org != nullptr) FirstComponents(org->value, texts_, &company, 1);
     company = TrimmedView(company);
@@ -625,11 +675,11 @@ class CardReader {
   }
 
   void TakeUid() {
-    if (const VcardProperty* uid = First("UID")) result_.uid.assign(TrimmedText(uid->value));
+    if (const VcardProperty* uid = First(Prop::kUid)) result_.uid.assign(TrimmedText(uid->value));
   }
 
   void TakeRefNo() {
-    const VcardProperty* uid = First("UID");
+    const VcardProperty* uid = First(Prop::kUid);
     if (uid == nullptr) return;
     const std::string_view text = TrimmedText(uid->value);
     if (!StartsAnyCase(text, kUidPrefix)) return;
@@ -648,12 +698,16 @@ class CardReader {
     std::vector<unsigned>& types = room_.types;
     types.assign(card_.properties.size(), kNoPlace);
     bool any_business = false;
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL"sv || !p.problem.empty()) continue;
-      Take(&p);
+    size_t first = card_.properties.size(), last = 0;  // the TELs lie between
+    for (size_t i = first_[static_cast<int>(Prop::kTel)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] != Prop::kTel || !p.problem.empty()) continue;
+      room_.taken[i] = true;
       const unsigned t = TelTypes(p);
       if (own_card_ && !(t & (kWork | kFax | kHome))) continue;
-      types[Index(p)] = t;
+      types[i] = t;
+      first = std::min(first, i);
+      last = i + 1;
       any_business = any_business || (!IsCell(t) && TelField(t) == ClientField::kBusinessPhone);
     }
     const VcardProperty* placed[3] = {};
@@ -664,8 +718,9 @@ class CardReader {
       const int ranks = f == ClientField::kBusinessPhone && !from_cells ? 3 : 1;
       bool done = false;
       for (int rank = 0; rank < ranks && !done; ++rank) {
-        for (const VcardProperty& p : card_.properties) {
-          const unsigned t = types[Index(p)];
+        for (size_t i = first; i < last; ++i) {
+          const VcardProperty& p = card_.properties[i];
+          const unsigned t = types[i];
           if (t == kNoPlace) continue;
           if (from_cells ? !IsCell(t) : (IsCell(t) || TelField(t) != f)) continue;
           if (ranks > 1 && BusinessRank(p, t) != rank) continue;
@@ -678,8 +733,9 @@ class CardReader {
         }
       }
     }
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL"sv || !p.problem.empty() || std::find(placed, placed + slot, &p) != placed + slot) continue;
+    for (size_t i = first_[static_cast<int>(Prop::kTel)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] != Prop::kTel || !p.problem.empty() || std::find(placed, placed + slot, &p) != placed + slot) continue;
       std::string_view value = TrimmedView(texts_.OneLine(texts_.Unescaped(p.value)));
       if (StartsAnyCase(value, "tel:")) value.remove_prefix(4);
       if (value.empty()) continue;
@@ -695,15 +751,17 @@ class CardReader {
       *text = value;  // along the entry mask, as written by the export
       return true;
     }
-    if (!PhoneText(value, f, &room_.phone)) return false;
-    *text = texts_.Copy(room_.phone);
+    char phone[kMaxPhoneText];
+    size_t size = 0;
+    if (!PhoneText(value, f, phone, &size)) return false;
+    *text = texts_.Copy(std::string_view(phone, size));
     return true;
   }
 
   // Every EMAIL as a remark item.
   void TakeEmails() {
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "EMAIL"sv || !p.problem.empty()) continue;
+      if (PropOf(p) != Prop::kEmail || !p.problem.empty()) continue;
       Take(&p);
       std::string_view value = TrimmedView(texts_.OneLine(texts_.Unescaped(p.value)));
       if (StartsAnyCase(value, "mailto:")) value.remove_prefix(7);
@@ -742,12 +800,12 @@ class CardReader {
   }
 
   void TakeAddress() {
-    const VcardProperty* adr = First("ADR", [](const VcardProperty& p) { return HasType(p, "work"); });
-    if (adr == nullptr) adr = First("ADR");
+    const VcardProperty* adr = First(Prop::kAdr, [](const VcardProperty& p) { return HasType(p, "work"); });
+    if (adr == nullptr) adr = First(Prop::kAdr);
     if (adr == nullptr) return;
     Take(adr);
     for (const VcardProperty& p : card_.properties) {
-      if (p.name == "ADR"sv && &p != adr) NotKept("ADR");
+      if (PropOf(p) == Prop::kAdr && &p != adr) NotKept("ADR");
     }
     std::string_view c[7];
     FirstComponents(adr->value, texts_, c, 7);
@@ -775,12 +833,12 @@ class CardReader {
 
   void TakeContact() {
     auto text = [](const VcardProperty& p) { return SameUpperCase(ParamValue(p, "VALUE"), "TEXT"); };
-    const VcardProperty* rel = First("RELATED", [&](const VcardProperty& p) {
+    const VcardProperty* rel = First(Prop::kRelated, [&](const VcardProperty& p) {
       return text(p) && HasType(p, "contact");
     });
-    if (rel == nullptr) rel = First("RELATED", text);
-    if (rel == nullptr) rel = First("X-ABRELATEDNAMES");
-    const VcardProperty* title = First("TITLE");
+    if (rel == nullptr) rel = First(Prop::kRelated, text);
+    if (rel == nullptr) rel = First(Prop::kAbRelated);
+    const VcardProperty* title = First(Prop::kTitle);
     if (title != nullptr) Take(title);
     if (rel != nullptr) {
       Take(rel);
@@ -798,7 +856,7 @@ class CardReader {
     lines.clear();
     int line = 0;
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "NOTE"sv || !p.problem.empty()) continue;
+      if (PropOf(p) != Prop::kNote || !p.problem.empty()) continue;
       Take(&p);
       if (line == 0) line = p.line;
       const std::string_view note = texts_.Unescaped(p.value);
@@ -864,7 +922,7 @@ class CardReader {
   }
 
   void TakeEntryDate() {
-    const VcardProperty* date = First(kEntryDateProperty);
+    const VcardProperty* date = First(Prop::kEntryDate);
     if (date == nullptr) return;
     Take(date);
     fields_.Set(ClientField::kEntryDate, TrimmedText(date->value), date->line);
@@ -949,6 +1007,7 @@ class CardReader {
   CardTexts texts_;
   CardClient& result_;
   bool own_card_ = false;  // written by FOLIX
+  size_t first_[static_cast<int>(Prop::kCount)];  // by Prop: the index of its first property
   std::vector<CardItem> items_;
   CardFields fields_;
   std::string_view person_;     // the person of a card whose name is its company
