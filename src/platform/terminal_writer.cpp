@@ -1,6 +1,7 @@
 // The terminal's screen through terminfo, written in one buffer.
 #include "platform/terminal_writer.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -301,6 +302,12 @@ void TerminalWriter::Flush() {
   while (!text.empty()) {
     const ssize_t n = write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal another program left non-blocking: wait until it takes
+      // more.
+      struct pollfd ready = {fd_, POLLOUT, 0};
+      if (poll(&ready, 1, 1000) >= 0) continue;
+    }
     if (n <= 0) break;  // the terminal is gone: nothing more to show
     text.remove_prefix(static_cast<size_t>(n));
   }
