@@ -23,6 +23,10 @@ void ClientKeySet::Add(const ClientRecord& record, int32_t rec_no) {
   name.push_back({std::move(keys.name), rec_no});
 }
 
+void ClientKeySet::Reserve(size_t count) {
+  for (std::vector<IndexEntry>* keys : {&ref, &date, &name}) keys->reserve(count);
+}
+
 std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet& keys) {
   std::vector<IndexEntry> taken;
   BuildIndex(files.ref_index, keys.ref, &taken);
@@ -51,6 +55,7 @@ StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, const Pro
   ClientKeySet keys;
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
+  keys.Reserve(static_cast<size_t>(std::max(total - 1 - std::max(files.data.FreeCount, 0), 0)));
   ProgressSteps steps(progress);
   for (int32_t n = 1; n < total; ++n) {
     if (!steps.GoOn(n, total - 1)) {
