@@ -2,6 +2,7 @@
 #include "store/index_rebuild.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,14 +58,20 @@ StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, const Pro
   const int32_t total = RecordCount(files.data);
   keys.Reserve(static_cast<size_t>(std::max(total - 1 - std::max(files.data.FreeCount, 0), 0)));
   ProgressSteps steps(progress);
-  for (int32_t n = 1; n < total; ++n) {
-    if (!steps.GoOn(n, total - 1)) {
-      outcome.stopped = true;
-      return StoreOutcome::kDone;
+  // The records come in blocks of about 128 KiB, one transfer each.
+  constexpr int32_t kBlockRecords = 248;
+  const auto block = std::make_unique_for_overwrite<ClientRecord[]>(kBlockRecords);
+  for (int32_t first = 1; first < total; first += kBlockRecords) {
+    const int32_t count = std::min(kBlockRecords, total - first);
+    ReadRecordRun(files.data, first, count, block.get());
+    for (int32_t i = 0; i < count; ++i) {
+      if (!steps.GoOn(first + i, total - 1)) {
+        outcome.stopped = true;
+        return StoreOutcome::kDone;
+      }
+      // Deleted, or never written: no keys.
+      if (IsClientInUse(block[i])) keys.Add(block[i], first + i);
     }
-    ReadRecord(files.data, n, &record);
-    if (!IsClientInUse(record)) continue;  // deleted, or never written
-    keys.Add(record, n);
   }
   const StoreStatus created = CreateIndexFiles(files, base, /*temporary=*/true);
   if (!created.Done()) return created;
