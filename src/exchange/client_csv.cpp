@@ -2,7 +2,12 @@
 #include "exchange/client_csv.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/cp437.h"
 #include "base/dates.h"
@@ -75,10 +80,18 @@ bool AllDigits(std::string_view s) {
 size_t LengthWithoutTrailingBlanks(std::string_view text) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
   size_t n = text.size();
+  while (n >= 16) {  // sixteen blanks at a time first
+    uint64_t words[2];
+    std::memcpy(words, text.data() + n - 16, 16);
+    if (((words[0] ^ kBlanks) | (words[1] ^ kBlanks)) != 0) break;
+    n -= 16;
+  }
   while (n >= 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + n - 8, 8);
-    if (word != kBlanks) break;
+    // The highest byte that is no blank is the last of the text (the
+    // bytes of a word stand in memory order, the last one highest).
+    if (word != kBlanks) return n - 8 + static_cast<size_t>(63 - std::countl_zero(word ^ kBlanks)) / 8 + 1;
     n -= 8;
   }
   while (n > 0 && text[n - 1] == ' ') --n;
@@ -86,27 +99,43 @@ size_t LengthWithoutTrailingBlanks(std::string_view text) {
 }
 
 
+// The digits of a telephone number as a field stores them: at most the
+// field's capacity (15), built in place.
+struct PhoneText {
+  char digits[15];
+  size_t size = 0;
+  void Append(std::string_view part) {
+    if (part.empty()) return;
+    std::memcpy(digits + size, part.data(), part.size());
+    size += part.size();
+  }
+  std::string_view View() const { return std::string_view(digits, size); }
+};
+
 // The digit positions of a number in its display form ("416-555-1234 x12",
 // "555-1234"), or false when `text` is not in that form.
-bool DisplayDigits(std::string_view text, ClientField field, std::string* out) {
-  std::string ext;
+bool DisplayDigits(std::string_view text, ClientField field, PhoneText* out) {
+  std::string_view ext;
   const size_t x = text.find(" x");
   if (x != std::string_view::npos) {
-    ext = std::string(text.substr(x + 2));
+    ext = text.substr(x + 2);
     if (field != ClientField::kBusinessPhone || !AllDigits(ext) || ext.size() > 5) return false;
     text = text.substr(0, x);
   }
-  std::string area = "   ";
+  std::string_view area = "   ";
   if (text.size() == 12) {
     if (text[3] != '-' || !AllDigits(text.substr(0, 3))) return false;
-    area = std::string(text.substr(0, 3));
+    area = text.substr(0, 3);
     text.remove_prefix(4);
   }
   if (text.size() != 8 || text[3] != '-' || !AllDigits(text.substr(0, 3)) ||
       !AllDigits(text.substr(4))) {
     return false;
   }
-  *out = area + std::string(text.substr(0, 3)) + std::string(text.substr(4)) + ext;
+  out->Append(area);  // 3 + 3 + 4 + at most 5
+  out->Append(text.substr(0, 3));
+  out->Append(text.substr(4));
+  out->Append(ext);
   return true;
 }
 
@@ -114,17 +143,19 @@ bool DisplayDigits(std::string_view text, ClientField field, std::string* out) {
 // along its mask (a hyphen after the area code says so: 416-555-1234
 // ex:12, every literal of the mask in its place, the end may be left off),
 // or else the stored form itself (digits and blanks, at most the capacity).
-bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
+// Each form is made of ASCII only.
+bool PhoneDigits(std::string_view text, ClientField field, PhoneText* out) {
   std::string_view mask = PhoneMask(field);
-  out->clear();
+  out->size = 0;
   if (DisplayDigits(text, field, out)) return true;
+  out->size = 0;
   if (text.size() > 3 && text[3] == '-') {
     if (text.size() > mask.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
       if (mask[i] != 'N') {
         if (text[i] != mask[i]) return false;
       } else if (IsDigitOrBlank(text[i])) {
-        *out += text[i];
+        out->digits[out->size++] = text[i];  // the mask has room for the capacity
       } else {
         return false;
       }
@@ -135,7 +166,7 @@ bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
   for (char c : text) {
     if (!IsDigitOrBlank(c)) return false;
   }
-  *out = std::string(text);
+  out->Append(text);
   return true;
 }
 
@@ -183,14 +214,17 @@ bool FieldValue(ClientField field, std::string_view utf8, std::string* value,
     }
     case ClientField::kBusinessPhone:
     case ClientField::kFaxPhone:
-    case ClientField::kHomePhone:
-      if (!PhoneDigits(text, field, value)) {
+    case ClientField::kHomePhone: {
+      PhoneText digits;
+      if (!PhoneDigits(text, field, &digits)) {
         *error = std::string(name) + " '" + ShownText(utf8) + "' fits neither its " +
                  std::to_string(ClientFieldCapacity(field)) +
                  " digit positions nor the form " + PhoneMask(field);
         return false;
       }
+      *value = digits.View();
       break;
+    }
     default:
       if (text.size() > ClientFieldCapacity(field)) {
         *error = std::string(name) + " is " + std::to_string(text.size()) +
@@ -275,6 +309,14 @@ void PutBlankFilled(std::string_view text, char* out, size_t capacity) {
   return true;
 }
 
+// The stored phone of a `text` in one of the other forms (PlainFieldValue).
+[[gnu::noinline]] bool PlainPhone(ClientField field, std::string_view text, char* out, size_t capacity) {
+  PhoneText digits;
+  if (!PhoneDigits(text, field, &digits)) return false;
+  PutBlankFilled(digits.View(), out, capacity);
+  return true;
+}
+
 // The stored form of `text` where `field` (of `capacity`) takes it as it
 // stands, blank-filled to the capacity in `out`: printable ASCII that fits,
 // a RefNo or date in digits, a phone in digits and blanks; most fields of a
@@ -289,11 +331,13 @@ bool PlainFieldValue(ClientField field, std::string_view text, char* out, size_t
       return PlainDate(text, out);  // ParseDateText only digits and its marks
     case ClientField::kBusinessPhone:
     case ClientField::kFaxPhone:
-    case ClientField::kHomePhone:
+    case ClientField::kHomePhone: {
       // Digits and blanks are no display form and no mask form: the stored
-      // form itself.
-      if (!DigitsAndBlanks(text)) return false;
-      break;
+      // form itself. The other forms as FieldValue reads them, which only
+      // take ASCII.
+      if (DigitsAndBlanks(text)) break;
+      return PlainPhone(field, text, out, capacity);
+    }
     default:
       if (PrintableAsciiRun(text) != text.size()) return false;
   }
@@ -438,8 +482,9 @@ bool RowToRecord(const ColumnMap& map, const std::vector<std::string_view>& row,
   return true;
 }
 
-std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* regular) {
-  if (regular != nullptr) *regular = false;
+size_t WritePhoneDisplayText(std::string_view stored, ClientField field, char (&text)[kPhoneDisplayRoom],
+                             bool* regular) {
+  *regular = false;
   // The stored digits blank-filled to the field's 10 or 15 characters.
   char padded[16];
   const size_t size = std::min(ClientFieldCapacity(field), sizeof padded);
@@ -447,26 +492,46 @@ std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* r
   std::memcpy(padded, stored.data(), kept);
   std::memset(padded + kept, ' ', size - kept);
   const std::string_view s(padded, size);
-  if (IsBlank(s)) return "";
+  if (IsBlank(s)) return 0;
   const std::string_view area = s.substr(0, 3), exchange = s.substr(3, 3), number = s.substr(6, 4);
   const std::string_view ext = s.substr(10);
   size_t digits = 0;
   while (digits < ext.size() && ext[digits] != ' ') ++digits;
   const std::string_view ext_digits = ext.substr(0, digits);
-  std::string text;
-  text.reserve(24);
+  // At most 3+1+3+1+4+4+5 characters.
+  size_t n = 0;
+  auto put = [&](std::string_view first, std::string_view second) {
+    std::memcpy(text + n, first.data(), first.size());
+    std::memcpy(text + n + first.size(), second.data(), second.size());
+    n += first.size() + second.size();
+  };
   if ((AllDigits(area) || IsBlank(area)) && AllDigits(exchange) && AllDigits(number) &&
       (ext_digits.empty() || AllDigits(ext_digits)) && IsBlank(ext.substr(digits))) {
-    if (!IsBlank(area)) text.append(area).push_back('-');
-    text.append(exchange).append("-").append(number);
-    if (!ext_digits.empty()) text.append(" x").append(ext_digits);
-    if (regular != nullptr) *regular = true;
-    return text;
+    if (!IsBlank(area)) put(area, "-");
+    put(exchange, "-");
+    put(number, "");
+    if (!ext_digits.empty()) put(" x", ext_digits);
+    *regular = true;
+    return n;
   }
-  text.append(area).append("-").append(exchange).append("-").append(number);
-  if (!IsBlank(ext)) text.append(" ex:").append(ext);
-  text.resize(LengthWithoutTrailingBlanks(text));
-  return RowText(text);  // a damaged file's bytes as the other fields write them
+  put(area, "-");
+  put(exchange, "-");
+  put(number, "");
+  if (!IsBlank(ext)) put(" ex:", ext);
+  // A damaged file's bytes as the other fields write them: each in at most
+  // three bytes of UTF-8.
+  const std::string shown = RowText(std::string_view(text, LengthWithoutTrailingBlanks(std::string_view(text, n))));
+  n = std::min(shown.size(), sizeof text);
+  std::memcpy(text, shown.data(), n);
+  return n;
+}
+
+std::string PhoneDisplayText(std::string_view stored, ClientField field, bool* regular) {
+  char text[kPhoneDisplayRoom];
+  bool is_regular = false;
+  const size_t size = WritePhoneDisplayText(stored, field, text, &is_regular);
+  if (regular != nullptr) *regular = is_regular;
+  return std::string(text, size);
 }
 
 std::vector<std::string> HeaderRow() {
@@ -518,9 +583,247 @@ bool AppendPlainField(std::string_view text, char delimiter, std::string* row) {
   return true;
 }
 
+// The row of a record whose fields are all plain, as most are, built in a
+// buffer: each text printable ASCII without a quote or the delimiter, the
+// RefNo a number as stored, each phone in its regular display form.
+class PlainRow {
+ public:
+  // Room for any such row: every text at its capacity, quoted and each
+  // byte a doubled quote (under 1,000 bytes in all), the phones at their
+  // longest, the delimiters, the line end and a whole field's copy.
+  static constexpr size_t kRoom = 1280;
+
+  PlainRow(char delimiter, char* buffer)
+      : delimiter_(delimiter), delimiters_(kOnes * static_cast<uint8_t>(delimiter)), at_(buffer) {}
+
+  // Builds the row of `record`; its length, or 0 when a field is not plain.
+  size_t Build(const ClientRecord& record) {
+    char* const start = at_;
+    const bool plain = Text(record.Name) && Put(delimiter_) && RefNo(record.RefNo) && Put(delimiter_) &&
+                       Phone(record.BusinessPhone) && Put(delimiter_) && Phone(record.FaxPhone) &&
+                       Put(delimiter_) && Phone(record.HomePhone) && Put(delimiter_) && Text(record.Address1) &&
+                       Put(delimiter_) && Text(record.Address2) && Put(delimiter_) && Text(record.Address3) &&
+                       Put(delimiter_) && Text(record.Contact) && Put(delimiter_) && Text(record.EntryDate) &&
+                       Put(delimiter_) && Text(record.Remarks1) && Put(delimiter_) && Text(record.Remarks2) &&
+                       Put(delimiter_) && Text(record.Remarks3) && Put('\r') && Put('\n');
+    return plain ? static_cast<size_t>(at_ - start) : 0;
+  }
+
+ private:
+
+  // The bytes of `w` that are zero, one bit each (bit i for byte i): a top
+  // bit set in each, gathered by one multiplication that cannot carry.
+  static unsigned ZeroBytes(uint64_t w) {
+    const uint64_t tops = ~(((w & kLows) + kLows) | w | kLows);
+    return static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
+  }
+  // The bytes of `w` that are digits: 0x30 to 0x39, a high half 3 and a
+  // low half that adding 6 keeps below 16.
+  static unsigned DigitBytes(uint64_t w) {
+    const uint64_t high = (w & (kOnes * 0xF0)) ^ (kOnes * 0x30);
+    const uint64_t low_over = ((w & (kOnes * 0x0F)) + kOnes * 6) & (kOnes * 0x10);
+    return ZeroBytes(high | low_over);
+  }
+
+  // What the bytes of a text hold, eight at a time (each test exact for
+  // the word as a whole).
+  enum class Kind { kPlain, kQuoted, kOther };
+  // Whether any byte of `w` is no printable ASCII (below 0x20, 0x7F or
+  // above); whether any is a quote or the delimiter.
+  bool Unprintable(uint64_t w) const { return (((w - kOnes * 0x20) & ~w) | w | (w + kOnes)) & kTops; }
+  bool Special(uint64_t w) const {
+    const uint64_t quotes = w ^ (kOnes * '"'), delimiters = w ^ delimiters_;
+    return (((quotes - kOnes) & ~quotes) | ((delimiters - kOnes) & ~delimiters)) & kTops;
+  }
+
+  // kPlain: printable ASCII that is its own CSV field; kQuoted: printable
+  // ASCII with a quote or the delimiter, written quoted; kOther otherwise.
+  Kind KindOf(const char* text, size_t n) const {
+    bool special = false;
+    uint64_t w;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&w, text + i, 8);
+      if (Unprintable(w)) return Kind::kOther;
+      special = special || Special(w);
+    }
+    if (i < n) {
+      if (n >= 8) {  // the rest as the last eight bytes, which overlap those before
+        std::memcpy(&w, text + n - 8, 8);
+      } else {
+        w = kOnes * ' ';  // blanks are plain
+        std::memcpy(&w, text, n);
+      }
+      if (Unprintable(w)) return Kind::kOther;
+      special = special || Special(w);
+    }
+    return special ? Kind::kQuoted : Kind::kPlain;
+  }
+
+  bool Put(char c) {
+    *at_++ = c;
+    return true;
+  }
+
+  // A text without its trailing blanks, copied at the field's whole
+  // capacity (a copy of fixed size) of which the text's bytes count.
+  // The length of a field's text without its trailing blanks and what its
+  // bytes hold.
+  struct TextScan {
+    size_t length;
+    Kind kind;
+  };
+  template <size_t N>
+  TextScan Scan(const ShortString<N>& field) const {
+#if defined(__SSE2__)
+    if constexpr (N >= 16) return ScanWide(field);
+#endif
+    const size_t n = LengthWithoutTrailingBlanks(field.View());
+    return {n, KindOf(field.chars, n)};
+  }
+
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the trailing blanks from the field's end (the
+  // chunks of sixteen stepping back from there, the first one overlapping
+  // the others), then the text's bytes, each chunk's bytes as bits: no
+  // printable ASCII (below 0x20 as signed bytes are, or 0x7F), a quote or
+  // the delimiter.
+  template <size_t N>
+  TextScan ScanWide(const ShortString<N>& field) const {
+    static_assert(N >= 16 && N <= 64);
+    const size_t counted = field.View().size();
+    if (counted < 16) {
+      const size_t n = LengthWithoutTrailingBlanks(field.View());
+      return {n, KindOf(field.chars, n)};
+    }
+    const auto load = [&field](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.chars + at)); };
+    const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const __m128i blank_bytes = _mm_set1_epi8(' ');
+    // The last sixteen counted bytes, then the sixteen before each.
+    size_t end = counted;  // the text ends at or before it
+    unsigned nonblank = bits(_mm_cmpeq_epi8(load(end - 16), blank_bytes)) ^ 0xFFFFu;
+    while (nonblank == 0 && end >= 32) {
+      end -= 16;
+      nonblank = bits(_mm_cmpeq_epi8(load(end - 16), blank_bytes)) ^ 0xFFFFu;
+    }
+    size_t n;
+    if (nonblank != 0) {
+      n = end - 16 + static_cast<size_t>(32 - std::countl_zero(nonblank));
+    } else {
+      n = LengthWithoutTrailingBlanks(field.View().substr(0, end - 16));
+    }
+    const __m128i first_printable = _mm_set1_epi8(0x20), delete_bytes = _mm_set1_epi8(0x7F);
+    const __m128i quote_bytes = _mm_set1_epi8('"'), delimiter_bytes = _mm_set1_epi8(delimiter_);
+    bool special = false;
+    for (size_t at = 0; at < n; at += 16) {
+      // The sixteen bytes from `at`, or the field's last sixteen when fewer
+      // are left; the bits of the text's bytes from `at` on.
+      const size_t chunk = std::min(at, N - 16);
+      const __m128i v = load(chunk);
+      const unsigned in_text = (n - chunk >= 16 ? 0xFFFFu : (1u << (n - chunk)) - 1) & (0xFFFFu << (at - chunk));
+      if ((bits(_mm_or_si128(_mm_cmplt_epi8(v, first_printable), _mm_cmpeq_epi8(v, delete_bytes))) & in_text) != 0) {
+        return {n, Kind::kOther};
+      }
+      special = special ||
+                (bits(_mm_or_si128(_mm_cmpeq_epi8(v, quote_bytes), _mm_cmpeq_epi8(v, delimiter_bytes))) & in_text) != 0;
+    }
+    return {n, special ? Kind::kQuoted : Kind::kPlain};
+  }
+#endif
+
+  template <size_t N>
+  bool Text(const ShortString<N>& field) {
+    const auto [n, kind] = Scan(field);
+    switch (kind) {
+      case Kind::kPlain:
+        std::memcpy(at_, field.chars, N);
+        at_ += n;
+        return true;
+      case Kind::kQuoted:  // as AppendCsvField quotes
+        Put('"');
+        if (std::memchr(field.chars, '"', n) == nullptr) {
+          std::memcpy(at_, field.chars, N);
+          at_ += n;
+        } else {
+          for (size_t i = 0; i < n; ++i) {
+            if (field.chars[i] == '"') Put('"');
+            Put(field.chars[i]);
+          }
+        }
+        return Put('"');
+      case Kind::kOther: break;
+    }
+    return false;
+  }
+
+  // A RefNo of digits after the blanks that right-align it, no leading zero.
+  bool RefNo(const ShortString<5>& field) {
+    std::string_view text = field.View();
+    text = text.substr(0, LengthWithoutTrailingBlanks(text));
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    if (!AllDigits(text) || text[0] == '0') return false;
+    at_ += text.copy(at_, text.size());
+    return true;
+  }
+
+  // A phone in its regular display form (PhoneDisplayText), or nothing
+  // when blank: the area code in digits or blank, the exchange and number
+  // in digits, the extension's digits before blanks only.
+  template <size_t N>
+  bool Phone(const ShortString<N>& field) {
+    static_assert(N == 10 || N == 15);
+    constexpr unsigned kAll = (1u << N) - 1;
+    // Which positions hold digits and which blanks, one bit each, read from
+    // the field's bytes as two words (the second ends at the field's end);
+    // a position past the text's length counts as a blank.
+    uint64_t low, high;
+    std::memcpy(&low, field.chars, 8);
+    std::memcpy(&high, field.chars + N - 8, 8);
+    high >>= 8 * (16 - N);
+    const unsigned counted = (1u << field.View().size()) - 1;
+    const unsigned digits = (DigitBytes(low) | DigitBytes(high) << 8) & counted;
+    const unsigned blanks = ((ZeroBytes(low ^ kOnes * ' ') | ZeroBytes(high ^ kOnes * ' ') << 8) | ~counted) & kAll;
+    if (blanks == kAll) return true;
+    const unsigned area = digits & 7u, area_blank = blanks & 7u;
+    const unsigned ext = digits >> 10, ext_blank = blanks >> 10;
+    const bool regular = (area == 7u || area_blank == 7u) && ((digits >> 3) & 0x7Fu) == 0x7Fu &&
+                         (ext | ext_blank) == (kAll >> 10) && (ext & (ext + 1)) == 0;
+    if (!regular) return false;
+    const char* const s = field.chars;
+    if (area == 7u) {
+      std::memcpy(at_, s, 3);
+      at_[3] = '-';
+      at_ += 4;
+    }
+    std::memcpy(at_, s + 3, 3);
+    at_[3] = '-';
+    std::memcpy(at_ + 4, s + 6, 4);
+    at_ += 8;
+    if (ext != 0) {
+      at_[0] = ' ';
+      at_[1] = 'x';
+      std::memcpy(at_ + 2, s + 10, N - 10);
+      at_ += 2 + std::countr_one(ext);
+    }
+    return true;
+  }
+
+  char delimiter_;
+  uint64_t delimiters_;
+  char* at_;
+};
+
 }  // namespace
 
 void AppendRecordRow(const ClientRecord& record, std::string* row, char delimiter) {
+  if (delimiter == ',' || delimiter == ';') {
+    char buffer[PlainRow::kRoom];
+    const size_t length = PlainRow(delimiter, buffer).Build(record);
+    if (length > 0) {
+      row->append(buffer, length);
+      return;
+    }
+  }
   for (int f = 0; f < kClientFieldCount; ++f) {
     const ClientField field = static_cast<ClientField>(f);
     if (f > 0) row->push_back(delimiter);

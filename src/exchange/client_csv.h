@@ -73,6 +73,12 @@ std::string ShownText(std::string_view utf8, size_t max_bytes = 40);
 // fields of a row write them.
 std::string PhoneDisplayText(std::string_view stored, ClientField field,
                              bool* regular = nullptr);
+// PhoneDisplayText(stored, field, regular) written into `text` without a
+// string of its own (writers that build their output in place): its
+// length, 0 when all blank.
+constexpr size_t kPhoneDisplayRoom = 64;  // 21 characters of 3 bytes at most
+size_t WritePhoneDisplayText(std::string_view stored, ClientField field, char (&text)[kPhoneDisplayRoom],
+                             bool* regular);
 
 // The thirteen column names in field order.
 std::vector<std::string> HeaderRow();

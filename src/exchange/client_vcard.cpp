@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "base/cp437.h"
@@ -30,9 +31,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // `s` without the blanks and tabs around it.
 std::string_view TrimmedView(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 // The first place of `needle` in `s`, letters in any case; npos without.
@@ -47,107 +49,147 @@ size_t FindAnyCase(std::string_view s, std::string_view needle) {
 
 // ---- writing ---------------------------------------------------------
 
-// Writes the content lines of one card in vCard 4.0 or 3.0.
+// The heads of the TEL lines of the three phone fields.
+struct PhoneHeads {
+  ClientField field;
+  std::string_view uri;   // 4.0, a tel: URI follows
+  std::string_view text;  // 4.0, the number as text follows
+  std::string_view v3;    // 3.0
+};
+constexpr PhoneHeads kPhoneHeads[] = {
+    {ClientField::kBusinessPhone, "TEL;VALUE=uri;TYPE=work:tel:", "TEL;VALUE=text;TYPE=work:", "TEL;TYPE=WORK,VOICE:"},
+    {ClientField::kFaxPhone, "TEL;VALUE=uri;TYPE=fax:tel:", "TEL;VALUE=text;TYPE=fax:", "TEL;TYPE=WORK,FAX:"},
+    {ClientField::kHomePhone, "TEL;VALUE=uri;TYPE=home:tel:", "TEL;VALUE=text;TYPE=home:", "TEL;TYPE=HOME,VOICE:"},
+};
+
+// Writes the content lines of one card in vCard 4.0 or 3.0 straight into
+// the text it is appended to: each piece is copied (escaped where it is a
+// value) to its place in room made beforehand, and a line is folded only
+// when it is longer than a line may be.
 class CardWriter {
  public:
-  explicit CardWriter(const VcardWriteOptions& options) : v3_(options.version == 3) { out_.reserve(512); }
+  CardWriter(const VcardWriteOptions& options, std::string* out)
+      : v3_(options.version == 3), out_(out), at_(out->size()), end_(at_) {
+    Grow(kCardRoom);
+  }
+  // The room not written is given back.
+  ~CardWriter() { out_->resize(at_); }
+  CardWriter(const CardWriter&) = delete;
+  CardWriter& operator=(const CardWriter&) = delete;
 
-  void Line(std::string_view line) { AppendFoldedLine(line, &out_); }
+  [[gnu::always_inline]] void Line(std::string_view line) { Begin(line).End(); }
 
   // The content line being put together: Begin it with its name and
   // parameters, add Plain text, a Text value (escaped as one text) or a
-  // Part (a component of a structured value), and End writes it folded.
-  CardWriter& Begin(std::string_view head) {
-    line_.assign(head);
+  // Part (a component of a structured value), and End ends it, folded.
+  [[gnu::always_inline]] CardWriter& Begin(std::string_view head) {
+    line_ = at_;
+    return Plain(head);
+  }
+  [[gnu::always_inline]] CardWriter& Plain(std::string_view text) {
+    if (end_ - at_ < text.size()) Grow(text.size());
+    if (!text.empty()) std::memcpy(&(*out_)[at_], text.data(), text.size());
+    at_ += text.size();
     return *this;
   }
-  CardWriter& Plain(std::string_view text) {
-    line_.append(text);
-    return *this;
+  [[gnu::always_inline]] CardWriter& Text(std::string_view text) { return Escaped(text, false); }
+  [[gnu::always_inline]] CardWriter& Part(std::string_view text) { return Escaped(text, true); }
+  [[gnu::always_inline]] void End() {
+    if (at_ - line_ > kMaxVcardLineOctets) return Fold();
+    Plain("\r\n");
   }
-  CardWriter& Text(std::string_view text) {
-    AppendEscapedTextValue(text, &line_);
-    return *this;
-  }
-  CardWriter& Part(std::string_view text) {
-    AppendEscapedText(text, &line_);
-    return *this;
-  }
-  void End() { Line(line_); }
 
-  // A phone field: TYPE=work, fax or home.
-  void Phone(const ClientRecord& record, ClientField field, const char* type) {
-    if (v3_) {
-      const std::string value = PhoneDisplayText(FieldText(record, field), field);
-      if (value.empty()) return;
-      const char* types = field == ClientField::kFaxPhone ? "WORK,FAX" : (field == ClientField::kHomePhone ? "HOME,VOICE" : "WORK,VOICE");
-      Begin("TEL;TYPE=").Plain(types).Plain(":").Text(value).End();
+  // A phone field as a tel: URI ("tel:416-555-1234;ext=12") in 4.0, or
+  // text for digits that no URI can hold; in its display form in 3.0.
+  void Phone(const ClientRecord& record, const PhoneHeads& heads) {
+    char text[kPhoneDisplayRoom];
+    bool regular = false;
+    const std::string_view number(text, WritePhoneDisplayText(FieldText(record, heads.field), heads.field, text, &regular));
+    if (number.empty()) return;
+    if (v3_ || !regular) {
+      Begin(v3_ ? heads.v3 : heads.text).Text(number).End();
       return;
     }
-    // A tel: URI ("tel:416-555-1234;ext=12"), or text for digits that no
-    // URI can hold.
-    bool uri = false;
-    const std::string display = PhoneDisplayText(FieldText(record, field), field, &uri);
-    if (display.empty()) return;
-    Begin(uri ? "TEL;VALUE=uri;TYPE=" : "TEL;VALUE=text;TYPE=").Plain(type).Plain(":");
-    const std::string_view number = display;
-    const size_t x = uri ? number.find(" x") : std::string_view::npos;
-    if (!uri) Text(number);
-    else if (x == std::string_view::npos) Plain("tel:").Plain(number);
-    else Plain("tel:").Plain(number.substr(0, x)).Plain(";ext=").Plain(number.substr(x + 2));
-    End();
+    const size_t x = number.find(" x");
+    if (x == std::string_view::npos) Begin(heads.uri).Plain(number).End();
+    else Begin(heads.uri).Plain(number.substr(0, x)).Plain(";ext=").Plain(number.substr(x + 2)).End();
   }
 
   // An e-mail address or a number kept in a remark line.
   void Item(const RemarkItem& item) {
     switch (item.kind) {
-      case RemarkKind::kEmail: Begin(v3_ ? "EMAIL;TYPE=INTERNET:" : "EMAIL:"); break;
-      case RemarkKind::kMobile: Begin(v3_ ? "TEL;TYPE=CELL:" : "TEL;VALUE=text;TYPE=cell:"); break;
-      case RemarkKind::kTel: Begin(v3_ ? "TEL:" : "TEL;VALUE=text:"); break;
+      case RemarkKind::kEmail: Begin(v3_ ? "EMAIL;TYPE=INTERNET:"sv : "EMAIL:"sv); break;
+      case RemarkKind::kMobile: Begin(v3_ ? "TEL;TYPE=CELL:"sv : "TEL;VALUE=text;TYPE=cell:"sv); break;
+      case RemarkKind::kTel: Begin(v3_ ? "TEL:"sv : "TEL;VALUE=text:"sv); break;
     }
     Text(item.value).End();
   }
 
   bool v3() const { return v3_; }
-  std::string Take() { return std::move(out_); }
 
  private:
+  // Room made at once for a card, more than most need.
+  static constexpr size_t kCardRoom = 512;
+
+  // Makes room for `n` more bytes after what is written (kept out of the
+  // pieces' copies, which it seldom has to serve).
+  [[gnu::noinline]] void Grow(size_t n) {
+    out_->resize(at_ + std::max(n, kCardRoom));
+    end_ = out_->size();
+  }
+  // Ends a line too long for one (few are): folded from a copy of it.
+  [[gnu::noinline]] void Fold() {
+    const std::string line = out_->substr(line_, at_ - line_);
+    std::string folded;
+    AppendFoldedLine(line, &folded);
+    at_ = line_;
+    Plain(folded);
+  }
+  [[gnu::always_inline]] CardWriter& Escaped(std::string_view text, bool semicolon) {
+    if (end_ - at_ < 2 * text.size()) Grow(2 * text.size());
+    char* const start = out_->data();
+    at_ = WriteEscapedText(text, semicolon, start + at_) - start;
+    return *this;
+  }
+
   bool v3_;
-  std::string out_;
-  std::string line_;  // the line being put together
+  std::string* out_;
+  size_t at_;         // out_ holds text up to here, room after it
+  size_t end_;        // to here
+  size_t line_ = 0;   // where the line being put together begins
 };
 
 }  // namespace
 
-std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options) {
+void AppendRecordVcard(const ClientRecord& record, const VcardWriteOptions& options, std::string* out) {
   std::string scratch[kClientFieldCount];
   auto field = [&](ClientField f) { return RowFieldText(record, f, &scratch[static_cast<int>(f)]); };
-  CardWriter w(options);
+  CardWriter w(options, out);
   w.Line("BEGIN:VCARD");
-  w.Line(w.v3() ? "VERSION:3.0" : "VERSION:4.0");
+  w.Line(w.v3() ? "VERSION:3.0"sv : "VERSION:4.0"sv);
   w.Begin("PRODID:").Plain(kProductId).End();
   const std::string_view ref_no = field(ClientField::kRefNo);
-  const std::string uid = !options.uid.empty()
-                              ? options.uid
-                              : (ref_no.empty() ? "" : std::string(kUidPrefix).append(ref_no));
-  if (!uid.empty()) w.Begin(w.v3() ? "UID:" : "UID;VALUE=text:").Text(uid).End();
+  if (!options.uid.empty() || !ref_no.empty()) {
+    w.Begin(w.v3() ? "UID:"sv : "UID;VALUE=text:"sv);
+    if (!options.uid.empty()) w.Text(options.uid);
+    else w.Plain(kUidPrefix).Text(ref_no);
+    w.End();
+  }
   const std::string_view name = field(ClientField::kName);
   if (w.v3()) w.Begin("N:").Part(name).Plain(";;;;").End();
   w.Begin("FN:").Text(name).End();
   if (!name.empty()) w.Begin("ORG:").Part(name).End();
-  w.Phone(record, ClientField::kBusinessPhone, "work");
-  w.Phone(record, ClientField::kFaxPhone, "fax");
-  w.Phone(record, ClientField::kHomePhone, "home");
+  for (const PhoneHeads& heads : kPhoneHeads) w.Phone(record, heads);
   const std::string_view a1 = field(ClientField::kAddress1);
   const std::string_view a2 = field(ClientField::kAddress2);
   const std::string_view a3 = field(ClientField::kAddress3);
   if (!a1.empty() || !a2.empty() || !a3.empty()) {
-    w.Begin(w.v3() ? "ADR;TYPE=WORK:;" : "ADR;TYPE=work:;").Part(a2).Plain(";").Part(a1).Plain(";").Part(a3);
+    w.Begin(w.v3() ? "ADR;TYPE=WORK:;"sv : "ADR;TYPE=work:;"sv).Part(a2).Plain(";").Part(a1).Plain(";").Part(a3);
     w.Plain(";;;").End();
   }
   const std::string_view contact = field(ClientField::kContact);
   if (!contact.empty()) {
-    w.Begin(w.v3() ? "X-ABRELATEDNAMES:" : "RELATED;TYPE=contact;VALUE=text:").Text(contact).End();
+    w.Begin(w.v3() ? "X-ABRELATEDNAMES:"sv : "RELATED;TYPE=contact;VALUE=text:"sv).Text(contact).End();
   }
   // Remark lines that hold an address or a number become EMAIL and TEL;
   // the others the NOTE, each in its line (a line given away left empty).
@@ -155,21 +197,26 @@ std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& o
                                  field(ClientField::kRemarks3)};
   for (std::string_view& r : remarks) {
     RemarkItem item;
-    if (!ReadRemarkItem(r, &item)) continue;
+    if (r.empty() || !ReadRemarkItem(r, &item)) continue;
     w.Item(item);
     r = {};
   }
   size_t kept = 3;
   while (kept > 0 && remarks[kept - 1].empty()) --kept;
   if (kept > 0) {
-    std::string note;
-    for (size_t i = 0; i < kept; ++i) note.append(i > 0 ? "\n" : "").append(remarks[i]);
-    w.Begin("NOTE:").Text(note).End();
+    w.Begin("NOTE:");
+    for (size_t i = 0; i < kept; ++i) w.Plain(i > 0 ? "\\n"sv : ""sv).Text(remarks[i]);  // the escaped line end
+    w.End();
   }
   const std::string_view date = field(ClientField::kEntryDate);
   if (!date.empty()) w.Begin(kEntryDateProperty).Plain(":").Plain(date).End();
   w.Line("END:VCARD");
-  return w.Take();
+}
+
+std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options) {
+  std::string out;
+  AppendRecordVcard(record, options, &out);
+  return out;
 }
 
 namespace {
@@ -304,9 +351,23 @@ bool StartsAnyCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameUpperCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The first 'e' or 'x' of `value`, any case: where an extension mark may
+// start; npos without.
+size_t FindExtensionMark(std::string_view value) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = UpperCaseChar(value[i]);
+    if (c == 'E' || c == 'X') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The longest text PhoneText makes.
+constexpr size_t kMaxPhoneText = 21;
+
 // The phone number `text` along the field's entry mask ("416-555-1234
-// ex:12") in `out`, or false.
-bool PhoneText(std::string_view text, ClientField field, std::string* out) {
+// ex:12") in `out` (room for kMaxPhoneText), its length in `size`; or
+// false.
+bool PhoneText(std::string_view text, ClientField field, char* out, size_t* size) {
   std::string_view value = TrimmedView(text);
   if (SameUpperCase(value.substr(0, 4), "tel:")) value.remove_prefix(4);
   // An extension: the tel: URI's ";ext=", or a mark such as x, ext. or ex:.
@@ -316,7 +377,7 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out) {
     ext = value.substr(mark + 5);
     ext = ext.substr(0, ext.find(';'));
     main = value.substr(0, mark);
-  } else if ((mark = value.find_first_of("eExX")) != std::string_view::npos) {
+  } else if ((mark = FindExtensionMark(value)) != std::string_view::npos) {
     const size_t digits = value.find_first_of("0123456789", mark);
     const std::string_view between =
         value.substr(mark, digits == std::string_view::npos ? std::string_view::npos : digits - mark);
@@ -349,11 +410,20 @@ bool PhoneText(std::string_view text, ClientField field, std::string* out) {
   const bool ext_ok = AllOf(ext, IsDigit) && ext.size() <= 5 &&
                       (ext.empty() || field == ClientField::kBusinessPhone);
   if ((number.size() != 10 && number.size() != 7) || !ext_ok) return false;
-  // Seven digits have no area code: blanks stand for it.
-  if (number.size() == 7) out->assign("   ");
-  else out->assign(number.substr(0, 3));
-  out->append("-").append(number.substr(number.size() - 7, 3)).append("-").append(number.substr(number.size() - 4));
-  if (!ext.empty()) out->append(" ex:").append(ext);
+  // "AAA-PPP-NNNN ex:EEEEE"; seven digits have no area code, blanks
+  // stand for it.
+  char* at = out;
+  auto put = [&](std::string_view part) { at = std::copy(part.begin(), part.end(), at); };
+  put(number.size() == 7 ? std::string_view("   ") : number.substr(0, 3));
+  put("-");
+  put(number.substr(number.size() - 7, 3));
+  put("-");
+  put(number.substr(number.size() - 4));
+  if (!ext.empty()) {
+    put(" ex:");
+    put(ext);
+  }
+  *size = static_cast<size_t>(at - out);
   return true;
 }
 
@@ -373,7 +443,10 @@ unsigned TelTypes(const VcardProperty& p) {
       if (i < value.size() && value[i] != ',') continue;
       const std::string_view type = value.substr(start, i - start);
       for (const auto& [word, bit] : kTypes) {
-        if (type.size() == word.size() && SameUpperCase(type, word)) types |= bit;
+        if (type.size() == word.size() && UpperCaseChar(type[0]) == UpperCaseChar(word[0]) &&
+            SameUpperCase(type, word)) {
+          types |= bit;
+        }
       }
       start = i + 1;
     }
@@ -398,16 +471,35 @@ ClientField TelField(unsigned types) {
 
 bool IsCell(unsigned types) { return (types & kCell) && !(types & kFax); }
 
+// The properties the reader looks for, by name.
+enum class Prop : uint8_t {
+  kOther, kFn, kOrg, kN, kUid, kTel, kEmail, kAdr, kRelated, kTitle, kNote, kAbRelated, kEntryDate, kProdId,
+  kCount
+};
+
+Prop PropNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, Prop> kProps[] = {
+      {"FN", Prop::kFn},           {"ORG", Prop::kOrg},       {"N", Prop::kN},
+      {"UID", Prop::kUid},         {"TEL", Prop::kTel},       {"EMAIL", Prop::kEmail},
+      {"ADR", Prop::kAdr},         {"RELATED", Prop::kRelated}, {"TITLE", Prop::kTitle},
+      {"NOTE", Prop::kNote},       {"X-ABRELATEDNAMES", Prop::kAbRelated},
+      {kEntryDateProperty, Prop::kEntryDate}, {"PRODID", Prop::kProdId}};
+  for (const auto& [text, prop] : kProps) {
+    if (text == name) return prop;
+  }
+  return Prop::kOther;
+}
+
 }  // namespace
 
 // What a card is read with, kept from card to card so that their room
 // serves again.
 struct CardTaker::Room {
   VcardText texts;               // the texts made from the card's values
+  std::vector<Prop> props;       // by property: what it is to the reader
   std::vector<bool> taken;       // by property: what the record holds of it
   std::vector<unsigned> types;   // by property: a TEL's types
   std::vector<std::string_view> note_lines;
-  std::string phone;             // a phone number being written
 };
 
 namespace {
@@ -419,6 +511,12 @@ class CardReader {
       : card_(card), room_(room), texts_(room.texts), result_(*result) {
     room_.texts.Clear();
     room_.taken.assign(card.properties.size(), false);
+    room_.props.resize(card.properties.size());
+    std::fill(std::begin(first_), std::end(first_), card.properties.size());
+    for (size_t i = card.properties.size(); i-- > 0;) {
+      room_.props[i] = PropNamed(card.properties[i].name);
+      first_[static_cast<int>(room_.props[i])] = i;
+    }
     own_card_ = OwnCard();
     result_.record = ClientRecord();
     result_.has_ref_no = false;
@@ -434,7 +532,7 @@ class CardReader {
     if (!card_.ended) Error(card_.line, "the card has no END:VCARD");
     for (const std::string& p : card_.problems) result_.errors.push_back(p);
     for (const VcardProperty& p : card_.properties) {
-      if (!p.problem.empty() && Used(p.name)) Error(p.line, std::string(p.name) + ": " + p.problem);
+      if (!p.problem.empty() && Used(PropOf(p))) Error(p.line, std::string(p.name) + ": " + p.problem);
     }
     TakeName();
     TakeRefNo();
@@ -461,16 +559,12 @@ class CardReader {
   // True for a card FOLIX wrote: its PRODID is ours.
   bool OwnCard() {
     return std::any_of(card_.properties.begin(), card_.properties.end(), [&](const VcardProperty& p) {
-      return p.name == "PRODID"sv && TrimmedView(texts_.Unescaped(p.value)) == kProductId;
+      return PropOf(p) == Prop::kProdId && TrimmedView(texts_.Unescaped(p.value)) == kProductId;
     });
   }
 
   // Properties whose value the reader uses.
-  static bool Used(std::string_view name) {
-    static constexpr std::string_view kUsed[] = {"FN", "ORG", "N", "UID", "TEL", "ADR", "RELATED", "TITLE",
-                                                 "NOTE", "X-ABRELATEDNAMES", kEntryDateProperty};
-    return std::find(std::begin(kUsed), std::end(kUsed), name) != std::end(kUsed);
-  }
+  static bool Used(Prop prop) { return prop != Prop::kOther && prop != Prop::kEmail && prop != Prop::kProdId; }
   // Properties that say nothing a client needs, or repeat what was taken.
   static bool Silent(const VcardProperty& p) {
     static constexpr std::string_view kSilent[] = {"VERSION", "PRODID", "REV", "UID", "N", "KIND",
@@ -488,6 +582,7 @@ class CardReader {
   }
 
   size_t Index(const VcardProperty& p) const { return static_cast<size_t>(&p - card_.properties.data()); }
+  Prop PropOf(const VcardProperty& p) const { return room_.props[Index(p)]; }
   // Notes that the record holds property `p` (one of the card's).
   void Take(const VcardProperty* p) { room_.taken[Index(*p)] = true; }
 
@@ -499,16 +594,17 @@ class CardReader {
       result_.not_kept.emplace_back(name);
   }
 
-  // The first readable property named `name` (and passing `test`).
+  // The first readable property `prop` (and passing `test`).
   template <typename Test>
-  const VcardProperty* First(std::string_view name, Test test) const {
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name == name && p.problem.empty() && test(p)) return &p;
+  const VcardProperty* First(Prop prop, Test test) const {
+    for (size_t i = first_[static_cast<int>(prop)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] == prop && p.problem.empty() && test(p)) return &p;
     }
     return nullptr;
   }
-  const VcardProperty* First(std::string_view name) const {
-    return First(name, [](const VcardProperty&) { return true; });
+  const VcardProperty* First(Prop prop) const {
+    return First(prop, [](const VcardProperty&) { return true; });
   }
 
   // A value as one trimmed text, its escapes resolved.
@@ -519,12 +615,12 @@ class CardReader {
   // else FN, else ORG, else N.
   void TakeName() {
     std::string_view fn_text;
-    const VcardProperty* fn = First("FN", [&](const VcardProperty& p) {
+    const VcardProperty* fn = First(Prop::kFn, [&](const VcardProperty& p) {
       fn_text = texts_.Unescaped(p.value);
       return !TrimmedView(fn_text).empty();
     });
-    const VcardProperty* org = First("ORG");
-    const VcardProperty* n = First("N");
+    const VcardProperty* org = First(Prop::kOrg);
+    const VcardProperty* n = First(Prop::kN);
     std::string_view company;
     if (org != nullptr) FirstComponents(org->value, texts_, &company, 1);
     company = TrimmedView(company);
@@ -579,11 +675,11 @@ class CardReader {
   }
 
   void TakeUid() {
-    if (const VcardProperty* uid = First("UID")) result_.uid.assign(TrimmedText(uid->value));
+    if (const VcardProperty* uid = First(Prop::kUid)) result_.uid.assign(TrimmedText(uid->value));
   }
 
   void TakeRefNo() {
-    const VcardProperty* uid = First("UID");
+    const VcardProperty* uid = First(Prop::kUid);
     if (uid == nullptr) return;
     const std::string_view text = TrimmedText(uid->value);
     if (!StartsAnyCase(text, kUidPrefix)) return;
@@ -602,12 +698,16 @@ class CardReader {
     std::vector<unsigned>& types = room_.types;
     types.assign(card_.properties.size(), kNoPlace);
     bool any_business = false;
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL"sv || !p.problem.empty()) continue;
-      Take(&p);
+    size_t first = card_.properties.size(), last = 0;  // the TELs lie between
+    for (size_t i = first_[static_cast<int>(Prop::kTel)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] != Prop::kTel || !p.problem.empty()) continue;
+      room_.taken[i] = true;
       const unsigned t = TelTypes(p);
       if (own_card_ && !(t & (kWork | kFax | kHome))) continue;
-      types[Index(p)] = t;
+      types[i] = t;
+      first = std::min(first, i);
+      last = i + 1;
       any_business = any_business || (!IsCell(t) && TelField(t) == ClientField::kBusinessPhone);
     }
     const VcardProperty* placed[3] = {};
@@ -618,8 +718,9 @@ class CardReader {
       const int ranks = f == ClientField::kBusinessPhone && !from_cells ? 3 : 1;
       bool done = false;
       for (int rank = 0; rank < ranks && !done; ++rank) {
-        for (const VcardProperty& p : card_.properties) {
-          const unsigned t = types[Index(p)];
+        for (size_t i = first; i < last; ++i) {
+          const VcardProperty& p = card_.properties[i];
+          const unsigned t = types[i];
           if (t == kNoPlace) continue;
           if (from_cells ? !IsCell(t) : (IsCell(t) || TelField(t) != f)) continue;
           if (ranks > 1 && BusinessRank(p, t) != rank) continue;
@@ -632,8 +733,9 @@ class CardReader {
         }
       }
     }
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name != "TEL"sv || !p.problem.empty() || std::find(placed, placed + slot, &p) != placed + slot) continue;
+    for (size_t i = first_[static_cast<int>(Prop::kTel)]; i < card_.properties.size(); ++i) {
+      const VcardProperty& p = card_.properties[i];
+      if (room_.props[i] != Prop::kTel || !p.problem.empty() || std::find(placed, placed + slot, &p) != placed + slot) continue;
       std::string_view value = TrimmedView(texts_.OneLine(texts_.Unescaped(p.value)));
       if (StartsAnyCase(value, "tel:")) value.remove_prefix(4);
       if (value.empty()) continue;
@@ -649,15 +751,17 @@ class CardReader {
       *text = value;  // along the entry mask, as written by the export
       return true;
     }
-    if (!PhoneText(value, f, &room_.phone)) return false;
-    *text = texts_.Copy(room_.phone);
+    char phone[kMaxPhoneText];
+    size_t size = 0;
+    if (!PhoneText(value, f, phone, &size)) return false;
+    *text = texts_.Copy(std::string_view(phone, size));
     return true;
   }
 
   // Every EMAIL as a remark item.
   void TakeEmails() {
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "EMAIL"sv || !p.problem.empty()) continue;
+      if (PropOf(p) != Prop::kEmail || !p.problem.empty()) continue;
       Take(&p);
       std::string_view value = TrimmedView(texts_.OneLine(texts_.Unescaped(p.value)));
       if (StartsAnyCase(value, "mailto:")) value.remove_prefix(7);
@@ -696,12 +800,12 @@ class CardReader {
   }
 
   void TakeAddress() {
-    const VcardProperty* adr = First("ADR", [](const VcardProperty& p) { return HasType(p, "work"); });
-    if (adr == nullptr) adr = First("ADR");
+    const VcardProperty* adr = First(Prop::kAdr, [](const VcardProperty& p) { return HasType(p, "work"); });
+    if (adr == nullptr) adr = First(Prop::kAdr);
     if (adr == nullptr) return;
     Take(adr);
     for (const VcardProperty& p : card_.properties) {
-      if (p.name == "ADR"sv && &p != adr) NotKept("ADR");
+      if (PropOf(p) == Prop::kAdr && &p != adr) NotKept("ADR");
     }
     std::string_view c[7];
     FirstComponents(adr->value, texts_, c, 7);
@@ -729,12 +833,12 @@ class CardReader {
 
   void TakeContact() {
     auto text = [](const VcardProperty& p) { return SameUpperCase(ParamValue(p, "VALUE"), "TEXT"); };
-    const VcardProperty* rel = First("RELATED", [&](const VcardProperty& p) {
+    const VcardProperty* rel = First(Prop::kRelated, [&](const VcardProperty& p) {
       return text(p) && HasType(p, "contact");
     });
-    if (rel == nullptr) rel = First("RELATED", text);
-    if (rel == nullptr) rel = First("X-ABRELATEDNAMES");
-    const VcardProperty* title = First("TITLE");
+    if (rel == nullptr) rel = First(Prop::kRelated, text);
+    if (rel == nullptr) rel = First(Prop::kAbRelated);
+    const VcardProperty* title = First(Prop::kTitle);
     if (title != nullptr) Take(title);
     if (rel != nullptr) {
       Take(rel);
@@ -752,7 +856,7 @@ class CardReader {
     lines.clear();
     int line = 0;
     for (const VcardProperty& p : card_.properties) {
-      if (p.name != "NOTE"sv || !p.problem.empty()) continue;
+      if (PropOf(p) != Prop::kNote || !p.problem.empty()) continue;
       Take(&p);
       if (line == 0) line = p.line;
       const std::string_view note = texts_.Unescaped(p.value);
@@ -818,7 +922,7 @@ class CardReader {
   }
 
   void TakeEntryDate() {
-    const VcardProperty* date = First(kEntryDateProperty);
+    const VcardProperty* date = First(Prop::kEntryDate);
     if (date == nullptr) return;
     Take(date);
     fields_.Set(ClientField::kEntryDate, TrimmedText(date->value), date->line);
@@ -903,6 +1007,7 @@ class CardReader {
   CardTexts texts_;
   CardClient& result_;
   bool own_card_ = false;  // written by FOLIX
+  size_t first_[static_cast<int>(Prop::kCount)];  // by Prop: the index of its first property
   std::vector<CardItem> items_;
   CardFields fields_;
   std::string_view person_;     // the person of a card whose name is its company

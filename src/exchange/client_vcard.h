@@ -62,6 +62,9 @@ struct VcardWriteOptions {
 
 // The vCard of `record`, CR LF line ends, folded.
 std::string RecordToVcard(const ClientRecord& record, const VcardWriteOptions& options = {});
+// The same appended to `out`, each line built where it belongs (for many
+// cards one after another).
+void AppendRecordVcard(const ClientRecord& record, const VcardWriteOptions& options, std::string* out);
 
 // A card taken into a client record.
 struct CardClient {

@@ -6,7 +6,7 @@ namespace {
 
 struct KindName {
   RemarkKind kind;
-  const char* label;
+  std::string_view label;
 };
 constexpr KindName kKinds[] = {
     {RemarkKind::kEmail, "Email"}, {RemarkKind::kMobile, "Mobile"}, {RemarkKind::kTel, "Tel"}};

@@ -2,6 +2,8 @@
 #include "exchange/vcard.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -20,10 +22,12 @@ std::string_view WithoutTrailingBlanks(std::string_view s) {
 }
 
 // The offset of the first ':' outside double quotes, or npos.
-size_t ValueColon(std::string_view line) {
+// `quotes` tells whether a '"' comes before it.
+size_t ValueColon(std::string_view line, bool* quotes) {
   // Most lines have no quote before their first colon.
   const size_t colon = line.find(':');
-  if (line.substr(0, colon).find('"') == std::string_view::npos) return colon;
+  *quotes = line.substr(0, colon).find('"') != std::string_view::npos;
+  if (!*quotes) return colon;
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
@@ -36,9 +40,10 @@ size_t ValueColon(std::string_view line) {
 // quoted-printable.
 bool IsQuotedPrintable(std::string_view head) {
   constexpr std::string_view kMark = "QUOTED-PRINTABLE";
-  if (head.size() < kMark.size()) return false;
-  for (size_t i = 0; i + kMark.size() <= head.size(); ++i) {
-    if (UpperCaseChar(head[i]) == 'Q' && SameUpperCase(head.substr(i, kMark.size()), kMark)) return true;
+  constexpr size_t kDash = kMark.find('-');
+  // Found by its dash, which few heads have.
+  for (size_t i = head.find('-', kDash); i != std::string_view::npos; i = head.find('-', i + 1)) {
+    if (SameUpperCase(head.substr(i - kDash, kMark.size()), kMark)) return true;
   }
   return false;
 }
@@ -109,14 +114,13 @@ bool DecodeValue(char* raw, size_t size, VcardProperty* prop, std::string* conve
 }
 
 // Adds one parameter text ("TYPE=work,voice", "WORK"; `size` bytes at
-// `param`, written over in place) to `prop`.
-void AddParam(char* param, size_t size, VcardProperty* prop) {
-  const std::string_view text(param, size);
-  const size_t eq = text.find('=');
+// `param`, written over in place) to `prop`: `eq` is the place of its
+// first '=' (npos without), `quotes` whether it has a '"'.
+void AddParam(char* param, size_t size, size_t eq, bool quotes, VcardProperty* prop) {
   char* raw = eq == std::string_view::npos ? param : param + eq + 1;
   const size_t raw_size = eq == std::string_view::npos ? size : size - eq - 1;
   size_t value_size = raw_size;
-  if (std::memchr(raw, '"', raw_size) != nullptr) {  // quotes removed
+  if (quotes) {  // quotes removed
     value_size = 0;
     for (size_t i = 0; i < raw_size; ++i) {
       if (raw[i] != '"') raw[value_size++] = raw[i];
@@ -142,27 +146,45 @@ struct ParsedLine {
 // Parses the logical line `line` (`size` bytes, written over in place: the
 // names upper-cased, quotes and encodings undone) into `prop`; false, the
 // line untouched, when it is no property line.
-// `colon` is the line's ValueColon where it is known already, else npos.
-bool ParseProperty(char* line, size_t size, size_t colon, VcardProperty* prop, std::string* converted,
-                   ParsedLine* parsed) {
+// `colon` is the line's ValueColon where it is known already (`quotes`
+// then whether a quote comes before it), else npos.
+bool ParseProperty(char* line, size_t size, size_t colon, bool quotes, VcardProperty* prop,
+                   std::string* converted, ParsedLine* parsed) {
   const std::string_view whole(line, size);
-  if (colon == std::string_view::npos) colon = ValueColon(whole);
+  if (colon == std::string_view::npos) colon = ValueColon(whole, &quotes);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = whole.substr(0, colon);
-  const size_t semi = head.find(';');
-  const size_t name_end = semi == std::string_view::npos ? head.size() : semi;
-  const size_t dot = head.substr(0, name_end).find('.');
-  const size_t name_start = dot == std::string_view::npos ? 0 : dot + 1;
+  // The name: up to the first ';', without a group before a '.'.
+  size_t name_end = 0;
+  size_t name_start = 0;
+  for (; name_end < head.size() && head[name_end] != ';'; ++name_end) {
+    if (head[name_end] == '.' && name_start == 0) name_start = name_end + 1;
+  }
   if (name_start == name_end) return false;
   for (size_t i = name_start; i < name_end; ++i) line[i] = UpperCaseChar(line[i]);
   prop->name = std::string_view(line + name_start, name_end - name_start);
-  bool quoted = false;
-  size_t start = name_end + 1;
-  for (size_t i = start; i <= head.size(); ++i) {
-    if (i < head.size() && head[i] == '"') quoted = !quoted;
-    if (i == head.size() || (head[i] == ';' && !quoted)) {
-      if (i > start) AddParam(line + start, i - start, prop);
-      start = i + 1;
+  // The parameters, split at each ';' outside quotes: at each ';' where
+  // the head has none (most heads).
+  if (!quotes) {
+    for (size_t start = name_end + 1; start <= head.size();) {
+      const size_t end = std::min(head.find(';', start), head.size());
+      if (end > start) AddParam(line + start, end - start, head.substr(start, end - start).find('='), false, prop);
+      start = end + 1;
+    }
+  } else {
+    bool quoted = false;
+    bool param_quotes = false;
+    size_t start = name_end + 1;
+    size_t eq = std::string_view::npos;
+    for (size_t i = start; i <= head.size(); ++i) {
+      if (i < head.size() && head[i] == '"') quoted = !quoted, param_quotes = true;
+      if (i < head.size() && head[i] == '=' && eq == std::string_view::npos) eq = i - start;
+      if (i == head.size() || (head[i] == ';' && !quoted)) {
+        if (i > start) AddParam(line + start, i - start, eq, param_quotes, prop);
+        start = i + 1;
+        eq = std::string_view::npos;
+        param_quotes = false;
+      }
     }
   }
   parsed->head = colon;
@@ -184,34 +206,28 @@ void VcardText::Clear() {
   start_ = 0;
 }
 
-void VcardText::Begin() {
-  if (blocks_.empty()) {
-    blocks_.push_back({std::make_unique<char[]>(kBlock), kBlock, 0});
-    current_ = 0;
-  }
-  start_ = blocks_[current_].used;
+void VcardText::AddFirstBlock() {
+  blocks_.push_back({std::make_unique<char[]>(kBlock), kBlock, 0});
+  current_ = 0;
 }
 
-void VcardText::Append(const char* p, size_t n) {
-  if (n == 0) return;
+void VcardText::AppendWithRoom(const char* p, size_t n) {
+  // The text begun moves to more room: a larger block in place of one it
+  // has alone, else a block of its own after the texts before, whose
+  // views stay where they are.
   Block* block = &blocks_[current_];
-  if (block->capacity - block->used < n) {
-    // The text begun moves to more room: a larger block in place of one it
-    // has alone, else a block of its own after the texts before, whose
-    // views stay where they are.
-    const size_t size = block->used - start_;
-    const size_t capacity = std::max(kBlock, 2 * (size + n));
-    Block next{std::make_unique<char[]>(capacity), capacity, size};
-    std::memcpy(next.bytes.get(), block->bytes.get() + start_, size);
-    if (start_ == 0) {
-      *block = std::move(next);
-    } else {
-      block->used = start_;
-      blocks_.push_back(std::move(next));
-      current_ = blocks_.size() - 1;
-      start_ = 0;
-      block = &blocks_[current_];
-    }
+  const size_t size = block->used - start_;
+  const size_t capacity = std::max(kBlock, 2 * (size + n));
+  Block next{std::make_unique<char[]>(capacity), capacity, size};
+  std::memcpy(next.bytes.get(), block->bytes.get() + start_, size);
+  if (start_ == 0) {
+    *block = std::move(next);
+  } else {
+    block->used = start_;
+    blocks_.push_back(std::move(next));
+    current_ = blocks_.size() - 1;
+    start_ = 0;
+    block = &blocks_[current_];
   }
   std::memcpy(block->bytes.get() + block->used, p, n);
   block->used += n;
@@ -248,8 +264,7 @@ VcardCard& VcardCard::operator=(const VcardCard& other) {
   return *this;
 }
 
-bool VcardReader::Fill() {
-  if (chunk_pos_ < chunk_.size()) return true;
+bool VcardReader::Refill() {
   std::streambuf* buf = in_.rdbuf();
   chunk_.clear();
   chunk_pos_ = 0;
@@ -313,7 +328,7 @@ bool VcardReader::Logical(VcardText* text, int* number, bool* cut) {
   TakePhysical(text, kMaxVcardLine, kMaxVcardLine, cut);
   // The colon of the first physical line is the logical line's: what
   // follows only adds to its end.
-  first_colon_ = ValueColon(std::string_view(text->data(), text->size()));
+  first_colon_ = ValueColon(std::string_view(text->data(), text->size()), &first_quotes_);
   const bool qp = IsQuotedPrintable(std::string_view(text->data(), std::min(first_colon_, text->size())));
   while (Fill()) {
     // A physical line counts against the limit with its leading blank.
@@ -364,7 +379,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
     // over it.
     if (!open) outside_.assign(text.data(), text.size());
     ParsedLine found;
-    const bool parsed = ParseProperty(text.data(), text.size(), first_colon_, &prop, &converted_, &found);
+    const bool parsed = ParseProperty(text.data(), text.size(), first_colon_, first_quotes_, &prop, &converted_, &found);
     if (parsed && cut) {
       prop.value = {};
       found.converted = false;
@@ -372,13 +387,15 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
                      " MiB; its value is left out";
     }
     const std::string_view line(text.data(), text.size());
+    const bool begin = parsed && IsCardMark(prop, "BEGIN");
+    const bool end = parsed && !begin && IsCardMark(prop, "END");
     const bool agent_now = agent_before;
     agent_before = false;
     bool keep = false;  // the line is a property of the card
     if (nested > 0) {
       // The card of an AGENT is part of that property, never a client.
-      if (parsed && IsCardMark(prop, "BEGIN")) ++nested;
-      if (parsed && IsCardMark(prop, "END")) --nested;
+      if (begin) ++nested;
+      if (end) --nested;
     } else if (open && parsed && prop.name == std::string_view("AGENT")) {
       // 2.1 writes the agent's card after "AGENT:" or on its line.
       const std::string_view v = WithoutTrailingBlanks(prop.value);
@@ -390,9 +407,9 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
         agent_before = v.empty();
       }
       keep = true;
-    } else if (open && agent_now && parsed && IsCardMark(prop, "BEGIN")) {
+    } else if (open && agent_now && begin) {
       nested = 1;
-    } else if (parsed && IsCardMark(prop, "BEGIN")) {
+    } else if (begin) {
       if (open) {  // a card that never ended is closed by the next one's start
         begun_ = true;
         begun_line_ = number;
@@ -400,7 +417,7 @@ bool VcardReader::Next(VcardCard* card, std::vector<std::string>* stray) {
       }
       card->line = open ? card->line : number;
       open = true;
-    } else if (parsed && IsCardMark(prop, "END") && open) {
+    } else if (end && open) {
       card->ended = true;
       finished = true;
     } else if (open) {
@@ -438,7 +455,7 @@ bool HasType(const VcardProperty& prop, std::string_view type) {
     size_t start = 0;
     for (size_t i = 0; i <= value.size(); ++i) {
       if (i < value.size() && value[i] != ',') continue;
-      if (SameUpperCase(value.substr(start, i - start), type)) return true;
+      if (i - start == type.size() && SameUpperCase(value.substr(start, i - start), type)) return true;
       start = i + 1;
     }
   }
@@ -487,21 +504,49 @@ std::vector<std::string> SplitComponents(std::string_view value) {
 
 namespace {
 
-// Backslash, comma and line ends escaped, and semicolons too when
-// `semicolon` is set; carriage returns dropped.
-// Appends `text` to `out` escaped that way; a run with nothing to escape
-// (most values) goes over whole.
-void AppendEscaped(std::string_view text, bool semicolon, std::string* out) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\\' && c != ',' && c != '\n' && c != '\r' && (c != ';' || !semicolon)) continue;
-    out->append(text, start, i - start);
-    start = i + 1;
-    if (c == '\n') out->append("\\n");
-    else if (c != '\r') out->append({'\\', c});
+// True when one of the eight bytes of `word` may have to be escaped: a
+// control byte (line ends among them), a backslash, a comma, or, with
+// `semicolon`, a semicolon.
+bool MayNeedEscape(uint64_t word, bool semicolon) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto zero_byte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  uint64_t found = ((word - 0x20 * kOnes) & ~word & kHighs) | zero_byte(word ^ ('\\' * kOnes)) |
+                   zero_byte(word ^ (',' * kOnes));
+  if (semicolon) found |= zero_byte(word ^ (';' * kOnes));
+  return found != 0;
+}
+
+// What escaping does to each byte: kept, dropped (a carriage return),
+// written after a backslash (a semicolon only in a component), or a line
+// end written as backslash-n.
+enum EscapeKind : uint8_t { kKeep, kDrop, kBackslash, kBackslashInPart, kLineEnd };
+constexpr auto kEscapeKinds = [] {
+  std::array<EscapeKind, 256> kinds{};
+  kinds['\r'] = kDrop;
+  kinds['\\'] = kBackslash;
+  kinds[','] = kBackslash;
+  kinds[';'] = kBackslashInPart;
+  kinds['\n'] = kLineEnd;
+  return kinds;
+}();
+
+// Writes the byte `c` escaped at `out`; returns the end of what it wrote.
+char* WriteEscapedByte(char c, bool semicolon, char* out) {
+  const EscapeKind kind = kEscapeKinds[static_cast<uint8_t>(c)];
+  if (kind == kKeep || (kind == kBackslashInPart && !semicolon)) {
+    *out++ = c;
+  } else if (kind != kDrop) {
+    *out++ = '\\';
+    *out++ = kind == kLineEnd ? 'n' : c;
   }
-  out->append(text, start);
+  return out;
+}
+
+// Appends `text` escaped (WriteEscapedText) to `out`.
+void AppendEscaped(std::string_view text, bool semicolon, std::string* out) {
+  const size_t at = out->size();
+  out->resize(at + 2 * text.size());
+  out->resize(WriteEscapedText(text, semicolon, out->data() + at) - out->data());
 }
 
 std::string Escape(std::string_view text, bool semicolon) {
@@ -512,21 +557,38 @@ std::string Escape(std::string_view text, bool semicolon) {
 
 }  // namespace
 
+char* WriteEscapedText(std::string_view text, bool semicolon, char* out) {
+  size_t i = 0;
+  // Eight bytes at a time while nothing in them needs a backslash (most
+  // text), else byte by byte.
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (!MayNeedEscape(word, semicolon)) {
+      std::memcpy(out, &word, 8);
+      out += 8;
+      continue;
+    }
+    for (size_t j = i; j < i + 8; ++j) out = WriteEscapedByte(text[j], semicolon, out);
+  }
+  for (; i < text.size(); ++i) out = WriteEscapedByte(text[i], semicolon, out);
+  return out;
+}
+
 std::string EscapeText(std::string_view text) { return Escape(text, true); }
 std::string EscapeTextValue(std::string_view text) { return Escape(text, false); }
 void AppendEscapedText(std::string_view text, std::string* out) { AppendEscaped(text, true, out); }
 void AppendEscapedTextValue(std::string_view text, std::string* out) { AppendEscaped(text, false, out); }
 
 void AppendFoldedLine(std::string_view line, std::string* out) {
-  constexpr size_t kMaxOctets = 75;
-  size_t room = kMaxOctets;
+  size_t room = kMaxVcardLineOctets;
   while (line.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
     out->append(line.substr(0, cut));
     out->append("\r\n ");
     line.remove_prefix(cut);
-    room = kMaxOctets - 1;
+    room = kMaxVcardLineOctets - 1;
   }
   out->append(line);
   out->append("\r\n");

@@ -15,6 +15,7 @@
 #ifndef FOLIX_EXCHANGE_VCARD_H_
 #define FOLIX_EXCHANGE_VCARD_H_
 
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <string>
@@ -39,9 +40,18 @@ class VcardText {
   // Forgets every text; the first block stays for the next card.
   void Clear();
   // Starts a new text after the last one.
-  void Begin();
+  void Begin() {
+    if (blocks_.empty()) AddFirstBlock();
+    start_ = blocks_[current_].used;
+  }
   // Appends `n` bytes at `p` to the text begun.
-  void Append(const char* p, size_t n);
+  void Append(const char* p, size_t n) {
+    if (n == 0) return;
+    Block& block = blocks_[current_];
+    if (block.capacity - block.used < n) return AppendWithRoom(p, n);
+    std::memcpy(block.bytes.get() + block.used, p, n);
+    block.used += n;
+  }
   // The text begun, as far as it goes; writable until End.
   char* data() { return blocks_[current_].bytes.get() + start_; }
   size_t size() const { return blocks_.empty() ? 0 : blocks_[current_].used - start_; }
@@ -60,6 +70,10 @@ class VcardText {
     size_t used = 0;
   };
   static constexpr size_t kBlock = 64 << 10;
+
+  void AddFirstBlock();
+  // Append for a text that needs more room than its block has.
+  void AppendWithRoom(const char* p, size_t n);
 
   std::vector<Block> blocks_;
   size_t current_ = 0;  // the block of the text begun
@@ -120,7 +134,8 @@ class VcardReader {
  private:
   // Makes chunk_ hold unread text, reading what the stream has ready; false
   // at the end of the stream.
-  bool Fill();
+  bool Fill() { return chunk_pos_ < chunk_.size() || Refill(); }
+  bool Refill();
   // True when the physical line ahead starts with END:VCARD.
   bool CardEndAhead();
   // Appends the rest of the physical line ahead to the text begun in
@@ -141,6 +156,7 @@ class VcardReader {
   std::string converted_;  // a value converted from its CHARSET
   std::string outside_;    // a line outside a card, as written
   size_t first_colon_ = 0;  // the value's colon in the logical line's first physical line, or npos
+  bool first_quotes_ = false;  // a quote before it
 };
 
 // The cards of `text` (VcardReader over the whole text).
@@ -167,12 +183,19 @@ std::string EscapeText(std::string_view text);
 // ends, so that readers that take it as plain text (Thunderbird's) show no
 // stray backslash before a semicolon.
 std::string EscapeTextValue(std::string_view text);
+// EscapeText(text) (with `semicolon`) or EscapeTextValue(text) (without)
+// written at `out`, which has room for 2 * text.size() bytes, no more are
+// written; returns the end of what it wrote.
+char* WriteEscapedText(std::string_view text, bool semicolon, char* out);
 // EscapeText(text) and EscapeTextValue(text) appended to `out`.
 void AppendEscapedText(std::string_view text, std::string* out);
 void AppendEscapedTextValue(std::string_view text, std::string* out);
 
+// The longest line a card has, in octets, without its CR LF.
+constexpr size_t kMaxVcardLineOctets = 75;
+
 // The content line `line` (UTF-8) with CR LF, folded so that no line is
-// longer than 75 octets: each continuation starts with one blank.
+// longer than kMaxVcardLineOctets: each continuation starts with one blank.
 std::string FoldLine(std::string_view line);
 // FoldLine(line) appended to `out`.
 void AppendFoldedLine(std::string_view line, std::string* out);

@@ -47,6 +47,17 @@ std::string Outcome(const std::string& text) {
 std::string V4(const std::string& lines) { return "BEGIN:VCARD\r\nVERSION:4.0\r\n" + lines + "END:VCARD\r\n"; }
 std::string V21(const std::string& lines) { return "BEGIN:VCARD\r\nVERSION:2.1\r\n" + lines + "END:VCARD\r\n"; }
 
+// Two cards around the end of what the reader takes in at once (64 KiB):
+// a soft break whose END:VCARD is cut by it, and one whose next line is.
+std::string QpAtTheEndOfARead() {
+  const std::string head = "BEGIN:VCARD\r\nFN:Soft\r\nPHOTO;ENCODING=b:";
+  const std::string qp = "\r\nNOTE;ENCODING=QUOTED-PRINTABLE:one=\r\n";
+  // "END:VCARD" starts two bytes before the end of the first read.
+  std::string text = head + std::string((64 << 10) - 2 - head.size() - qp.size(), 'A') + qp + "END:VCARD\r\n";
+  const std::string second = "BEGIN:VCARD\r\nFN:Next\r\nNOTE;QUOTED-PRINTABLE:two=\r\nlines\r\nEND:VCARD\r\n";
+  return text + second;
+}
+
 struct Case {
   const char* what;
   std::string card;
@@ -55,6 +66,7 @@ struct Case {
 
 TEST(ClientVcardHostileTest, EveryCardGivesWhatItAlwaysGave) {
   const std::string long_text(300, 'w');
+  const std::string remark(56, 'n');  // a remark line full
   const std::vector<Case> cases = {
       {"folded lines, a tab and a blank",
        V4("FN:M\xC3\xBCl\r\n ler\\, Hans\r\nTEL;TYPE=work:tel:416-55\r\n\t5-1234;ext=12\r\n"
@@ -111,6 +123,21 @@ TEST(ClientVcardHostileTest, EveryCardGivesWhatItAlwaysGave) {
        V4("PRODID:-//FOLIX//folixdb//EN\r\nFN:Own\r\nTEL;VALUE=uri;TYPE=home:tel:555-1111\r\n"
           "TEL;VALUE=uri;TYPE=home:tel:555-2222\r\nTEL;VALUE=text:Tel: 1\r\n"),
        "[Own||||   5551111||||||Tel: 555-2222|Tel:  1|]"},
+      {"a property line outside a card, named as written",
+       "X-A;TYPE=\"q;r\":1\r\n" + V4("FN:In\r\n") + "Tel;x=\"y\":2\r\n", "[In||||||||||||] S:line 1: outside a card: 'X-A;TYPE=\"q;r\":1' S:line 6: outside a card: 'Tel;x=\"y\":2'"},
+      {"a card longer than the reader's first room",
+       V4("ORG:Before\r\nPHOTO;ENCODING=b:" + std::string(70000, 'A') + "\r\nFN:After\\, Ltd\r\n"
+          "TEL:555-1234\r\nNOTE:" + std::string(70000, 'n') + "\r\nX-FOLIX-ENTRYDATE:20200202\r\n"),
+       "[After, Ltd||   5551234|||||||20200202|" + remark + "|" + remark + "|" + remark + " C:NOTE cut after 3 remark lines ('" + std::string(40, 'n') + "...' on) N:ORG]"},
+      {"quoted-printable soft breaks where the text read at once ends", QpAtTheEndOfARead(), "[Soft||||||||||one=||][Next||||||||||twolines||]"},
+      {"a card begun and a name in Latin-1",
+       "BEGIN;CHARSET=ISO-8859-1:VCARD\r\nFN;CHARSET=ISO-8859-1:M\xFCller\r\nEND:VCARD\r\n", "[M\xC3\xBC" "ller||||||||||||]"},
+      {"phones of seven, ten, eleven and twelve digits",
+       V4("FN:Digits\r\nTEL;TYPE=pref:1-416-555-1234\r\nTEL;TYPE=home:555 1234\r\n"
+          "TEL;TYPE=fax:+1 416 555 1234 5\r\nTEL:2 416 555 1234\r\nTEL;TYPE=work:(416) 555-9999 ext. 123456\r\n"),
+       "[Digits||4165551234||   5551234||||||Tel: +1 416 555 1234 5|Tel: 2 416 555 1234|Tel: (416) 555-9999 ext. 123456]"},
+      {"an organisation of several parts, escaped",
+       V4("ORG:A\\;B;C\\, D;;E\r\nN:;;;;\r\nTITLE:Chief\\nCook\r\n"), "[A;B||||||||Chief, Cook|||| N:ORG]"},
   };
   for (const Case& c : cases) EXPECT_EQ(Outcome(c.card), c.outcome) << c.what;
 }

@@ -96,6 +96,50 @@ TEST(ClientVcardTest, EveryRecordComesBackUnchanged) {
   }
 }
 
+// Cards written one after another into one text, as export writes them:
+// each the card RecordToVcard gives, after what the text held, however
+// long (a card longer than most: every field full of letters that take
+// two or three bytes, a long UID, lines folded).
+TEST(ClientVcardTest, CardsAppendedOneAfterAnotherAreEachTheCardOfTheirRecord) {
+  const std::string full = "\xE2\x95\x94\xC3\xA9,;\\";  // a frame corner, an é, what is escaped: 5 characters
+  std::vector<std::string> fields;
+  for (int f = 0; f < kClientFieldCount; ++f) {
+    const ClientField field = static_cast<ClientField>(f);
+    std::string text;
+    for (size_t size = 5; size <= ClientFieldCapacity(field); size += 5) text += full;
+    fields.push_back(text);
+  }
+  fields[1] = "   77";
+  fields[2] = "416555123412";
+  fields[3] = "41 555 1 3";
+  fields[4] = "   5557777";
+  fields[9] = "20261231";
+  const std::vector<ClientRecord> records = {
+      Record(fields), Record({"Smith, Jones & Co", "   12", "416555123412"}), Record({"", "    3"})};
+  for (int version : {4, 3}) {
+    for (const std::string& uid : {std::string(), std::string(3000, 'u')}) {
+      const VcardWriteOptions options = {.version = version, .uid = uid};
+      std::string out = "before\r\n", expected = out;
+      for (const ClientRecord& r : records) {
+        AppendRecordVcard(r, options, &out);
+        expected += RecordToVcard(r, options);
+      }
+      EXPECT_EQ(out, expected);
+      const std::string first = RecordToVcard(records[0], options);
+      EXPECT_GT(first.size(), 1024u);
+      for (size_t start = 0, end; (end = first.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        EXPECT_LE(end - start, 75u) << first.substr(start, end - start);
+      }
+      const CardClient back = Read(first);
+      ASSERT_TRUE(back.errors.empty()) << back.errors[0];
+      EXPECT_EQ(back.uid, uid.empty() ? "folix-refno-77" : uid);
+      if (uid.empty()) {
+        EXPECT_EQ(RecordToRow(back.record), RecordToRow(records[0])) << version;
+      }
+    }
+  }
+}
+
 TEST(ClientVcardTest, ReadsCardsAsPhonesAndMailProgramsWriteThem) {
   struct Case {
     const char* what;

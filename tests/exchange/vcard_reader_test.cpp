@@ -129,5 +129,42 @@ TEST(VcardReader, ACardReadIntoAgainHoldsOnlyItsOwnProperties) {
   EXPECT_TRUE(stray.empty());
 }
 
+// A card's names and values stay whole however long the card is: those
+// read before a value too large for the reader's first room, those after
+// it, and in a copy of the card once the reader has gone on to the next.
+TEST(VcardReader, ViewsStayWholeInLongCardsAndInCopies) {
+  const std::string big(200000, 'B');
+  std::string text = "BEGIN:VCARD\r\n";
+  for (int i = 0; i < 3000; ++i) text += "X-N" + std::to_string(i) + ";TYPE=t" + std::to_string(i) + ":v" + std::to_string(i) + "\r\n";
+  text += "PHOTO;ENCODING=b:" + big + "\r\nFN;CHARSET=ISO-8859-1:M\xFCller\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Second\r\nEND:VCARD\r\n";
+  std::istringstream in(text);
+  VcardReader reader(in);
+  std::vector<std::string> stray;
+  VcardCard card;
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  ASSERT_EQ(card.properties.size(), 3002u);
+  auto check = [&](const VcardCard& c) {
+    for (int i = 0; i < 3000; ++i) {
+      const VcardProperty& p = c.properties[static_cast<size_t>(i)];
+      ASSERT_EQ(p.name, "X-N" + std::to_string(i));
+      ASSERT_EQ(p.params.size(), 1u);
+      EXPECT_EQ(p.params[0].first, "TYPE");
+      EXPECT_EQ(p.params[0].second, "t" + std::to_string(i));
+      EXPECT_EQ(p.value, "v" + std::to_string(i));
+    }
+    EXPECT_EQ(c.properties[3000].value, big);
+    EXPECT_EQ(c.properties[3001].value, "M\xC3\xBCller");
+  };
+  check(card);
+  const VcardCard copy = card;
+  VcardCard moved = std::move(card);
+  ASSERT_TRUE(reader.Next(&card, &stray));
+  ASSERT_EQ(card.properties.size(), 1u);
+  EXPECT_EQ(card.properties[0].value, "Second");
+  check(copy);
+  check(moved);
+  EXPECT_TRUE(stray.empty());
+}
+
 }  // namespace
 }  // namespace folix

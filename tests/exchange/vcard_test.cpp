@@ -65,6 +65,33 @@ TEST(VcardTest, EscapesGoBothWays) {
   EXPECT_EQ(SplitComponents("end\\").back(), "end\\");
 }
 
+// Every byte, alone or among plain letters at every place of texts of 1 to
+// 20 bytes (the escaping goes eight bytes at a time where it can), is
+// escaped as a value of one text and as a component write it.
+TEST(VcardTest, EveryByteIsEscapedWhereverItStands) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    std::string value(1, c), part(1, c);  // what the byte becomes
+    if (c == '\r') value = part = "";
+    if (c == '\n') value = part = "\\n";
+    if (c == '\\' || c == ',') value = part = std::string("\\") + c;
+    if (c == ';') part = "\\;";
+    for (size_t size = 1; size <= 20; ++size) {
+      for (size_t at = 0; at < size; ++at) {
+        std::string text(size, 'x');
+        text[at] = c;
+        const std::string before(at, 'x'), after(size - at - 1, 'x');
+        ASSERT_EQ(EscapeTextValue(text), before + value + after) << b << " " << size << " " << at;
+        ASSERT_EQ(EscapeText(text), before + part + after) << b << " " << size << " " << at;
+      }
+    }
+  }
+  // Several in one text, and text in front of what is appended.
+  std::string out = "FN:";
+  AppendEscapedTextValue("a,b;c\\d\r\ne,,;;0123456789abcdef,", &out);
+  EXPECT_EQ(out, "FN:a\\,b;c\\\\d\\ne\\,\\,;;0123456789abcdef\\,");
+}
+
 TEST(VcardTest, ReadsParametersOfEveryVersion) {
   VcardCard card = OneCard(
       "BEGIN:VCARD\nVERSION:2.1\n"
