@@ -86,27 +86,43 @@ size_t LengthWithoutTrailingBlanks(std::string_view text) {
 }
 
 
+// The digits of a telephone number as a field stores them: at most the
+// field's capacity (15), built in place.
+struct PhoneText {
+  char digits[15];
+  size_t size = 0;
+  void Append(std::string_view part) {
+    if (part.empty()) return;
+    std::memcpy(digits + size, part.data(), part.size());
+    size += part.size();
+  }
+  std::string_view View() const { return std::string_view(digits, size); }
+};
+
 // The digit positions of a number in its display form ("416-555-1234 x12",
 // "555-1234"), or false when `text` is not in that form.
-bool DisplayDigits(std::string_view text, ClientField field, std::string* out) {
-  std::string ext;
+bool DisplayDigits(std::string_view text, ClientField field, PhoneText* out) {
+  std::string_view ext;
   const size_t x = text.find(" x");
   if (x != std::string_view::npos) {
-    ext = std::string(text.substr(x + 2));
+    ext = text.substr(x + 2);
     if (field != ClientField::kBusinessPhone || !AllDigits(ext) || ext.size() > 5) return false;
     text = text.substr(0, x);
   }
-  std::string area = "   ";
+  std::string_view area = "   ";
   if (text.size() == 12) {
     if (text[3] != '-' || !AllDigits(text.substr(0, 3))) return false;
-    area = std::string(text.substr(0, 3));
+    area = text.substr(0, 3);
     text.remove_prefix(4);
   }
   if (text.size() != 8 || text[3] != '-' || !AllDigits(text.substr(0, 3)) ||
       !AllDigits(text.substr(4))) {
     return false;
   }
-  *out = area + std::string(text.substr(0, 3)) + std::string(text.substr(4)) + ext;
+  out->Append(area);  // 3 + 3 + 4 + at most 5
+  out->Append(text.substr(0, 3));
+  out->Append(text.substr(4));
+  out->Append(ext);
   return true;
 }
 
@@ -114,17 +130,19 @@ bool DisplayDigits(std::string_view text, ClientField field, std::string* out) {
 // along its mask (a hyphen after the area code says so: 416-555-1234
 // ex:12, every literal of the mask in its place, the end may be left off),
 // or else the stored form itself (digits and blanks, at most the capacity).
-bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
+// Each form is made of ASCII only.
+bool PhoneDigits(std::string_view text, ClientField field, PhoneText* out) {
   std::string_view mask = PhoneMask(field);
-  out->clear();
+  out->size = 0;
   if (DisplayDigits(text, field, out)) return true;
+  out->size = 0;
   if (text.size() > 3 && text[3] == '-') {
     if (text.size() > mask.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
       if (mask[i] != 'N') {
         if (text[i] != mask[i]) return false;
       } else if (IsDigitOrBlank(text[i])) {
-        *out += text[i];
+        out->digits[out->size++] = text[i];  // the mask has room for the capacity
       } else {
         return false;
       }
@@ -135,7 +153,7 @@ bool PhoneDigits(std::string_view text, ClientField field, std::string* out) {
   for (char c : text) {
     if (!IsDigitOrBlank(c)) return false;
   }
-  *out = std::string(text);
+  out->Append(text);
   return true;
 }
 
@@ -183,14 +201,17 @@ bool FieldValue(ClientField field, std::string_view utf8, std::string* value,
     }
     case ClientField::kBusinessPhone:
     case ClientField::kFaxPhone:
-    case ClientField::kHomePhone:
-      if (!PhoneDigits(text, field, value)) {
+    case ClientField::kHomePhone: {
+      PhoneText digits;
+      if (!PhoneDigits(text, field, &digits)) {
         *error = std::string(name) + " '" + ShownText(utf8) + "' fits neither its " +
                  std::to_string(ClientFieldCapacity(field)) +
                  " digit positions nor the form " + PhoneMask(field);
         return false;
       }
+      *value = digits.View();
       break;
+    }
     default:
       if (text.size() > ClientFieldCapacity(field)) {
         *error = std::string(name) + " is " + std::to_string(text.size()) +
@@ -275,6 +296,14 @@ void PutBlankFilled(std::string_view text, char* out, size_t capacity) {
   return true;
 }
 
+// The stored phone of a `text` in one of the other forms (PlainFieldValue).
+[[gnu::noinline]] bool PlainPhone(ClientField field, std::string_view text, char* out, size_t capacity) {
+  PhoneText digits;
+  if (!PhoneDigits(text, field, &digits)) return false;
+  PutBlankFilled(digits.View(), out, capacity);
+  return true;
+}
+
 // The stored form of `text` where `field` (of `capacity`) takes it as it
 // stands, blank-filled to the capacity in `out`: printable ASCII that fits,
 // a RefNo or date in digits, a phone in digits and blanks; most fields of a
@@ -289,11 +318,13 @@ bool PlainFieldValue(ClientField field, std::string_view text, char* out, size_t
       return PlainDate(text, out);  // ParseDateText only digits and its marks
     case ClientField::kBusinessPhone:
     case ClientField::kFaxPhone:
-    case ClientField::kHomePhone:
+    case ClientField::kHomePhone: {
       // Digits and blanks are no display form and no mask form: the stored
-      // form itself.
-      if (!DigitsAndBlanks(text)) return false;
-      break;
+      // form itself. The other forms as FieldValue reads them, which only
+      // take ASCII.
+      if (DigitsAndBlanks(text)) break;
+      return PlainPhone(field, text, out, capacity);
+    }
     default:
       if (PrintableAsciiRun(text) != text.size()) return false;
   }

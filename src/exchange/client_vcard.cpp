@@ -77,7 +77,7 @@ class CardWriter {
   CardWriter(const CardWriter&) = delete;
   CardWriter& operator=(const CardWriter&) = delete;
 
-  void Line(std::string_view line) { Begin(line).End(); }
+  [[gnu::always_inline]] void Line(std::string_view line) { Begin(line).End(); }
 
   // The content line being put together: Begin it with its name and
   // parameters, add Plain text, a Text value (escaped as one text) or a
@@ -92,19 +92,11 @@ class CardWriter {
     at_ += text.size();
     return *this;
   }
-  CardWriter& Text(std::string_view text) { return Escaped(text, false); }
-  CardWriter& Part(std::string_view text) { return Escaped(text, true); }
-  void End() {
-    if (at_ - line_ <= kMaxVcardLineOctets) {
-      Plain("\r\n");
-      return;
-    }
-    // A long line (few are): folded from a copy of it.
-    const std::string line = out_->substr(line_, at_ - line_);
-    std::string folded;
-    AppendFoldedLine(line, &folded);
-    at_ = line_;
-    Plain(folded);
+  [[gnu::always_inline]] CardWriter& Text(std::string_view text) { return Escaped(text, false); }
+  [[gnu::always_inline]] CardWriter& Part(std::string_view text) { return Escaped(text, true); }
+  [[gnu::always_inline]] void End() {
+    if (at_ - line_ > kMaxVcardLineOctets) return Fold();
+    Plain("\r\n");
   }
 
   // A phone field as a tel: URI ("tel:416-555-1234;ext=12") in 4.0, or
@@ -137,7 +129,7 @@ class CardWriter {
 
  private:
   // Room made at once for a card, more than most need.
-  static constexpr size_t kCardRoom = 1024;
+  static constexpr size_t kCardRoom = 512;
 
   // Makes room for `n` more bytes after what is written (kept out of the
   // pieces' copies, which it seldom has to serve).
@@ -145,7 +137,15 @@ class CardWriter {
     out_->resize(at_ + std::max(n, kCardRoom));
     end_ = out_->size();
   }
-  CardWriter& Escaped(std::string_view text, bool semicolon) {
+  // Ends a line too long for one (few are): folded from a copy of it.
+  [[gnu::noinline]] void Fold() {
+    const std::string line = out_->substr(line_, at_ - line_);
+    std::string folded;
+    AppendFoldedLine(line, &folded);
+    at_ = line_;
+    Plain(folded);
+  }
+  [[gnu::always_inline]] CardWriter& Escaped(std::string_view text, bool semicolon) {
     if (end_ - at_ < 2 * text.size()) Grow(2 * text.size());
     char* const start = out_->data();
     at_ = WriteEscapedText(text, semicolon, start + at_) - start;
@@ -197,7 +197,7 @@ void AppendRecordVcard(const ClientRecord& record, const VcardWriteOptions& opti
                                  field(ClientField::kRemarks3)};
   for (std::string_view& r : remarks) {
     RemarkItem item;
-    if (!ReadRemarkItem(r, &item)) continue;
+    if (r.empty() || !ReadRemarkItem(r, &item)) continue;
     w.Item(item);
     r = {};
   }

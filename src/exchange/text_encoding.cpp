@@ -17,7 +17,7 @@ const char32_t kCp1252High[32] = {
 
 
 bool ValidUtf8(std::string_view bytes) {
-  size_t i = 0;
+  size_t i = PrintableAsciiRun(bytes);  // most text, valid as it stands
   while (i < bytes.size()) {
     char32_t cp = 0;
     size_t used = 1;
@@ -51,8 +51,12 @@ bool EncodedToUtf8(std::string_view bytes, TextEncoding encoding, std::string* o
       *out = Cp437ToUtf8(bytes);
       return true;
     case TextEncoding::kCp1252:
-    case TextEncoding::kLatin1:
-      for (char c : bytes) {
+    case TextEncoding::kLatin1: {
+      // Printable ASCII is the same in both and in UTF-8: a run of it goes
+      // over whole.
+      const size_t ascii = PrintableAsciiRun(bytes);
+      out->assign(bytes.substr(0, ascii));
+      for (char c : bytes.substr(ascii)) {
         const unsigned char u = static_cast<unsigned char>(c);
         char32_t cp = u;
         if (encoding == TextEncoding::kCp1252 && u >= 0x80 && u < 0xA0) cp = kCp1252High[u - 0x80];
@@ -60,6 +64,7 @@ bool EncodedToUtf8(std::string_view bytes, TextEncoding encoding, std::string* o
         AppendUtf8(cp, out);
       }
       return true;
+    }
   }
   return false;
 }

@@ -98,6 +98,7 @@ class ClientWriter {
   ClientWriter(Format format, char delimiter) : format_(format), delimiter_(delimiter) {
     if (format_ == Format::kCsv) block_ = CsvRow(HeaderRow(), delimiter_);
     if (format_ == Format::kJson) block_ = "[";
+    block_.reserve(kBlockBytes + kBlockBytes / 8);  // a block and the client that ends it
   }
   void Write(const ClientRecord& record) {
     switch (format_) {
