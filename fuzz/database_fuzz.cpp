@@ -1,16 +1,23 @@
 // A whole database from one input: the four files cut from it, then opened
 // as FOLIX opens a database (repairing what is stale), walked in every
 // order, checked, changed and closed. A damaged file may end on the engine's
-// error box; nothing may crash or touch memory out of bounds.
+// error box; nothing may crash or touch memory out of bounds. Each client
+// is written out as a CSV row and as list lines on the way.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine_error.h"
 #include "engine/index_image.h"
 #include "engine/index_search.h"
+#include "exchange/client_csv.h"
+#include "exchange/csv.h"
 #include "fuzz/fuzz_support.h"
+#include "lists/list_lines.h"
+#include "lists/list_settings.h"
 #include "records/current_database.h"
 #include "screen/boxes.h"
 #include "shell/database.h"
@@ -38,17 +45,57 @@ void CutFiles(std::string_view input) {
   fuzz::PutFile("DB.IXN", input);
 }
 
-// Steps through `index` forwards and backwards, reading every client.
+// The row and the list lines of a record a damaged file may hold: the row
+// built at once must be the row of its fields one by one.
+void WriteOut(const ClientRecord& record, int32_t rec_no) {
+  for (const char delimiter : {',', ';'}) {
+    std::string row;
+    AppendRecordRow(record, &row, delimiter);
+    const std::vector<std::string> fields = RecordToRow(record);
+    std::string want;
+    for (int f = 0; f < kClientFieldCount; ++f) {
+      const ClientField field = static_cast<ClientField>(f);
+      const bool phone = field == ClientField::kBusinessPhone || field == ClientField::kFaxPhone ||
+                         field == ClientField::kHomePhone;
+      if (f > 0) want += delimiter;
+      AppendCsvField(phone ? PhoneDisplayText(FieldText(record, field), field) : fields[f], &want, delimiter);
+    }
+    if (row != want + "\r\n") __builtin_trap();
+  }
+  std::vector<std::string> lines;
+  std::string bytes;
+  for (const uint8_t format : {kFormatLine, kFormatLabel1, kFormatLabel2}) {
+    for (const ListEncoding encoding : {ListEncoding::kUtf8Lf, ListEncoding::kCp437CrLf}) {
+      AppendRecordLines(record, rec_no, format, encoding, &lines, &bytes);
+    }
+  }
+}
+
+// Steps through `index` forwards and backwards, reading and writing out
+// every client; many entries at a time must deliver the same entries.
 void Walk(IndexTree& index) {
   int32_t ref = 0;
   std::string key;
   ClientRecord record;
+  std::vector<int32_t> one_by_one;
   ResetCursor(index);
   for (int i = 0; i < 100000; ++i) {
     StepNext(index, ref, key);
     if (!EngineOk) break;
-    if (ref >= 1 && ref < RecordCount(ClientData)) ReadRecord(ClientData, ref, &record);
+    one_by_one.push_back(ref);
+    if (ref >= 1 && ref < RecordCount(ClientData)) {
+      ReadRecord(ClientData, ref, &record);
+      WriteOut(record, ref);
+    }
   }
+  std::vector<int32_t> in_runs;
+  ResetCursor(index);
+  for (size_t run = 1; in_runs.size() < one_by_one.size(); run = run % 50 + 1) {
+    StepNextRefs(index, std::min(run, one_by_one.size() - in_runs.size()), &in_runs);
+    if (!EngineOk) break;
+  }
+  in_runs.resize(std::min(in_runs.size(), one_by_one.size()));
+  if (in_runs != one_by_one) __builtin_trap();
   ResetCursor(index);
   for (int i = 0; i < 100000; ++i) {
     StepPrev(index, ref, key);

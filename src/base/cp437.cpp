@@ -126,21 +126,27 @@ Utf8Step DecodeUtf8(std::string_view in, char32_t* cp, size_t* used) {
 
 namespace {
 
+// True when the eight bytes at `at` are all printable ASCII: none has its
+// top bit set, none lies below 0x20 (adding 0x60 leaves its top bit clear)
+// and none is 0x7F (adding 1 sets it). Bytes below 0x80 never carry into
+// the next byte.
+bool PrintableWord(const char* at) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  uint64_t w;
+  std::memcpy(&w, at, 8);
+  return (w & kTops) == 0 && (((~(w + 0x60 * kOnes)) | (w + kOnes)) & kTops) == 0;
+}
+
 }  // namespace
 
 size_t PrintableAsciiRun(std::string_view text) {
-  // Eight bytes at a time while all are printable: none has its top bit
-  // set, none lies below 0x20 (adding 0x60 leaves its top bit clear) and
-  // none is 0x7F (adding 1 sets it). Bytes below 0x80 never carry into the
-  // next byte.
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kTops = 0x8080808080808080ULL;
   size_t n = 0;
-  while (text.size() - n >= 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + n, 8);
-    if ((w & kTops) != 0 || (((~(w + 0x60 * kOnes)) | (w + kOnes)) & kTops) != 0) break;
-    n += 8;
+  while (text.size() - n >= 8 && PrintableWord(text.data() + n)) n += 8;
+  // Fewer than eight left after printable ones: the last eight bytes, which
+  // overlap those, tell for the rest.
+  if (n < text.size() && n >= 8 && text.size() - n < 8 && PrintableWord(text.data() + text.size() - 8)) {
+    return text.size();
   }
   while (n < text.size() && static_cast<uint8_t>(text[n]) >= 0x20 && static_cast<uint8_t>(text[n]) < 0x7F) ++n;
   return n;

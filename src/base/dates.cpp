@@ -141,21 +141,33 @@ std::string FormatDayNumber(int32_t day_number, uint8_t style) {
 }
 
 std::string DisplayDate(std::string_view stored, uint8_t format) {
+  if (format > 2) return std::string(stored);
+  char text[8];
+  return std::string(text, DisplayDateInto(stored, format, text));
+}
+
+size_t DisplayDateInto(std::string_view stored, uint8_t format, char* out) {
+  if (format > 2) return stored.copy(out, stored.size());
+  if (stored.size() >= 8) {
+    // YYYYMMDD: the pairs of the format's order, the century left off.
+    static constexpr uint8_t kPairs[3][3] = {{4, 6, 2}, {6, 4, 2}, {2, 4, 6}};
+    for (int i = 0; i < 3; ++i) {
+      out[3 * i] = stored[kPairs[format][i]];
+      out[3 * i + 1] = stored[kPairs[format][i] + 1];
+      if (i < 2) out[3 * i + 2] = '-';
+    }
+    return 8;
+  }
   std::string_view t = stored.substr(0, 8);
   auto part = [t](size_t from) { return from < t.size() ? t.substr(from, 2) : std::string_view(); };
   const std::string_view yy = part(2), mm = part(4), dd = part(6);
-  const auto joined = [](std::string_view a, std::string_view b, std::string_view c) {
-    std::string text;
-    text.reserve(a.size() + b.size() + c.size() + 2);
-    text.append(a).append("-").append(b).append("-").append(c);
-    return text;
-  };
-  switch (format) {
-    case 0: return joined(mm, dd, yy);
-    case 1: return joined(dd, mm, yy);
-    case 2: return joined(yy, mm, dd);
-    default: return std::string(stored);
+  const std::string_view order[3][3] = {{mm, dd, yy}, {dd, mm, yy}, {yy, mm, dd}};
+  size_t n = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) out[n++] = '-';
+    n += order[format][i].copy(out + n, 2);
   }
+  return n;
 }
 
 bool ParseStoredDate(std::string_view stored, CalendarDate* date) {

@@ -11,6 +11,7 @@
 #ifndef FOLIX_BASE_DATES_H_
 #define FOLIX_BASE_DATES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ std::string FormatDayNumber(int32_t day_number, uint8_t style);
 // century is dropped; a blank stored date gives "  -  -  ". A format outside
 // 0..2 gives the stored text unchanged.
 std::string DisplayDate(std::string_view stored, uint8_t format);
+// The same text written to `out`, which has room for 8 characters or
+// stored.size(), whichever is more; its length.
+size_t DisplayDateInto(std::string_view stored, uint8_t format, char* out);
 
 // A calendar date taken apart from text.
 struct CalendarDate {

@@ -2,17 +2,35 @@
 #include "base/strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <limits>
 
 namespace folix {
 
 std::string IntToStrRight(int64_t value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) {
-    digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
-  }
-  return digits;
+  char digits[24];
+  const size_t n = IntToStrRightInto(value, 0, digits);
+  std::string out;
+  if (width > static_cast<int>(n)) out.assign(static_cast<size_t>(width) - n, ' ');
+  out.append(digits, n);
+  return out;
+}
+
+size_t IntToStrRightInto(int64_t value, int width, char* out) {
+  // The digits from the last, in a buffer room enough for any int64_t.
+  char digits[24];
+  size_t n = 0;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[sizeof digits - 1 - n++] = '-';
+  const size_t blanks = width > static_cast<int>(n) ? static_cast<size_t>(width) - n : 0;
+  for (size_t i = 0; i < blanks; ++i) out[i] = ' ';
+  for (size_t i = 0; i < n; ++i) out[blanks + i] = digits[sizeof digits - n + i];
+  return blanks + n;
 }
 
 std::string RepeatChar(char ch, int count) {
@@ -100,10 +118,18 @@ bool RefNoZeros = false;
 
 // Cut or blank-filled to 5 characters first.
 std::string FormatRefNo(std::string_view value) {
-  std::string refno(value.substr(0, std::min<size_t>(value.size(), 5)));
-  refno.resize(5, ' ');
-  if (RefNoZeros && !IsBlank(refno)) refno = LeadingZeros(refno);
-  return refno;
+  char refno[5];
+  FormatRefNoInto(value, refno);
+  return std::string(refno, sizeof refno);
+}
+
+void FormatRefNoInto(std::string_view value, char* out) {
+  constexpr size_t kLength = 5;
+  std::memset(out, ' ', kLength);
+  value.copy(out, kLength);
+  if (RefNoZeros && !IsBlank(std::string_view(out, kLength))) {
+    for (size_t i = 0; i < kLength && out[i] == ' '; ++i) out[i] = '0';
+  }
 }
 
 bool SameUpperCase(std::string_view a, std::string_view b) {

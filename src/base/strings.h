@@ -14,6 +14,9 @@ namespace folix {
 // Decimal text of `value` (with a minus sign when negative), padded with
 // spaces on the left to at least `width` characters. Never cut.
 std::string IntToStrRight(int64_t value, int width);
+// The same text written to `out`, which has room for `width` or 20
+// characters, whichever is more; its length.
+size_t IntToStrRightInto(int64_t value, int width, char* out);
 
 // `count` copies of `ch`; empty for a count of 0 or less.
 std::string RepeatChar(char ch, int count);
@@ -77,6 +80,8 @@ extern bool RefNoZeros;
 // filled when shorter); with RefNoZeros and a value that is not blank, its
 // leading blanks become zeros.
 std::string FormatRefNo(std::string_view value);
+// The same five characters written to `out`.
+void FormatRefNoInto(std::string_view value, char* out);
 
 }  // namespace folix
 

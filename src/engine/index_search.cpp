@@ -182,6 +182,30 @@ void StepNext(IndexTree& index, int32_t& ref, std::string& key) {
   EngineOk = c.Depth != 0;
 }
 
+void StepNextRefs(IndexTree& index, size_t count, std::vector<int32_t>* refs) {
+  int32_t ref = 0;
+  std::string key;
+  EngineOk = true;
+  while (count > 0) {
+    StepNext(index, ref, key);
+    if (!EngineOk) return;
+    refs->push_back(ref);
+    --count;
+    // The next step stays on this page while the item reached leads to no
+    // page below and is not the page's last: it delivers the next item.
+    PathLevel& level = index.Cursor.Levels[index.Cursor.Depth];
+    const IndexPage& page = GetPage(index, level.Page);
+    int32_t item = ItemAt(index, page, index.Cursor.Depth);
+    while (count > 0 && item < page.ItemCount && ChildOf(page, item) == 0) {
+      ++item;
+      const int32_t next = ItemOf(page, item).DataRef;  // a copy: the item is packed
+      refs->push_back(next);
+      --count;
+    }
+    level.Item = item;
+  }
+}
+
 void StepPrev(IndexTree& index, int32_t& ref, std::string& key) {
   CursorPath& c = index.Cursor;
   int32_t p = index.Root;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "engine/index_file.h"
@@ -59,6 +60,12 @@ void FindAtLeast(IndexTree& index, int32_t& ref, std::string& key);
 // entry: EngineOk false and Depth 0, so the next step starts over.
 void StepNext(IndexTree& index, int32_t& ref, std::string& key);
 void StepPrev(IndexTree& index, int32_t& ref, std::string& key);
+
+// Steps on as StepNext does up to `count` times, appending the record number
+// of each entry delivered to `refs`; the items that follow one another on a
+// page are taken there without a step each. EngineOk false (Depth 0) when
+// the index ended before `count` entries.
+void StepNextRefs(IndexTree& index, size_t count, std::vector<int32_t>* refs);
 
 }  // namespace folix
 

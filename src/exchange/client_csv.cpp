@@ -2,7 +2,12 @@
 #include "exchange/client_csv.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/cp437.h"
 #include "base/dates.h"
@@ -75,10 +80,18 @@ bool AllDigits(std::string_view s) {
 size_t LengthWithoutTrailingBlanks(std::string_view text) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
   size_t n = text.size();
+  while (n >= 16) {  // sixteen blanks at a time first
+    uint64_t words[2];
+    std::memcpy(words, text.data() + n - 16, 16);
+    if (((words[0] ^ kBlanks) | (words[1] ^ kBlanks)) != 0) break;
+    n -= 16;
+  }
   while (n >= 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + n - 8, 8);
-    if (word != kBlanks) break;
+    // The highest byte that is no blank is the last of the text (the
+    // bytes of a word stand in memory order, the last one highest).
+    if (word != kBlanks) return n - 8 + static_cast<size_t>(63 - std::countl_zero(word ^ kBlanks)) / 8 + 1;
     n -= 8;
   }
   while (n > 0 && text[n - 1] == ' ') --n;
@@ -570,9 +583,247 @@ bool AppendPlainField(std::string_view text, char delimiter, std::string* row) {
   return true;
 }
 
+// The row of a record whose fields are all plain, as most are, built in a
+// buffer: each text printable ASCII without a quote or the delimiter, the
+// RefNo a number as stored, each phone in its regular display form.
+class PlainRow {
+ public:
+  // Room for any such row: every text at its capacity, quoted and each
+  // byte a doubled quote (under 1,000 bytes in all), the phones at their
+  // longest, the delimiters, the line end and a whole field's copy.
+  static constexpr size_t kRoom = 1280;
+
+  PlainRow(char delimiter, char* buffer)
+      : delimiter_(delimiter), delimiters_(kOnes * static_cast<uint8_t>(delimiter)), at_(buffer) {}
+
+  // Builds the row of `record`; its length, or 0 when a field is not plain.
+  size_t Build(const ClientRecord& record) {
+    char* const start = at_;
+    const bool plain = Text(record.Name) && Put(delimiter_) && RefNo(record.RefNo) && Put(delimiter_) &&
+                       Phone(record.BusinessPhone) && Put(delimiter_) && Phone(record.FaxPhone) &&
+                       Put(delimiter_) && Phone(record.HomePhone) && Put(delimiter_) && Text(record.Address1) &&
+                       Put(delimiter_) && Text(record.Address2) && Put(delimiter_) && Text(record.Address3) &&
+                       Put(delimiter_) && Text(record.Contact) && Put(delimiter_) && Text(record.EntryDate) &&
+                       Put(delimiter_) && Text(record.Remarks1) && Put(delimiter_) && Text(record.Remarks2) &&
+                       Put(delimiter_) && Text(record.Remarks3) && Put('\r') && Put('\n');
+    return plain ? static_cast<size_t>(at_ - start) : 0;
+  }
+
+ private:
+
+  // The bytes of `w` that are zero, one bit each (bit i for byte i): a top
+  // bit set in each, gathered by one multiplication that cannot carry.
+  static unsigned ZeroBytes(uint64_t w) {
+    const uint64_t tops = ~(((w & kLows) + kLows) | w | kLows);
+    return static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
+  }
+  // The bytes of `w` that are digits: 0x30 to 0x39, a high half 3 and a
+  // low half that adding 6 keeps below 16.
+  static unsigned DigitBytes(uint64_t w) {
+    const uint64_t high = (w & (kOnes * 0xF0)) ^ (kOnes * 0x30);
+    const uint64_t low_over = ((w & (kOnes * 0x0F)) + kOnes * 6) & (kOnes * 0x10);
+    return ZeroBytes(high | low_over);
+  }
+
+  // What the bytes of a text hold, eight at a time (each test exact for
+  // the word as a whole).
+  enum class Kind { kPlain, kQuoted, kOther };
+  // Whether any byte of `w` is no printable ASCII (below 0x20, 0x7F or
+  // above); whether any is a quote or the delimiter.
+  bool Unprintable(uint64_t w) const { return (((w - kOnes * 0x20) & ~w) | w | (w + kOnes)) & kTops; }
+  bool Special(uint64_t w) const {
+    const uint64_t quotes = w ^ (kOnes * '"'), delimiters = w ^ delimiters_;
+    return (((quotes - kOnes) & ~quotes) | ((delimiters - kOnes) & ~delimiters)) & kTops;
+  }
+
+  // kPlain: printable ASCII that is its own CSV field; kQuoted: printable
+  // ASCII with a quote or the delimiter, written quoted; kOther otherwise.
+  Kind KindOf(const char* text, size_t n) const {
+    bool special = false;
+    uint64_t w;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&w, text + i, 8);
+      if (Unprintable(w)) return Kind::kOther;
+      special = special || Special(w);
+    }
+    if (i < n) {
+      if (n >= 8) {  // the rest as the last eight bytes, which overlap those before
+        std::memcpy(&w, text + n - 8, 8);
+      } else {
+        w = kOnes * ' ';  // blanks are plain
+        std::memcpy(&w, text, n);
+      }
+      if (Unprintable(w)) return Kind::kOther;
+      special = special || Special(w);
+    }
+    return special ? Kind::kQuoted : Kind::kPlain;
+  }
+
+  bool Put(char c) {
+    *at_++ = c;
+    return true;
+  }
+
+  // A text without its trailing blanks, copied at the field's whole
+  // capacity (a copy of fixed size) of which the text's bytes count.
+  // The length of a field's text without its trailing blanks and what its
+  // bytes hold.
+  struct TextScan {
+    size_t length;
+    Kind kind;
+  };
+  template <size_t N>
+  TextScan Scan(const ShortString<N>& field) const {
+#if defined(__SSE2__)
+    if constexpr (N >= 16) return ScanWide(field);
+#endif
+    const size_t n = LengthWithoutTrailingBlanks(field.View());
+    return {n, KindOf(field.chars, n)};
+  }
+
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the trailing blanks from the field's end (the
+  // chunks of sixteen stepping back from there, the first one overlapping
+  // the others), then the text's bytes, each chunk's bytes as bits: no
+  // printable ASCII (below 0x20 as signed bytes are, or 0x7F), a quote or
+  // the delimiter.
+  template <size_t N>
+  TextScan ScanWide(const ShortString<N>& field) const {
+    static_assert(N >= 16 && N <= 64);
+    const size_t counted = field.View().size();
+    if (counted < 16) {
+      const size_t n = LengthWithoutTrailingBlanks(field.View());
+      return {n, KindOf(field.chars, n)};
+    }
+    const auto load = [&field](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.chars + at)); };
+    const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const __m128i blank_bytes = _mm_set1_epi8(' ');
+    // The last sixteen counted bytes, then the sixteen before each.
+    size_t end = counted;  // the text ends at or before it
+    unsigned nonblank = bits(_mm_cmpeq_epi8(load(end - 16), blank_bytes)) ^ 0xFFFFu;
+    while (nonblank == 0 && end >= 32) {
+      end -= 16;
+      nonblank = bits(_mm_cmpeq_epi8(load(end - 16), blank_bytes)) ^ 0xFFFFu;
+    }
+    size_t n;
+    if (nonblank != 0) {
+      n = end - 16 + static_cast<size_t>(32 - std::countl_zero(nonblank));
+    } else {
+      n = LengthWithoutTrailingBlanks(field.View().substr(0, end - 16));
+    }
+    const __m128i first_printable = _mm_set1_epi8(0x20), delete_bytes = _mm_set1_epi8(0x7F);
+    const __m128i quote_bytes = _mm_set1_epi8('"'), delimiter_bytes = _mm_set1_epi8(delimiter_);
+    bool special = false;
+    for (size_t at = 0; at < n; at += 16) {
+      // The sixteen bytes from `at`, or the field's last sixteen when fewer
+      // are left; the bits of the text's bytes from `at` on.
+      const size_t chunk = std::min(at, N - 16);
+      const __m128i v = load(chunk);
+      const unsigned in_text = (n - chunk >= 16 ? 0xFFFFu : (1u << (n - chunk)) - 1) & (0xFFFFu << (at - chunk));
+      if ((bits(_mm_or_si128(_mm_cmplt_epi8(v, first_printable), _mm_cmpeq_epi8(v, delete_bytes))) & in_text) != 0) {
+        return {n, Kind::kOther};
+      }
+      special = special ||
+                (bits(_mm_or_si128(_mm_cmpeq_epi8(v, quote_bytes), _mm_cmpeq_epi8(v, delimiter_bytes))) & in_text) != 0;
+    }
+    return {n, special ? Kind::kQuoted : Kind::kPlain};
+  }
+#endif
+
+  template <size_t N>
+  bool Text(const ShortString<N>& field) {
+    const auto [n, kind] = Scan(field);
+    switch (kind) {
+      case Kind::kPlain:
+        std::memcpy(at_, field.chars, N);
+        at_ += n;
+        return true;
+      case Kind::kQuoted:  // as AppendCsvField quotes
+        Put('"');
+        if (std::memchr(field.chars, '"', n) == nullptr) {
+          std::memcpy(at_, field.chars, N);
+          at_ += n;
+        } else {
+          for (size_t i = 0; i < n; ++i) {
+            if (field.chars[i] == '"') Put('"');
+            Put(field.chars[i]);
+          }
+        }
+        return Put('"');
+      case Kind::kOther: break;
+    }
+    return false;
+  }
+
+  // A RefNo of digits after the blanks that right-align it, no leading zero.
+  bool RefNo(const ShortString<5>& field) {
+    std::string_view text = field.View();
+    text = text.substr(0, LengthWithoutTrailingBlanks(text));
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    if (!AllDigits(text) || text[0] == '0') return false;
+    at_ += text.copy(at_, text.size());
+    return true;
+  }
+
+  // A phone in its regular display form (PhoneDisplayText), or nothing
+  // when blank: the area code in digits or blank, the exchange and number
+  // in digits, the extension's digits before blanks only.
+  template <size_t N>
+  bool Phone(const ShortString<N>& field) {
+    static_assert(N == 10 || N == 15);
+    constexpr unsigned kAll = (1u << N) - 1;
+    // Which positions hold digits and which blanks, one bit each, read from
+    // the field's bytes as two words (the second ends at the field's end);
+    // a position past the text's length counts as a blank.
+    uint64_t low, high;
+    std::memcpy(&low, field.chars, 8);
+    std::memcpy(&high, field.chars + N - 8, 8);
+    high >>= 8 * (16 - N);
+    const unsigned counted = (1u << field.View().size()) - 1;
+    const unsigned digits = (DigitBytes(low) | DigitBytes(high) << 8) & counted;
+    const unsigned blanks = ((ZeroBytes(low ^ kOnes * ' ') | ZeroBytes(high ^ kOnes * ' ') << 8) | ~counted) & kAll;
+    if (blanks == kAll) return true;
+    const unsigned area = digits & 7u, area_blank = blanks & 7u;
+    const unsigned ext = digits >> 10, ext_blank = blanks >> 10;
+    const bool regular = (area == 7u || area_blank == 7u) && ((digits >> 3) & 0x7Fu) == 0x7Fu &&
+                         (ext | ext_blank) == (kAll >> 10) && (ext & (ext + 1)) == 0;
+    if (!regular) return false;
+    const char* const s = field.chars;
+    if (area == 7u) {
+      std::memcpy(at_, s, 3);
+      at_[3] = '-';
+      at_ += 4;
+    }
+    std::memcpy(at_, s + 3, 3);
+    at_[3] = '-';
+    std::memcpy(at_ + 4, s + 6, 4);
+    at_ += 8;
+    if (ext != 0) {
+      at_[0] = ' ';
+      at_[1] = 'x';
+      std::memcpy(at_ + 2, s + 10, N - 10);
+      at_ += 2 + std::countr_one(ext);
+    }
+    return true;
+  }
+
+  char delimiter_;
+  uint64_t delimiters_;
+  char* at_;
+};
+
 }  // namespace
 
 void AppendRecordRow(const ClientRecord& record, std::string* row, char delimiter) {
+  if (delimiter == ',' || delimiter == ';') {
+    char buffer[PlainRow::kRoom];
+    const size_t length = PlainRow(delimiter, buffer).Build(record);
+    if (length > 0) {
+      row->append(buffer, length);
+      return;
+    }
+  }
   for (int f = 0; f < kClientFieldCount; ++f) {
     const ClientField field = static_cast<ClientField>(f);
     if (f > 0) row->push_back(delimiter);

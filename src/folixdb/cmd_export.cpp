@@ -2,6 +2,7 @@
 // output.
 #include <iostream>
 
+#include "base/batch_worker.h"
 #include "engine/engine_error.h"
 #include "base/shown_text.h"
 #include "store/client_walk.h"
@@ -129,6 +130,40 @@ class ClientWriter {
   std::string block_;
 };
 
+// The clients of a walk handed to the writer: for CSV and JSON, whose text
+// is made from the record alone, on a second thread in batches while the
+// walk reads on (batch_worker.h); for the other formats as they come.
+class WalkWriter {
+ public:
+  explicit WalkWriter(ClientWriter& writer, Format format)
+      : writer_(writer),
+        background_(format == Format::kCsv || format == Format::kJson),
+        rows_(kBatchClients, [this](const std::vector<ClientRecord>& batch) {
+          for (const ClientRecord& record : batch) writer_.Write(record);
+        }) {}
+  void Write(const ClientRecord& record) {
+    if (background_) {
+      rows_.Add(record);
+    } else {
+      writer_.Write(record);
+    }
+  }
+  // Writes out every client written so far (before a warning or a
+  // failure's report, so that it follows the clients before it).
+  void Flush() {
+    rows_.Drain();
+    writer_.Flush();
+  }
+
+ private:
+  // Clients of a batch: half a mebibyte of records; a database of fewer
+  // clients is written without a second thread.
+  static constexpr size_t kBatchClients = 1024;
+  ClientWriter& writer_;
+  const bool background_;
+  BatchWorker<ClientRecord> rows_;
+};
+
 bool ParseOrder(const std::string& text, Order* order) {
   if (text == "record") *order = Order::kRecord;
   else if (text == "name") *order = Order::kName;
@@ -139,7 +174,7 @@ bool ParseOrder(const std::string& text, Order* order) {
 }
 
 // Every client in the order of `entries` (a survey of the data file).
-int ExportBySurvey(const std::vector<SurveyEntry>& entries, ClientWriter& writer) {
+int ExportBySurvey(const std::vector<SurveyEntry>& entries, WalkWriter& writer) {
   const StoreStatus status = WalkSurveyEntries(
       CurrentDatabaseFiles(), entries, [&writer](const ClientRecord& record, int32_t) {
         writer.Write(record);
@@ -161,7 +196,7 @@ const std::vector<SurveyEntry>& EntriesOf(const DataSurvey& survey, Order order)
 
 // Writes every client in `order`; kExitData when the index pointed to
 // records that are no clients in use, kExitFiles when a file failed.
-int ExportIn(Order order, ClientWriter& writer) {
+int ExportIn(Order order, WalkWriter& writer) {
   int skipped = 0;
   const ClientVisit write = [&writer](const ClientRecord& record, int32_t) {
     writer.Write(record);
@@ -221,10 +256,13 @@ int RunExport(const Args& args) {
   if (!OpenForReading(base, order != Order::kRecord, &reading)) return kExitFiles;
   ClientWriter writer(format, delimiter);
   int code = kExitDone;
-  if (reading.indexes) {
-    code = ExportIn(order, writer);
-  } else {
-    code = ExportBySurvey(EntriesOf(reading.survey, order), writer);
+  {
+    WalkWriter walk_writer(writer, format);
+    if (reading.indexes) {
+      code = ExportIn(order, walk_writer);
+    } else {
+      code = ExportBySurvey(EntriesOf(reading.survey, order), walk_writer);
+    }
   }
   writer.Finish();
   std::cout.flush();

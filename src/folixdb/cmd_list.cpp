@@ -223,11 +223,11 @@ bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
     if (StopRequested()) return false;  // a signal, between two clients
     if (InRange(CurrentRecord, kSortByName) && InRange(CurrentRecord, kSortByRefNo) &&
         InRange(CurrentRecord, kSortByDate)) {
-      RecordLinesInto(CurrentRecord, CurrentRecNo, OutputFormat, &lines);
       if (pdf) {
+        RecordLinesInto(CurrentRecord, CurrentRecNo, OutputFormat, &lines);
         document.AddRecord(std::move(lines));
       } else {
-        for (const std::string& line : lines) AppendListLine(line, encoding, &bytes);
+        AppendRecordLines(CurrentRecord, CurrentRecNo, OutputFormat, encoding, &lines, &bytes);
         if (bytes.size() >= kBlockBytes) {
           if (!put(bytes)) return false;
           bytes.clear();

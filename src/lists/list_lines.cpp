@@ -1,6 +1,9 @@
 // A client record as list lines (see list_lines.h).
 #include "lists/list_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/cp437.h"
 #include "base/dates.h"
 #include "base/field_text.h"
@@ -39,17 +42,36 @@ std::vector<std::string> LabelLines(const ClientRecord& record) {
   return lines;
 }
 
+// Writes the one-line format of `record`, in code page 437, to `line`
+// (room for kOneLineRoom characters); its length.
+constexpr size_t kOneLineRoom = 128;
+size_t OneLineText(const ClientRecord& record, int32_t rec_no, char* line) {
+  const auto put = [&line](std::string_view text) { line += text.copy(line, text.size()); };
+  char* const start = line;
+  const std::string_view name = record.Name.View().substr(0, kLineNameLength);
+  put(name);
+  if (std::memchr(start, kFormFeed, name.size()) != nullptr) std::replace(start, line, kFormFeed, '?');
+  put("RefNo ");
+  FormatRefNoInto(record.RefNo.View(), line);
+  line += 5;
+  put(" Ent ");
+  line += DisplayDateInto(record.EntryDate.View(), DateFormat, line);
+  put(" RecNo ");
+  line += IntToStrRightInto(rec_no, 5, line);
+  return static_cast<size_t>(line - start);
+}
+
+// Appends the one-line format of `record` to `*out`, in code page 437.
+void AppendOneLine(const ClientRecord& record, int32_t rec_no, std::string* out) {
+  char line[kOneLineRoom];
+  out->append(line, OneLineText(record, rec_no, line));
+}
+
 // The one-line format of `record` in `*line`, whose room is kept: a list
 // builds one such line per client.
 void OneLineInto(const ClientRecord& record, int32_t rec_no, std::string* line) {
-  const std::string_view name = record.Name.View().substr(0, kLineNameLength);
   line->clear();
-  line->reserve(name.size() + 48);
-  line->append(name);
-  MaskFormFeeds(line);
-  line->append("RefNo ").append(FormatRefNo(record.RefNo.View()));
-  line->append(" Ent ").append(DisplayDate(record.EntryDate.View(), DateFormat));
-  line->append(" RecNo ").append(IntToStrRight(rec_no, 5));
+  AppendOneLine(record, rec_no, line);
 }
 
 // Places `text` at `pos` of the block being built.
@@ -174,6 +196,25 @@ void AppendListLine(std::string_view line, ListEncoding encoding, std::string* o
     line.remove_prefix(1);
   }
   out->push_back('\n');
+}
+
+void AppendRecordLines(const ClientRecord& record, int32_t rec_no, uint8_t format, ListEncoding encoding,
+                       std::vector<std::string>* lines, std::string* out) {
+  if (format == kFormatLine) {
+    // A line of printable ASCII (most) is its own UTF-8.
+    char line[kOneLineRoom + 1];
+    const size_t length = OneLineText(record, rec_no, line);
+    const std::string_view text(line, length);
+    if (encoding == ListEncoding::kUtf8Lf && PrintableAsciiRun(text) == length) {
+      line[length] = '\n';
+      out->append(line, length + 1);
+    } else {
+      AppendListLine(text, encoding, out);
+    }
+    return;
+  }
+  RecordLinesInto(record, rec_no, format, lines);
+  for (const std::string& line : *lines) AppendListLine(line, encoding, out);
 }
 
 std::string EncodeListLine(std::string_view line, ListEncoding encoding) {

@@ -74,6 +74,12 @@ std::string EncodeListLine(std::string_view line, ListEncoding encoding);
 // The same line appended to `out`.
 void AppendListLine(std::string_view line, ListEncoding encoding, std::string* out);
 
+// The lines of `record` (RecordLines) appended to `out` as a list file in
+// `encoding` holds them (AppendListLine); `*lines` is room a walk keeps
+// from one client to the next.
+void AppendRecordLines(const ClientRecord& record, int32_t rec_no, uint8_t format, ListEncoding encoding,
+                       std::vector<std::string>* lines, std::string* out);
+
 }  // namespace folix
 
 #endif  // FOLIX_LISTS_LIST_LINES_H_

@@ -72,7 +72,7 @@ class KeyWalk {
   bool Next() {
     if (at_ == refs_.size()) Fill();
     if (at_ == refs_.size()) return false;
-    CurrentRecord = records_.Record(at_);
+    records_.CopyRecord(at_, &CurrentRecord);
     CurrentRecNo = refs_[at_];
     ++at_;
     return true;
@@ -87,31 +87,40 @@ class KeyWalk {
     refs_.clear();
     at_ = 0;
     while (!ended_ && refs_.size() < window_) {
-      int32_t ref = 0;
-      if (!NextEntry(&ref)) ended_ = true;
-      else if (IsDataRecord(ref)) refs_.push_back(ref);
+      entries_taken_.clear();
+      ended_ = !NextEntries(window_ - refs_.size(), &entries_taken_);
+      for (const int32_t ref : entries_taken_) {
+        if (IsDataRecord(ref)) refs_.push_back(ref);
+      }
     }
     window_ = std::min(window_ * 2, RecordWindow::ReadsMapped(ClientData) ? kMappedWindowRecords : kMaxWindow);
     records_.Read(ClientData, refs_);
   }
 
-  bool NextEntry(int32_t* ref) {
+  // Appends the record numbers of the next entries, at most `count`, to
+  // `refs`; false when the entries ended.
+  bool NextEntries(size_t count, std::vector<int32_t>* refs) {
     if (entries_ != nullptr) {
-      if (next_entry_ >= entries_->size()) return false;
-      *ref = (*entries_)[next_entry_++].rec_no;
-      return true;
+      for (; count > 0 && next_entry_ < entries_->size(); --count) refs->push_back((*entries_)[next_entry_++].rec_no);
+      return next_entry_ < entries_->size();
     }
     IndexTree& index = *SortIndexOf(CurrentDatabaseFiles(), order_);
-    std::string key = lower_;
     if (first_) {
-      FindAtLeast(index, *ref, key);
       first_ = false;
-    } else {
-      StepNext(index, *ref, key);
+      int32_t ref = 0;
+      std::string key = lower_;
+      FindAtLeast(index, ref, key);
+      if (!EngineOk) {
+        EngineOk = true;
+        return false;
+      }
+      refs->push_back(ref);
+      --count;
     }
-    const bool found = EngineOk;
+    StepNextRefs(index, count, refs);
+    const bool more = EngineOk;
     EngineOk = true;
-    return found;
+    return more;
   }
 
   SortOrder order_ = SortOrder::kName;
@@ -120,6 +129,7 @@ class KeyWalk {
   bool ended_ = false;
   const std::vector<SurveyEntry>* entries_ = nullptr;
   size_t next_entry_ = 0;
+  std::vector<int32_t> entries_taken_;
   std::vector<int32_t> refs_;
   size_t at_ = 0;
   size_t window_ = kFirstWindow;

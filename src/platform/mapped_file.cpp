@@ -50,8 +50,8 @@ void CatchBusFaults() {
 
 // The copies, one after the other. Kept apart from the sigsetjmp, so that
 // nothing the caller needs after a jump lives in a register here.
-void CopyAll(const uint8_t* base, const std::vector<MappedPiece>& pieces) {
-  for (const MappedPiece& p : pieces) std::memcpy(p.out, base + p.offset, p.count);
+void CopyAll(const uint8_t* base, const MappedPiece* pieces, size_t count) {
+  for (size_t i = 0; i < count; ++i) std::memcpy(pieces[i].out, base + pieces[i].offset, pieces[i].count);
 }
 
 }  // namespace
@@ -91,8 +91,26 @@ void MappedFile::Unmap() {
 }
 
 bool MappedFile::Copy(const std::vector<MappedPiece>& pieces) const {
+  return CopyPieces(pieces.data(), pieces.size());
+}
+
+bool MappedFile::CopyOne(int64_t offset, size_t count, void* out) const {
+  const MappedPiece piece = {offset, count, out};
+  return CopyPieces(&piece, 1);
+}
+
+void MappedFile::Prefetch(int64_t offset, size_t count) const {
+  if (base_ == nullptr || offset < 0 || offset > size_ || static_cast<int64_t>(count) > size_ - offset) return;
+  constexpr size_t kCacheLine = 64;
+  const uint8_t* const first = base_ + offset;
+  for (size_t at = 0; at < count; at += kCacheLine) __builtin_prefetch(first + at);
+  if (count > 0) __builtin_prefetch(first + count - 1);
+}
+
+bool MappedFile::CopyPieces(const MappedPiece* pieces, size_t count) const {
   if (base_ == nullptr) return false;
-  for (const MappedPiece& p : pieces) {
+  for (size_t i = 0; i < count; ++i) {
+    const MappedPiece& p = pieces[i];
     if (p.offset < 0 || p.offset > size_ || static_cast<int64_t>(p.count) > size_ - p.offset) return false;
   }
   sigjmp_buf resume;
@@ -102,7 +120,7 @@ bool MappedFile::Copy(const std::vector<MappedPiece>& pieces) const {
   }
   CopyResume = &resume;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  CopyAll(base_, pieces);
+  CopyAll(base_, pieces, count);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   CopyResume = nullptr;
   return true;

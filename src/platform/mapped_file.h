@@ -46,8 +46,17 @@ class MappedFile {
   // file no longer holds all of its bytes (cut shorter since it was
   // mapped); some pieces may have been copied then.
   bool Copy(const std::vector<MappedPiece>& pieces) const;
+  // Copies `count` bytes from byte `offset` to `out`, as Copy does one piece.
+  bool CopyOne(int64_t offset, size_t count, void* out) const;
+  // Asks the processor to fetch the bytes of a piece about to be copied, so
+  // that the copy need not wait for them; a hint that never faults, and
+  // none outside the mapping.
+  void Prefetch(int64_t offset, size_t count) const;
 
  private:
+  // Copies `count` pieces from `pieces` on, as Copy does.
+  bool CopyPieces(const MappedPiece* pieces, size_t count) const;
+
   const uint8_t* base_ = nullptr;
   int64_t size_ = 0;
   int fd_ = -1;

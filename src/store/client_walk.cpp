@@ -38,25 +38,23 @@ StoreOutcome WalkIndex(const DatabaseFiles& files, IndexTree& index, const Clien
   RecordWindow window;
   const size_t window_entries = WindowEntries(files.data);
   std::vector<int32_t> refs;
-  int32_t ref = 0;
-  std::string key;
   ResetCursor(index);
   bool more = true;
   while (more) {
     refs.clear();
-    for (StepNext(index, ref, key); EngineOk; StepNext(index, ref, key)) {
-      refs.push_back(ref);
-      if (refs.size() == window_entries) break;
-    }
+    StepNextRefs(index, window_entries, &refs);
     more = EngineOk;
     window.Read(files.data, refs);
     for (size_t i = 0; i < refs.size(); ++i) {
-      if (refs[i] >= 1 && refs[i] < RecordCount(files.data) && IsClientInUse(window.Record(i))) {
-        if (!visit(window.Record(i), refs[i])) {
-          EngineOk = true;
-          return StoreOutcome::kDone;
+      if (refs[i] >= 1 && refs[i] < RecordCount(files.data)) {
+        const ClientRecord& record = window.Record(i);
+        if (IsClientInUse(record)) {
+          if (!visit(record, refs[i])) {
+            EngineOk = true;
+            return StoreOutcome::kDone;
+          }
+          continue;
         }
-        continue;
       }
       if (stray) stray(refs[i]);
     }
@@ -78,11 +76,11 @@ StoreOutcome WalkEntries(const DatabaseFiles& files, const std::vector<SurveyEnt
     }
     window.Read(files.data, refs);
     for (size_t i = 0; i < refs.size(); ++i) {
+      if (refs[i] < 1 || refs[i] >= RecordCount(files.data)) continue;
       // A client the writer beside us deleted since the survey is passed over.
-      if (refs[i] < 1 || refs[i] >= RecordCount(files.data) || !IsClientInUse(window.Record(i))) {
-        continue;
-      }
-      if (!visit(window.Record(i), refs[i])) return StoreOutcome::kDone;
+      const ClientRecord& record = window.Record(i);
+      if (!IsClientInUse(record)) continue;
+      if (!visit(record, refs[i])) return StoreOutcome::kDone;
     }
   }
   return StoreOutcome::kDone;

@@ -1,4 +1,4 @@
-// Records read ahead in runs.
+// Records read ahead in runs, or copied from the mapped file one by one.
 #include "store/record_window.h"
 
 #include <algorithm>
@@ -11,26 +11,54 @@ namespace {
 constexpr int32_t kRunRecords = 256;
 // Records between two wanted ones that are read along rather than skipped.
 constexpr int32_t kGapRecords = 64;
+// How many records ahead of the one copied the mapped file's bytes are
+// fetched: enough to hide the memory's latency, few enough to stay in the
+// processor's cache until their copy.
+constexpr size_t kFetchAhead = 8;
+
+// The byte offset of record `n` in `data`.
+int64_t RecordOffset(const RecordFile& data, int32_t n) { return static_cast<int64_t>(n) * data.RecordSize; }
+
+// Maps `data` whole unless it is mapped at its present size; false when the
+// system refuses.
+bool MapWhole(RecordFile& data) {
+  const int64_t size = RecordOffset(data, RecordCount(data));
+  MappedFile& map = data.Mapping;
+  return (map.fd() == data.file.fd && map.size() == size) || map.Map(data.file.fd, size);
+}
 
 }  // namespace
 
-bool RecordWindow::ReadMapped(RecordFile& data, const std::vector<int32_t>& refs) {
-  const int64_t size = static_cast<int64_t>(RecordCount(data)) * data.RecordSize;
-  MappedFile& map = data.Mapping;
-  if ((map.fd() != data.file.fd || map.size() != size) && !map.Map(data.file.fd, size)) return false;
-  pieces_.clear();
-  for (size_t i = 0; i < refs.size(); ++i) {
-    if (refs[i] < 1 || refs[i] >= RecordCount(data)) continue;
-    pieces_.push_back({static_cast<int64_t>(refs[i]) * data.RecordSize, sizeof(ClientRecord), &records_[i]});
-  }
-  return map.Copy(pieces_);
+void RecordWindow::Read(RecordFile& data, const std::vector<int32_t>& refs) {
+  refs_ = refs;
+  mapped_ = ReadsMapped(data) && MapWhole(data) ? &data : nullptr;
+  if (mapped_ == nullptr) ReadRuns(data, refs);
 }
 
-void RecordWindow::Read(RecordFile& data, const std::vector<int32_t>& refs) {
+void RecordWindow::CopyRecord(size_t i, ClientRecord* out) {
+  if (mapped_ == nullptr) {
+    *out = records_[i];
+    return;
+  }
+  const MappedFile& map = mapped_->Mapping;
+  if (i + kFetchAhead < refs_.size()) {
+    map.Prefetch(RecordOffset(*mapped_, refs_[i + kFetchAhead]), sizeof(ClientRecord));
+  }
+  // Where the mapped file fails (cut shorter since it was mapped), the read
+  // meets the file as it is now: fatal, as a read past the end is.
+  if (!map.CopyOne(RecordOffset(*mapped_, refs_[i]), sizeof(ClientRecord), out)) {
+    ReadRecord(*mapped_, refs_[i], out);
+  }
+}
+
+const ClientRecord& RecordWindow::Record(size_t i) {
+  if (mapped_ == nullptr) return records_[i];
+  CopyRecord(i, &current_);
+  return current_;
+}
+
+void RecordWindow::ReadRuns(RecordFile& data, const std::vector<int32_t>& refs) {
   records_.resize(refs.size());
-  // Where the mapped file fails, the reads meet the file as it is now (cut
-  // shorter: fatal, as a read past the end is).
-  if (ReadsMapped(data) && ReadMapped(data, refs)) return;
   order_.resize(refs.size());
   for (size_t i = 0; i < refs.size(); ++i) order_[i] = i;
   std::sort(order_.begin(), order_.end(), [&refs](size_t a, size_t b) { return refs[a] < refs[b]; });

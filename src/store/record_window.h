@@ -8,9 +8,9 @@
 // transfer per run instead of one per client.
 //
 // A reader (a data file opened for reading only) takes the records from the
-// file mapped instead: each one a copy from the system's file cache, none
-// read twice, where windows of runs read most of a file in random order
-// once per window.
+// file mapped instead, each one when it is asked for: one copy from the
+// system's file cache straight into the record the caller reads, the next
+// few records' bytes fetched meanwhile, none read twice.
 #ifndef FOLIX_STORE_RECORD_WINDOW_H_
 #define FOLIX_STORE_RECORD_WINDOW_H_
 
@@ -24,9 +24,8 @@
 
 namespace folix {
 
-// Records of a window that a reader takes from the mapped file: as many as
-// stay in the processor's cache (about 270 KiB) between their copy and
-// their visit. Reading by system calls wants larger windows.
+// Entries of a window a reader takes from the mapped file: a walk sizes its
+// windows by it. Reading by system calls wants larger windows.
 inline constexpr size_t kMappedWindowRecords = 512;
 
 class RecordWindow {
@@ -37,20 +36,26 @@ class RecordWindow {
     return data.ReadOnly && data.RecordSize == sizeof(ClientRecord);
   }
 
-  // Reads the records of `refs` into the window; a number outside the data
-  // file is not read (its record stays as it was). An I/O error is fatal,
-  // as every engine read; so is a file cut shorter than it was at its open.
+  // Takes the record numbers of `refs` as the window's: a reader's records
+  // are copied from the mapped file as they are asked for, others are read
+  // now. A number outside the data file is not read (its record is not
+  // asked for). An I/O error is fatal, as every engine read; so is a file
+  // cut shorter than it was at its open. `data` must stay open while the
+  // window's records are asked for.
   void Read(RecordFile& data, const std::vector<int32_t>& refs);
-  // The record of refs[i].
-  const ClientRecord& Record(size_t i) const { return records_[i]; }
+  // Copies the record of refs[i] (a record of the data file) into `*out`.
+  void CopyRecord(size_t i, ClientRecord* out);
+  // The record of refs[i], valid until the next call.
+  const ClientRecord& Record(size_t i);
 
  private:
-  // Copies the records of `refs` from the mapped file; false when the file
-  // cannot be mapped or no longer holds them all.
-  bool ReadMapped(RecordFile& data, const std::vector<int32_t>& refs);
+  // Reads the records of `refs` by system calls, in runs.
+  void ReadRuns(RecordFile& data, const std::vector<int32_t>& refs);
 
+  RecordFile* mapped_ = nullptr;  // the reader's file while its window is mapped
+  std::vector<int32_t> refs_;
+  ClientRecord current_;
   std::vector<ClientRecord> records_;
-  std::vector<MappedPiece> pieces_;
   std::vector<size_t> order_;
   std::vector<ClientRecord> run_;
 };

@@ -1,6 +1,7 @@
 // Finding and stepping: the cases the engine's callers rely on.
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,50 @@ TEST_F(IndexSearch, InnerEntriesAreResultsInOneAscendingSequence) {
       EXPECT_EQ(ref, i - 1);
     }
   }
+}
+
+// Stepping on many entries at a time delivers what as many steps would, in
+// runs of every length across the pages of a deep tree, and leaves the
+// cursor where those steps would: a step after a run goes on from it.
+TEST_F(IndexSearch, StepsOfManyEntriesDeliverWhatOneStepAtATimeDoes) {
+  CreateIndexFile(ix, "N.IXN", 8, true);
+  std::vector<int32_t> order;
+  for (int32_t i = 1; i <= 3000; ++i) order.push_back(i);
+  std::mt19937 random(7);
+  std::shuffle(order.begin(), order.end(), random);
+  for (const int32_t r : order) Add(ix, "KEY" + std::to_string(r % 97), r);  // duplicates in every page
+  std::vector<int32_t> want;
+  for (const Entry& e : AllForward(ix)) want.push_back(e.ref);
+  ASSERT_EQ(want.size(), 3000u);
+  for (const size_t run : {size_t{1}, size_t{5}, size_t{41}, size_t{42}, size_t{43}, size_t{1000}, size_t{5000}}) {
+    ResetCursor(ix);
+    std::vector<int32_t> got;
+    bool more = true;
+    while (more) {
+      const size_t before = got.size();
+      StepNextRefs(ix, run, &got);
+      more = EngineOk;
+      if (more) {
+        ASSERT_EQ(got.size() - before, run);
+      }
+    }
+    EXPECT_EQ(got, want) << "runs of " << run;
+    EXPECT_EQ(ix.Cursor.Depth, 0);
+  }
+  // From a key found, a run and then single steps go on in order.
+  int32_t ref = 0;
+  std::string key = "KEY5";
+  FindAtLeast(ix, ref, key);
+  ASSERT_TRUE(EngineOk);
+  const size_t at = static_cast<size_t>(std::find(want.begin(), want.end(), ref) - want.begin());
+  std::vector<int32_t> got = {ref};
+  StepNextRefs(ix, 100, &got);
+  for (int i = 0; i < 50; ++i) {
+    StepNext(ix, ref, key);
+    got.push_back(ref);
+  }
+  EXPECT_EQ(got, std::vector<int32_t>(want.begin() + static_cast<std::ptrdiff_t>(at),
+                                      want.begin() + static_cast<std::ptrdiff_t>(at + 151)));
 }
 
 TEST_F(IndexSearch, TwoIndexesHaveTheirOwnCursors) {

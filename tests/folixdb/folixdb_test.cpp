@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <sstream>
 
 #include "folixdb/folixdb_run.h"
@@ -110,6 +112,65 @@ TEST_F(FolixdbTest, ExportOrders) {
   EXPECT_EQ(names(RunFolixdb({"export", "CLIENTS", "--order", "refno"}).out), "aCB");
   EXPECT_EQ(names(RunFolixdb({"export", "CLIENTS", "--order=date"}).out), "CBa");
   EXPECT_EQ(RunFolixdb({"export", "CLIENTS", "--order", "size"}).code, 2);
+}
+
+// A database of many clients is exported with its rows made on a second
+// thread while the walk reads on: every client once, in the order asked
+// for, the CSV the same as the rows in record order rearranged, the JSON
+// of as many clients.
+TEST_F(FolixdbTest, ALargeExportHasEveryClientInItsOrder) {
+  const int kClients = 5000;
+  std::vector<std::string> rows;
+  for (int i = 1; i <= kClients; ++i) {
+    const int ref = (i * 7919) % kClients + 1;  // RefNos in another order than the records
+    const std::string name = (i % 3 == 0 ? "Smith, " : "Jones, Co ") + std::to_string((i * 31) % 977);
+    rows.push_back("\"" + name + "\"," + std::to_string(ref) + ",4165551234,,,\"Main St, " + std::to_string(i) +
+                   "\",,,,2001" + (i % 2 == 0 ? "0115" : "1231") + ",,,");
+  }
+  ASSERT_EQ(RunFolixdb({"import", "CLIENTS", "-"}, Csv(rows)).code, 0);
+  const auto lines_of = [](const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  ToolRun by_record = RunFolixdb({"export", "CLIENTS", "--order", "record"});
+  ASSERT_EQ(by_record.code, 0) << by_record.err;
+  std::vector<std::string> records = lines_of(by_record.out);
+  ASSERT_EQ(records.size(), static_cast<size_t>(kClients + 1));
+  records.erase(records.begin());  // the header
+  // Each order as the indexes keep it: the key, then the record number.
+  const auto name_key = [](const std::string& row) {
+    std::string key = row.substr(1, 8);  // after the opening quote
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+  };
+  const auto ref_no = [](const std::string& row) { return std::stoi(row.substr(row.find("\",") + 2)); };
+  const auto date = [](const std::string& row) { return row.substr(row.find(",,,,") + 4, 8); };
+  const struct {
+    const char* order;
+    std::function<bool(const std::string&, const std::string&)> before;
+  } orders[] = {
+      {"name", [&](const std::string& a, const std::string& b) { return name_key(a) < name_key(b); }},
+      {"refno", [&](const std::string& a, const std::string& b) { return ref_no(a) < ref_no(b); }},
+      {"date", [&](const std::string& a, const std::string& b) { return date(a) < date(b); }},
+  };
+  for (const auto& o : orders) {
+    std::vector<std::string> want = records;
+    std::stable_sort(want.begin(), want.end(), o.before);
+    ToolRun run = RunFolixdb({"export", "CLIENTS", "--order", o.order});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> got = lines_of(run.out);
+    ASSERT_FALSE(got.empty());
+    got.erase(got.begin());
+    EXPECT_EQ(got, want) << o.order;
+  }
+  ToolRun json = RunFolixdb({"export", "CLIENTS", "--order", "name", "--format", "json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const std::vector<std::string> objects = lines_of(json.out);
+  ASSERT_EQ(objects.size(), static_cast<size_t>(kClients + 2));  // "[", the clients, "]"
+  EXPECT_EQ(objects.front(), "[");
+  EXPECT_EQ(objects.back(), "]");
 }
 
 TEST_F(FolixdbTest, BadRowsAreReportedAndSkipped) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/dates.h"
+#include "base/strings.h"
 #include "base/state_reset.h"
 #include "lists/list_format.h"
 #include "lists/list_settings.h"
@@ -125,6 +127,51 @@ TEST_F(RecordBlockTest, LinesIntoAKeptVectorAreTheLinesOfTheClient) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 10), "Form?feed ");
   EXPECT_EQ(lines[0].substr(lines[0].size() - 12), " RecNo    42");
+}
+
+// The lines of a client appended to a list file's bytes are the lines of
+// the client, each encoded: for every format, both encodings, each date
+// format, RefNos with and without leading zeros, and records whose fields
+// a damaged file leaves short, odd or unprintable.
+TEST_F(RecordBlockTest, AppendedLinesAreTheClientsLinesEncoded) {
+  ListPositions[0] = ListPosition{1, 1};
+  ListPositions[9] = ListPosition{50, 1};
+  std::vector<ClientRecord> clients = {client_, MakeClient("A much longer name of a client, Ltd. past 43", 12345),
+                                       MakeClient(std::string("Form\x0c") + "feed", 7),
+                                       MakeClient("M\x81ller \xE1 \x01", 65535), MakeClient("", 1, "        ")};
+  ClientRecord damaged = MakeClient("Damaged", 42, "2024");  // a date of four characters
+  damaged.RefNo.length = 3;
+  clients.push_back(damaged);
+  damaged.RefNo.length = 200;
+  SetFieldText(&damaged, ClientField::kEntryDate, "2024\x0c" "1\x7F" "5");
+  clients.push_back(damaged);
+  for (const uint8_t date_format : {0, 1, 2, 7}) {
+    for (const bool zeros : {false, true}) {
+      DateFormat = date_format;
+      RefNoZeros = zeros;
+      for (const ListEncoding encoding : {ListEncoding::kUtf8Lf, ListEncoding::kCp437CrLf}) {
+        for (const uint8_t format : {kFormatLine, kFormatLabel1, kFormatLabel2, kFormatDefined}) {
+          for (const ClientRecord& client : clients) {
+            for (const int32_t rec_no : {1, 42, 99999, 123456}) {
+              std::string want = "before";
+              for (const std::string& line : RecordLines(client, rec_no, format)) want += EncodeListLine(line, encoding);
+              std::string got = "before";
+              std::vector<std::string> room = {"left from before"};
+              AppendRecordLines(client, rec_no, format, encoding, &room, &got);
+              ASSERT_EQ(got, want) << client.Name.Text() << " format " << int{format} << " date format "
+                                   << int{date_format} << " zeros " << zeros;
+            }
+          }
+        }
+      }
+    }
+  }
+  DateFormat = 0;
+  RefNoZeros = true;
+  std::string line;
+  std::vector<std::string> room;
+  AppendRecordLines(client_, 42, kFormatLine, ListEncoding::kUtf8Lf, &room, &line);
+  EXPECT_EQ(line, "Evans" + std::string(38, ' ') + "RefNo 00005 Ent 01-15-24 RecNo    42\n");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // order, hands stray entries over in their place and stops when asked.
 #include "store/client_walk.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +71,41 @@ TEST_F(ClientWalkTest, AnEntryForNoClientInUseIsAStrayInItsPlace) {
   InsertKey(NameIndex, n, key);
   EXPECT_EQ(WalkByName(), (std::vector<std::pair<std::string, int32_t>>{
                               {"    1", 1}, {"stray", -2}, {"    3", 3}, {"stray", -99}}));
+}
+
+// A reader takes the records of a walk from the data file mapped. Another
+// program cutting the file shorter in the middle of the walk ends it with
+// the failure a read past the end gives, never a crash, and every client
+// visited before is the client its entry names.
+TEST_F(ClientWalkTest, AFileCutShorterDuringAReadersWalkEndsItWithAFailure) {
+  const int kClients = 3000;
+  for (int i = 1; i <= kClients; ++i) {
+    ASSERT_EQ(Add(std::to_string(i), "N" + std::to_string((i * 7919) % kClients + 100000)), i);
+  }
+  ASSERT_TRUE(CloseDatabaseFiles(Files()).Done());
+  RecordFile data;
+  IndexTree ref_index, date_index, name_index;
+  const DatabaseFiles reader{data, ref_index, date_index, name_index};
+  ASSERT_TRUE(OpenDatabaseFilesForReading(reader, "TEST").AllOpened());
+  int visited = 0;
+  bool all_theirs = true;
+  const ClientVisit visit = [&](const ClientRecord& record, int32_t rec_no) {
+    all_theirs = all_theirs && record.RefNo.View() == RefNoText(static_cast<uint32_t>(rec_no));
+    if (++visited == 700) {
+      const int other = open("TEST.DBC", O_WRONLY | O_CLOEXEC);
+      EXPECT_GE(other, 0);
+      EXPECT_EQ(ftruncate(other, 529 * (kClients / 2)), 0);
+      close(other);
+    }
+    return true;
+  };
+  const StoreStatus status = WalkClients(reader, SortOrder::kName, visit);
+  EXPECT_EQ(status.outcome, StoreOutcome::kIoError);
+  EXPECT_EQ(status.file_name, "TEST.DBC");
+  EXPECT_FALSE(data.IsOpen);
+  EXPECT_GE(visited, 700);
+  EXPECT_LT(visited, kClients);
+  EXPECT_TRUE(all_theirs);
 }
 
 }  // namespace
