@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/engine_error.h"
@@ -22,19 +23,34 @@ static_assert(offsetof(PageSlot, page) == 0);
 // Which slot holds which page: an open-addressed table of (owner, page
 // number, slot number), at least twice as large as the buffer, so that a
 // lookup costs a hash and a probe or two and no allocation.
+//
+// The table comes cleared from calloc, so that its memory is taken from the
+// system only where cells are used, as the slots' is. For that, pages that
+// are neighbours in their file are neighbours in the table: each run of 16
+// page numbers of an index has a home run of 16 cells, so that the pages of
+// a small index fill a few cells side by side instead of one cell in every
+// memory page of the table.
 class SlotTable {
  public:
-  void Reset(size_t slots) {
+  // Room for `slots` slots, all cells empty; false when the memory is not
+  // free (the table is then empty).
+  bool Reset(size_t slots) {
     size_t size = 16;
     while (size < 2 * slots) size *= 2;
-    cells_.assign(size, Cell{});
-    mask_ = size - 1;
+    cells_.reset(static_cast<Cell*>(std::calloc(size, sizeof(Cell))));
+    size_ = cells_ != nullptr ? size : 0;
+    mask_ = size_ - 1;
+    return cells_ != nullptr;
   }
-  void Clear() { cells_.assign(cells_.size(), Cell{}); }
+  void Clear() {
+    cells_.reset();
+    size_ = 0;
+    mask_ = 0;
+  }
 
   // The slot of page `n` of `owner`, 0 when none.
   uint32_t Find(const IndexTree* owner, int32_t n) const {
-    if (cells_.empty()) return 0;
+    if (size_ == 0) return 0;
     for (size_t i = Home(owner, n);; i = (i + 1) & mask_) {
       const Cell& c = cells_[i];
       if (c.slot == 0) return 0;
@@ -50,7 +66,7 @@ class SlotTable {
   // Forgets page `n` of `owner`; the cells behind it move up so that every
   // probe still ends at its entry or at an empty cell.
   void Erase(const IndexTree* owner, int32_t n) {
-    if (cells_.empty()) return;
+    if (size_ == 0) return;
     size_t i = Home(owner, n);
     while (cells_[i].slot != 0 && !(cells_[i].owner == owner && cells_[i].page == n)) i = (i + 1) & mask_;
     if (cells_[i].slot == 0) return;
@@ -68,16 +84,23 @@ class SlotTable {
 
  private:
   struct Cell {
-    const IndexTree* owner = nullptr;
-    int32_t page = 0;
-    uint32_t slot = 0;  // 0: empty
+    const IndexTree* owner;
+    int32_t page;
+    uint32_t slot;  // 0: empty
   };
+  struct FreeCells {
+    void operator()(Cell* cells) const { std::free(cells); }
+  };
+  static constexpr unsigned kRunBits = 4;  // runs of 16 page numbers
   size_t Home(const IndexTree* owner, int32_t n) const {
-    const uint64_t mixed = (reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 7)) *
+    const uint32_t page = static_cast<uint32_t>(n);
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(page >> kRunBits) << 7)) *
                            0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(mixed >> 32) & mask_;
+    const size_t run = static_cast<size_t>(mixed >> 32) << kRunBits;
+    return (run | (page & ((1u << kRunBits) - 1))) & mask_;
   }
-  std::vector<Cell> cells_;
+  std::unique_ptr<Cell[], FreeCells> cells_;
+  size_t size_ = 0;
   size_t mask_ = 0;
 };
 
@@ -335,7 +358,10 @@ bool ReservePageStack() {
     LruNext[i] = i == static_cast<uint32_t>(PageSlotCount) ? 0 : i + 1;
     LruPrev[i] = i == 0 ? static_cast<uint32_t>(PageSlotCount) : i - 1;
   }
-  SlotIndex.Reset(static_cast<size_t>(PageSlotCount));
+  if (!SlotIndex.Reset(static_cast<size_t>(PageSlotCount))) {
+    FreePageStack();
+    return false;
+  }
   return true;
 }
 

@@ -27,15 +27,6 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string ShownText(std::string_view utf8, size_t max_bytes) {
@@ -386,7 +377,7 @@ bool MapColumns(const std::vector<std::string>& header, ColumnMap* map,
     if (c == 0 && name.rfind("\xEF\xBB\xBF", 0) == 0) name = name.substr(3);
     int found = -1;
     for (int f = 0; f < kClientFieldCount; ++f) {
-      if (SameName(name, ClientFieldName(static_cast<ClientField>(f)))) found = f;
+      if (SameUpperCase(name, ClientFieldName(static_cast<ClientField>(f)))) found = f;
     }
     if (found < 0) {
       *error = "unknown column '" + ShownText(name) + "' in the header";

@@ -134,12 +134,11 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
 }
 
-bool SameName(std::string_view a, std::string_view b) { return UpperCase(std::string(a)) == UpperCase(std::string(b)); }
 
 // The field named `name` (any case), -1 when none.
 int FieldNamed(std::string_view name) {
   for (int f = 0; f < kClientFieldCount; ++f) {
-    if (SameName(name, ClientFieldName(static_cast<ClientField>(f)))) return f;
+    if (SameUpperCase(name, ClientFieldName(static_cast<ClientField>(f)))) return f;
   }
   return -1;
 }
@@ -190,7 +189,7 @@ bool GoogleNumbered(std::string_view name, ColumnRole* role) {
 // The role `name` has in `known`; false when it has none there.
 bool KnownRole(const KnownExport& known, std::string_view name, ColumnRole* role) {
   for (const KnownColumn& c : known.columns) {
-    if (SameName(name, c.name)) {
+    if (SameUpperCase(name, c.name)) {
       *role = c.role;
       return true;
     }
@@ -256,7 +255,7 @@ bool ApplyUserMap(const std::string& user_map, ImportMapping* mapping, std::stri
     }
     bool found = false;
     for (size_t c = 0; c < mapping->header.size(); ++c) {
-      if (SameName(mapping->header[c], column)) {
+      if (SameUpperCase(mapping->header[c], column)) {
         mapping->columns[c] = role;
         found = true;
       }

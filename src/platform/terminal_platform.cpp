@@ -1,7 +1,6 @@
-// The terminal platform over ncursesw.
+// The terminal platform over terminfo.
 #include "platform/terminal_platform.h"
 
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/cp437.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_signals.h"
 
@@ -30,15 +30,6 @@ TerminalPlatform* active_terminal = nullptr;
 void StopActiveTerminal() {
   if (active_terminal != nullptr) active_terminal->Stop();
 }
-
-// True when the terminal in use has the terminfo string `name`.
-bool HasCapability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
-}
-
-// True when the terminal in use (terminfo) can switch to an alternate screen.
-bool HasAlternateScreen() { return HasCapability("smcup"); }
 
 int64_t ClockMs(clockid_t clock) {
   struct timespec ts;
@@ -61,31 +52,19 @@ bool TerminalPlatform::Start(std::string* error) {
     *error = std::string("cannot set up signal handling: ") + std::strerror(errno);
     return false;
   }
-  SCREEN* sp = newterm(nullptr, stdout, stdin);
-  if (sp == nullptr) {
-    const char* term = std::getenv("TERM");
-    *error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
-    RemoveTerminalSignals();
-    return false;
-  }
   // A terminal that cannot move its cursor (TERM=dumb) would get the
   // screen as one run of text: refused as an unknown type is.
-  if (!HasCapability("cup")) {
-    endwin();
-    delscreen(sp);
-    const char* term = std::getenv("TERM");
-    *error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") +
-             "\": it cannot move the cursor";
+  if (!writer_.Load(error)) {
     RemoveTerminalSignals();
     return false;
   }
-  screen_ = sp;
-  set_term(sp);
   SetTerminalModes();
   SetUpColors();
-  alternate_screen_ = HasAlternateScreen();
+  BuildGlyphs();
+  alternate_screen_ = writer_.HasAlternateScreen();
   decoder_ = KeyDecoder(TerminfoKeySequences());
-  curs_set(0);
+  writer_.ReadSize(true);
+  writer_.Enter();
   cursor_state_ = 0;
   shown_valid_ = false;
   started_ = true;
@@ -101,78 +80,103 @@ void TerminalPlatform::Stop() {
   started_ = false;
   if (!suspended_ && !alternate_screen_) {
     // Nothing brings the user's screen back: leave it empty rather than
-    // holding the program's last screen, the cursor on the bottom line.
-    attrset(A_NORMAL);
-    clear();
-    move(LINES - 1, 0);
-    refresh();
+    // holding the program's last screen, the cursor on the bottom line
+    // (where Leave puts it).
+    writer_.ClearAll();
   }
   if (!suspended_) {
     SetBracketedPaste(false);
-    endwin();
+    writer_.Leave();
+    RestoreShellModes();
   }
   suspended_ = false;
-  delscreen(static_cast<SCREEN*>(screen_));
-  screen_ = nullptr;
+  writer_.Unload();
   RemoveTerminalSignals();
   std::fflush(stdout);
   if (active_terminal == this) active_terminal = nullptr;
 }
 
-// Keys arrive byte by byte, unechoed and untranslated; Ctrl-C stays a
-// signal; the keys that would kill, stop or freeze the program are off.
+// Ctrl-C stays a signal; the keys that would kill, stop or freeze the
+// program are off; line ends go out as they are written.
 void TerminalPlatform::SetTerminalModes() {
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
   struct termios t;
-  if (tcgetattr(STDIN_FILENO, &t) == 0) {
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    t.c_lflag |= ISIG;
-    t.c_cc[VQUIT] = _POSIX_VDISABLE;
-    t.c_cc[VSUSP] = _POSIX_VDISABLE;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &t);
-  }
-  def_prog_mode();
+  have_modes_ = tcgetattr(STDIN_FILENO, &t) == 0;
+  if (!have_modes_) return;
+  shell_modes_ = t;
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  t.c_lflag |= ISIG | NOFLSH;
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &t);
+  program_modes_ = t;
+}
+
+void TerminalPlatform::RestoreShellModes() {
+  if (have_modes_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes_);
 }
 
 void TerminalPlatform::SetUpColors() {
   const bool no_color = std::getenv("NO_COLOR") != nullptr && *std::getenv("NO_COLOR") != '\0';
-  if (has_colors() && !no_color) start_color();
-  color_mode_ = ChooseColorMode(has_colors(), COLORS, COLOR_PAIRS, no_color);
-  if (color_mode_ == ColorMode::kMonochrome) return;
-  for (int attr = 0; attr < 128; ++attr) {
+  color_mode_ = ChooseColorMode(writer_.HasColors(), writer_.Colors(), writer_.ColorPairs(), no_color);
+  for (int attr = 0; attr < 256; ++attr) {
     const CellStyle s = StyleForAttribute(static_cast<uint8_t>(attr), color_mode_);
-    init_pair(static_cast<short>(s.pair), static_cast<short>(s.fg), static_cast<short>(s.bg));
+    CellLook& look = looks_[attr];
+    look = CellLook{};
+    look.fg = s.fg;
+    look.bg = s.bg;
+    look.bold = s.bold;
+    look.reverse = s.reverse;
+    look.blink = s.blink;
+    blanks_[attr] = s.blank;
   }
 }
 
-bool TerminalPlatform::TooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
+void TerminalPlatform::BuildGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    const TerminalGlyph glyph = charset_.Glyph(static_cast<uint8_t>(b));
+    glyph_kind_[b] = glyph.kind;
+    glyph_drawn_[b] = false;
+    switch (glyph.kind) {
+      case TerminalGlyph::kText: {
+        std::string utf8;
+        AppendUtf8(glyph.ch, &utf8);
+        glyph_text_[b] = charset_.IsUtf8() ? utf8 : charset_.EncodeText(utf8);
+        break;
+      }
+      case TerminalGlyph::kLineDrawing: {
+        // The terminal's own line drawing (terminfo acsc), or an ASCII
+        // stand-in where it has none.
+        bool drawn = false;
+        glyph_text_[b] = writer_.LineDrawing(static_cast<char>(glyph.ch), &drawn);
+        glyph_drawn_[b] = drawn;
+        break;
+      }
+      case TerminalGlyph::kBlock: glyph_text_[b] = " "; break;
+      case TerminalGlyph::kMissing: glyph_text_[b] = "?"; break;
+    }
+  }
+}
+
+bool TerminalPlatform::TooSmall() const {
+  return writer_.Rows() < kScreenRows || writer_.Columns() < kScreenColumns;
+}
 
 void TerminalPlatform::DrawCell(int x, int y) {
   const int offset = CellOffset(x, y);
-  const CellStyle s = StyleForAttribute(VideoMemory[offset + 1], color_mode_);
-  const TerminalGlyph glyph = s.blank ? TerminalGlyph{} : charset_.Glyph(VideoMemory[offset]);
-  attr_t attrs = A_NORMAL;
-  if (s.bold) attrs |= A_BOLD;
-  if (s.reverse) attrs |= A_REVERSE;
-  if (s.blink) attrs |= A_BLINK;
-  if (glyph.kind == TerminalGlyph::kLineDrawing) {
-    // The terminal's own line drawing (terminfo acsc), or the screen
-    // library's ASCII stand-in where it has none.
-    mvaddch(y - 1, x - 1, NCURSES_ACS(static_cast<char>(glyph.ch)) | attrs | COLOR_PAIR(s.pair));
+  const uint8_t attr = VideoMemory[offset + 1];
+  const uint8_t b = VideoMemory[offset];
+  CellLook look = looks_[attr];
+  if (blanks_[attr]) {
+    writer_.Put(y - 1, x - 1, " ", look);
     return;
   }
-  if (glyph.kind == TerminalGlyph::kBlock) attrs ^= A_REVERSE;
-  wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), 0};
-  cchar_t cell;
-  setcchar(&cell, text, attrs, static_cast<short>(s.pair), nullptr);
-  mvadd_wch(y - 1, x - 1, &cell);
+  if (glyph_kind_[b] == TerminalGlyph::kBlock) look.reverse = !look.reverse;
+  look.line_drawing = glyph_drawn_[b];
+  writer_.Put(y - 1, x - 1, glyph_text_[b], look);
 }
 
 void TerminalPlatform::ShowCursor() {
@@ -180,33 +184,28 @@ void TerminalPlatform::ShowCursor() {
   const int x = std::clamp(w.left + w.cursor_x - 1, 1, kScreenColumns);
   const int y = std::clamp(w.top + w.cursor_y - 1, 1, kScreenRows);
   const int wanted = w.cursor_visible ? 1 : 0;
-  if (wanted != cursor_state_) {
-    if (wanted == 1) {
-      if (curs_set(2) == ERR) curs_set(1);  // a block, as the program sets it
-    } else {
-      curs_set(0);
-    }
-    cursor_state_ = wanted;
-  }
-  move(y - 1, x - 1);
+  // Visible, the cursor is a block where the terminal has one, as the
+  // program sets it.
+  writer_.SetCursor(y - 1, x - 1, wanted == 1 ? 2 : 0);
+  cursor_state_ = wanted;
 }
 
 void TerminalPlatform::Present() {
   if (!started_ || suspended_) return;
   if (TooSmall()) {
     if (!notice_shown_) {
-      erase();
-      mvaddnstr(0, 0, kTooSmallNotice, COLS);
-      curs_set(0);
+      writer_.ClearAll();
+      writer_.PutText(0, 0, kTooSmallNotice);
+      writer_.SetCursor(-1, -1, 0);
       cursor_state_ = 0;
       notice_shown_ = true;
       shown_valid_ = false;
     }
-    refresh();
+    writer_.Flush();
     return;
   }
   if (notice_shown_) {
-    erase();
+    writer_.ClearAll();
     notice_shown_ = false;
   }
   for (int y = 1; y <= kScreenRows; ++y) {
@@ -219,15 +218,12 @@ void TerminalPlatform::Present() {
   std::memcpy(shown_.data(), VideoMemory, kScreenBytes);
   shown_valid_ = true;
   ShowCursor();
-  refresh();
+  writer_.Flush();
 }
 
 void TerminalPlatform::HandleResize() {
-  struct winsize ws;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    resize_term(ws.ws_row, ws.ws_col);
-  }
-  clear();
+  writer_.ReadSize(false);
+  writer_.ClearAll();
   shown_valid_ = false;
   notice_shown_ = false;
   cursor_state_ = -1;
@@ -300,6 +296,7 @@ void TerminalPlatform::ReadInput(int timeout_ms) {
 bool TerminalPlatform::TakePaste(std::string* text) { return type_ahead_.TakePaste(text); }
 
 void TerminalPlatform::SetBracketedPaste(bool on) {
+  writer_.Flush();
   std::fflush(stdout);
   const char* mode = on ? "\x1b[?2004h" : "\x1b[?2004l";
   for (size_t done = 0, size = std::strlen(mode); done < size;) {
@@ -345,7 +342,7 @@ void TerminalPlatform::DropTypeAhead() {
 }
 
 void TerminalPlatform::Bell() {
-  if (started_ && !suspended_) beep();
+  if (started_ && !suspended_) writer_.Bell();
 }
 
 int64_t TerminalPlatform::MonotonicMs() { return ClockMs(CLOCK_MONOTONIC); }
@@ -377,17 +374,18 @@ bool TerminalPlatform::TerminateRequested() { return SignalTerminate(); }
 void TerminalPlatform::SuspendScreen() {
   if (!started_ || suspended_) return;
   SetBracketedPaste(false);
-  def_prog_mode();
-  endwin();
+  if (have_modes_) tcgetattr(STDIN_FILENO, &program_modes_);
+  writer_.Leave();
+  RestoreShellModes();
   suspended_ = true;
 }
 
 void TerminalPlatform::ResumeScreen() {
   if (!started_ || !suspended_) return;
   suspended_ = false;
-  reset_prog_mode();
+  if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
+  writer_.Enter();
   SetBracketedPaste(true);
-  clearok(curscr, TRUE);
   shown_valid_ = false;
   cursor_state_ = -1;
   if (TakeSignalResize()) {
@@ -411,23 +409,14 @@ void TerminalPlatform::WriteHandedOver(std::string_view utf8) {
 
 void TerminalPlatform::ClearHandedOver() {
   if (!started_) return;
-  char* clear = tigetstr(const_cast<char*>("clear"));
-  if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
   std::fflush(stdout);
-  putp(clear);
-  std::fflush(stdout);
+  writer_.ClearNow();
 }
 
 void TerminalPlatform::ToLastRowHandedOver() {
   if (!started_) return;
-  struct winsize ws;
-  const int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 ? ws.ws_row : kScreenRows;
-  char* move = tigetstr(const_cast<char*>("cup"));
-  char* clear = tigetstr(const_cast<char*>("el"));
   std::fflush(stdout);
-  if (move != nullptr && move != reinterpret_cast<char*>(-1)) putp(tiparm(move, rows - 1, 0));
-  if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
-  std::fflush(stdout);
+  writer_.ToBottomLineNow();
 }
 
 // Reads one key in raw mode; the rest of a key's sequence (arrows, function

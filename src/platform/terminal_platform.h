@@ -1,10 +1,11 @@
-// The real platform: the program on a terminal, through ncursesw.
+// The real platform: the program on a terminal, through its terminfo entry.
 //
 // Screen: Present() copies the virtual screen (video.h) to the terminal,
 // only the cells that changed, each character as its code page 437 glyph in
 // the character set of the user's locale (terminal_charset.h: UTF-8, or
 // another set with the terminal's line drawing for the frames it lacks) and
-// each attribute in the terminal's colours (terminal_colors.h).
+// each attribute in the terminal's colours (terminal_colors.h), the whole
+// change in one write (terminal_writer.h).
 // The program uses the terminal's alternate screen, so the user's screen
 // comes back at the end; a terminal without one (vt100) is cleared at the
 // end instead, the cursor on its bottom line. A larger terminal shows the 80 x 25 screen at its
@@ -38,6 +39,8 @@
 #ifndef FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
 #define FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
 
+#include <termios.h>
+
 #include <array>
 #include <deque>
 #include <cstdint>
@@ -48,6 +51,7 @@
 #include "platform/platform.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_colors.h"
+#include "platform/terminal_writer.h"
 #include "platform/type_ahead.h"
 #include "platform/video.h"
 
@@ -90,7 +94,13 @@ class TerminalPlatform : public Platform {
   [[noreturn]] void Exit(int code) override;
 
  private:
+  // Keys arrive byte by byte, unechoed and untranslated; the modes the
+  // terminal had are kept for Stop and SuspendScreen.
   void SetTerminalModes();
+  // Back to the modes the terminal had at Start.
+  void RestoreShellModes();
+  // The text and look of each code page 437 byte on this terminal.
+  void BuildGlyphs();
   // Asks the terminal to mark pastes (bracketed paste), or to stop.
   void SetBracketedPaste(bool on);
   void SetUpColors();
@@ -107,8 +117,16 @@ class TerminalPlatform : public Platform {
   bool started_ = false;
   bool alternate_screen_ = false;  // the terminal can switch to one
   bool suspended_ = false;
-  void* screen_ = nullptr;  // the ncurses SCREEN
+  TerminalWriter writer_;
+  struct termios shell_modes_ {};
+  struct termios program_modes_ {};
+  bool have_modes_ = false;  // the terminal's modes could be read
   ColorMode color_mode_ = ColorMode::kMonochrome;
+  std::array<CellLook, 256> looks_{};           // each attribute's look
+  std::array<bool, 256> blanks_{};             // its characters blanked
+  std::array<std::string, 256> glyph_text_;    // each byte's text
+  std::array<uint8_t, 256> glyph_kind_{};      // its TerminalGlyph::Kind
+  std::array<bool, 256> glyph_drawn_{};        // drawn with line drawing
   TerminalCharset charset_;
   KeyDecoder decoder_;
   TypeAheadBuffer type_ahead_;

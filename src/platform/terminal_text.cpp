@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <iostream>
 #include <utility>
 
 namespace folix {
@@ -38,13 +37,9 @@ std::string TextFor(int fd, std::string_view utf8) {
   return Converts(fd) ? LocaleSet().EncodeText(utf8) : std::string(utf8);
 }
 
-void WriteStandardOutputAsText() {
-  if (!Converts(STDOUT_FILENO)) return;
-  // Kept to the end of the program, past the streams' last flush.
-  static TerminalTextBuffer* const buffer =
-      new TerminalTextBuffer(std::cout.rdbuf(), TerminalCharset(LocaleSet().Name()));
-  std::cout.rdbuf(buffer);
-}
+bool StandardOutputConverts() { return Converts(STDOUT_FILENO); }
+
+const std::string& LocaleCharsetName() { return LocaleSet().Name(); }
 
 TerminalTextBuffer::TerminalTextBuffer(std::streambuf* target, TerminalCharset charset)
     : target_(target), charset_(std::move(charset)) {}

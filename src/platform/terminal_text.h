@@ -23,9 +23,17 @@ namespace folix {
 // `utf8` as the file descriptor `fd` takes it (see above).
 std::string TextFor(int fd, std::string_view utf8);
 
+// True when text for standard output must be converted (see above).
+bool StandardOutputConverts();
+// The name of the set of the user's locale ("UTF-8" by the rule of
+// terminal_charset.h).
+const std::string& LocaleCharsetName();
+
 // Makes std::cout write what it is given as standard output takes it (see
 // above); nothing changes where it needs no conversion. Call once, before
-// anything is written; std::cout still reports a failed write.
+// anything is written; std::cout still reports a failed write. (In a file
+// of its own: a program that never calls it is spared the start-up of the
+// standard streams.)
 void WriteStandardOutputAsText();
 
 // A stream buffer that writes the UTF-8 given to it into `target` in

@@ -209,7 +209,9 @@ TEST(InstallTest, DebianPackageHoldsTheSameTree) {
   EXPECT_EQ(paths, kInstalled);
   const ToolResult info = Shell("dpkg-deb -f '" + out.path() + "'/folix_*.deb Package Depends");
   EXPECT_NE(info.out.find("Package: folix"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("libncursesw6"), std::string::npos) << info.out;
+  // The programs write the screen through terminfo alone: the package
+  // needs no screen library.
+  EXPECT_EQ(info.out.find("libncursesw6"), std::string::npos) << info.out;
   // The library versions the programs need (GLIBC 2.34 and later).
   EXPECT_NE(info.out.find("libc6 (>= 2."), std::string::npos) << info.out;
   const ToolResult about = Shell("dpkg-deb -f '" + out.path() + "'/folix_*.deb Description Maintainer");
