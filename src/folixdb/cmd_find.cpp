@@ -110,9 +110,9 @@ int RunFind(const Args& args) {
   if (!RequireDatabase(base)) return kExitFiles;
   // The search only reads, in record order: the data file is all it needs,
   // and the name index, when every search begins with fixed characters of
-  // the name, tells which records can match.
+  // the name, tells which records can match. The other indexes stay shut.
   ReaderOrder reading;
-  if (!OpenForReading(base, false, &reading)) return kExitFiles;
+  if (!OpenForReading(base, false, &reading, ReaderIndexes::kName)) return kExitFiles;
   const ListEncoding encoding = ListFileEncoding();
   int found = 0;
   // The lines go out in blocks of 64 KiB, a block in one write.

@@ -209,11 +209,12 @@ bool OpenForWork(std::string_view base) {
   return true;
 }
 
-bool OpenForReading(std::string_view base, bool ordered, ReaderOrder* order) {
-  OpenOutcome outcome = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), base);
+bool OpenForReading(std::string_view base, bool ordered, ReaderOrder* order, ReaderIndexes indexes) {
+  if (ordered) indexes = ReaderIndexes::kAll;  // the check looks at all three
+  OpenOutcome outcome = OpenDatabaseFilesForReading(CurrentDatabaseFiles(), base, indexes);
   // A writer has it: read beside it without a lock, never waiting.
   const bool writer_open = outcome.in_use;
-  if (writer_open) outcome = OpenDatabaseFilesBesideWriter(CurrentDatabaseFiles(), base);
+  if (writer_open) outcome = OpenDatabaseFilesBesideWriter(CurrentDatabaseFiles(), base, indexes);
   if (!outcome.data_opened) {
     if (writer_open) outcome.in_use = false;  // the reason is the later one
     Fail(kExitFiles, CannotOpenMessage(base, outcome));

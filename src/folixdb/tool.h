@@ -107,7 +107,9 @@ struct ReaderOrder {
 // stale), a note on standard error says so and `order->survey` gives the
 // clients from the data file instead. False, with the message printed, when
 // the data file cannot be opened.
-bool OpenForReading(std::string_view base, bool ordered, ReaderOrder* order);
+// `indexes` are those opened beside the data file when it is not `ordered`.
+bool OpenForReading(std::string_view base, bool ordered, ReaderOrder* order,
+                    ReaderIndexes indexes = ReaderIndexes::kAll);
 
 // Why the data file of `base` could not be opened, for standard error.
 std::string CannotOpenMessage(std::string_view base, const OpenOutcome& outcome);

@@ -127,7 +127,7 @@ void TakeAsCommitted(const DatabaseFiles& files) {
 
 // Opens the four files, the data file holding `lock`.
 OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLock lock,
-                      bool read_only) {
+                      bool read_only, ReaderIndexes indexes = ReaderIndexes::kAll) {
   OpenOutcome outcome;
   if (IsShortFile(DataFileName(base), kClientRecordSize)) {
     ClearRecordFile(files.data);
@@ -142,10 +142,12 @@ OpenOutcome OpenFiles(const DatabaseFiles& files, std::string_view base, FileLoc
     outcome.data_opened = EngineOk;
     outcome.in_use = !EngineOk && EngineError == kIoSharingViolation;
     if (!EngineOk) return RefusedStatus(DataFileName(base), EngineError);
-    outcome.ref_opened = OpenClientIndex(files.ref_index, RefIndexFileName(base),
-                                         kRefNoKeyLength, false, read_only);
-    outcome.date_opened = OpenClientIndex(files.date_index, DateIndexFileName(base),
-                                          kDateKeyLength, true, read_only);
+    if (indexes == ReaderIndexes::kAll) {
+      outcome.ref_opened = OpenClientIndex(files.ref_index, RefIndexFileName(base),
+                                           kRefNoKeyLength, false, read_only);
+      outcome.date_opened = OpenClientIndex(files.date_index, DateIndexFileName(base),
+                                            kDateKeyLength, true, read_only);
+    }
     outcome.name_opened = OpenClientIndex(files.name_index, NameIndexFileName(base),
                                           kNameKeyLength, true, read_only);
     EngineOk = true;
@@ -185,13 +187,14 @@ OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
   return outcome;
 }
 
-OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
-                                        std::string_view base) {
-  return OpenFiles(files, base, FileLock::kShared, true);
+OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files, std::string_view base,
+                                        ReaderIndexes indexes) {
+  return OpenFiles(files, base, FileLock::kShared, true, indexes);
 }
 
-OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::string_view base) {
-  return OpenFiles(files, base, FileLock::kNone, true);
+OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::string_view base,
+                                          ReaderIndexes indexes) {
+  return OpenFiles(files, base, FileLock::kNone, true, indexes);
 }
 
 bool DatabaseInUse(std::string_view base) { return FileInUse(DataFileName(base)); }

@@ -95,19 +95,25 @@ struct OpenOutcome {
 OpenOutcome OpenDatabaseFiles(const DatabaseFiles& files,
                               std::string_view base);
 
+// The indexes a reader opens beside the data file: all three, or only the
+// name index (a search in record order, which may take its candidates
+// from it); the others stay closed.
+enum class ReaderIndexes : uint8_t { kAll, kName };
+
 // As OpenDatabaseFiles, but for reading only and holding a shared lock: a
 // database on a read-only mount, or with read-only files, can be read, and
 // several readers may read at once while no writer has it. Nothing is ever
 // written to the files through these handles; they must not be changed.
-OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files,
-                                        std::string_view base);
+OpenOutcome OpenDatabaseFilesForReading(const DatabaseFiles& files, std::string_view base,
+                                        ReaderIndexes indexes = ReaderIndexes::kAll);
 
 // As OpenDatabaseFilesForReading, but holding no lock: for a reader beside
 // a writer that has the database open. The files are as the writer last
 // wrote them: the data file's records are (each client reaches it at
 // once), while its header and the indexes may lag behind what the writer
 // holds in memory, so only the records are to be trusted.
-OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::string_view base);
+OpenOutcome OpenDatabaseFilesBesideWriter(const DatabaseFiles& files, std::string_view base,
+                                          ReaderIndexes indexes = ReaderIndexes::kAll);
 
 // True when another program holds database `base` open (a lock on its data
 // file); false for a missing database and for one this program holds. What

@@ -2,6 +2,7 @@
 #include "store/index_rebuild.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,10 @@ void ClientKeySet::Add(const ClientRecord& record, int32_t rec_no) {
   ref.push_back({std::move(keys.ref_no), rec_no});
   date.push_back({std::move(keys.date), rec_no});
   name.push_back({std::move(keys.name), rec_no});
+}
+
+void ClientKeySet::Reserve(size_t count) {
+  for (std::vector<IndexEntry>* keys : {&ref, &date, &name}) keys->reserve(count);
 }
 
 std::vector<int32_t> BuildClientIndexes(const DatabaseFiles& files, ClientKeySet& keys) {
@@ -51,15 +56,22 @@ StoreStatus Rebuild(const DatabaseFiles& files, std::string_view base, const Pro
   ClientKeySet keys;
   ClientRecord record;
   const int32_t total = RecordCount(files.data);
+  keys.Reserve(static_cast<size_t>(std::max(total - 1 - std::max(files.data.FreeCount, 0), 0)));
   ProgressSteps steps(progress);
-  for (int32_t n = 1; n < total; ++n) {
-    if (!steps.GoOn(n, total - 1)) {
-      outcome.stopped = true;
-      return StoreOutcome::kDone;
+  // The records come in blocks of about 128 KiB, one transfer each.
+  constexpr int32_t kBlockRecords = 248;
+  const auto block = std::make_unique_for_overwrite<ClientRecord[]>(kBlockRecords);
+  for (int32_t first = 1; first < total; first += kBlockRecords) {
+    const int32_t count = std::min(kBlockRecords, total - first);
+    ReadRecordRun(files.data, first, count, block.get());
+    for (int32_t i = 0; i < count; ++i) {
+      if (!steps.GoOn(first + i, total - 1)) {
+        outcome.stopped = true;
+        return StoreOutcome::kDone;
+      }
+      // Deleted, or never written: no keys.
+      if (IsClientInUse(block[i])) keys.Add(block[i], first + i);
     }
-    ReadRecord(files.data, n, &record);
-    if (!IsClientInUse(record)) continue;  // deleted, or never written
-    keys.Add(record, n);
   }
   const StoreStatus created = CreateIndexFiles(files, base, /*temporary=*/true);
   if (!created.Done()) return created;

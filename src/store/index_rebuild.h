@@ -40,6 +40,8 @@ struct ClientKeySet {
   std::vector<IndexEntry> ref, date, name;
   // Adds the three keys of `record`, stored as record `rec_no`.
   void Add(const ClientRecord& record, int32_t rec_no);
+  // Makes room for `count` records' keys at once.
+  void Reserve(size_t count);
 };
 
 // Adds `keys` to the three indexes of `files` (BuildIndex: built at once
