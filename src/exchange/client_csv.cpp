@@ -575,8 +575,9 @@ bool AppendPlainField(std::string_view text, char delimiter, std::string* row) {
 }
 
 // The row of a record whose fields are all plain, as most are, built in a
-// buffer: each text printable ASCII without a quote or the delimiter, the
-// RefNo a number as stored, each phone in its regular display form.
+// buffer: each text printable ASCII (quoted where it holds a quote or the
+// delimiter), the RefNo a number as stored, each phone in its regular
+// display form. Any other field leaves the row to the general way.
 class PlainRow {
  public:
   // Room for any such row: every text at its capacity, quoted and each
@@ -601,7 +602,6 @@ class PlainRow {
   }
 
  private:
-
   // The bytes of `w` that are zero, one bit each (bit i for byte i): a top
   // bit set in each, gathered by one multiplication that cannot carry.
   static unsigned ZeroBytes(uint64_t w) {

@@ -266,32 +266,37 @@ VcardCard& VcardCard::operator=(const VcardCard& other) {
 
 bool VcardReader::Refill() {
   std::streambuf* buf = in_.rdbuf();
-  chunk_.clear();
+  if (chunk_.empty()) chunk_.resize(kChunk + kEndMark.size());  // room once, never filled in vain
+  chunk_size_ = 0;
   chunk_pos_ = 0;
-  if (buf->sgetc() == std::char_traits<char>::eof()) return false;
-  // What the stream holds already (at least the byte just seen), so that a
-  // pipe is read as it comes.
-  const std::streamsize ready = std::clamp<std::streamsize>(buf->in_avail(), 1, kChunk);
-  chunk_.resize(static_cast<size_t>(ready));
-  chunk_.resize(static_cast<size_t>(std::max<std::streamsize>(buf->sgetn(chunk_.data(), ready), 0)));
-  return !chunk_.empty();
+  // What the stream holds already, so that a pipe is read as it comes: of
+  // a file, as much as the chunk takes; else at least the next byte.
+  std::streamsize ready = buf->in_avail();
+  if (ready <= 0) {
+    if (buf->sgetc() == std::char_traits<char>::eof()) return false;
+    ready = buf->in_avail();
+  }
+  ready = std::clamp<std::streamsize>(ready, 1, kChunk);
+  chunk_size_ = static_cast<size_t>(std::max<std::streamsize>(buf->sgetn(chunk_.data(), ready), 0));
+  return chunk_size_ > 0;
 }
 
 bool VcardReader::CardEndAhead() {
-  constexpr std::string_view kEnd = "END:VCARD";
   // The bytes ahead, as many as the mark has, read on where the chunk
   // ends before them.
-  if (chunk_.size() - chunk_pos_ < kEnd.size()) {
-    chunk_.erase(0, chunk_pos_);
+  if (chunk_size_ - chunk_pos_ < kEndMark.size()) {
+    std::memmove(chunk_.data(), chunk_.data() + chunk_pos_, chunk_size_ - chunk_pos_);
+    chunk_size_ -= chunk_pos_;
     chunk_pos_ = 0;
   }
   std::streambuf* buf = in_.rdbuf();
-  while (chunk_.size() - chunk_pos_ < kEnd.size()) {
+  while (chunk_size_ - chunk_pos_ < kEndMark.size()) {
     const int c = buf->sbumpc();
     if (c == std::char_traits<char>::eof()) break;
-    chunk_ += static_cast<char>(c);
+    chunk_[chunk_size_++] = static_cast<char>(c);
   }
-  return SameUpperCase(std::string_view(chunk_).substr(chunk_pos_, kEnd.size()), kEnd);
+  return SameUpperCase(std::string_view(chunk_.data() + chunk_pos_, std::min(kEndMark.size(), chunk_size_ - chunk_pos_)),
+                       kEndMark);
 }
 
 void VcardReader::TakePhysical(VcardText* text, size_t limit, size_t own_limit, bool* cut) {
@@ -299,12 +304,12 @@ void VcardReader::TakePhysical(VcardText* text, size_t limit, size_t own_limit, 
   for (;;) {
     // The first CR or LF: the first LF, and a CR before it.
     const char* from = chunk_.data() + chunk_pos_;
-    const char* end = chunk_.data() + chunk_.size();
+    const char* end = chunk_.data() + chunk_size_;
     const char* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
     const char* cr = static_cast<const char*>(
         std::memchr(from, '\r', static_cast<size_t>((lf != nullptr ? lf : end) - from)));
     const char* mark = cr != nullptr ? cr : lf;
-    const size_t stop = mark != nullptr ? static_cast<size_t>(mark - chunk_.data()) : chunk_.size();
+    const size_t stop = mark != nullptr ? static_cast<size_t>(mark - chunk_.data()) : chunk_size_;
     const size_t room =
         std::min(limit > text->size() ? limit - text->size() : 0, own_limit > taken ? own_limit - taken : 0);
     if (stop - chunk_pos_ > room) *cut = true;
@@ -314,7 +319,7 @@ void VcardReader::TakePhysical(VcardText* text, size_t limit, size_t own_limit, 
     chunk_pos_ = stop;
     if (mark != nullptr || !Fill()) break;
   }
-  if (chunk_pos_ < chunk_.size() && chunk_[chunk_pos_++] == '\r' && Fill() && chunk_[chunk_pos_] == '\n') {
+  if (chunk_pos_ < chunk_size_ && chunk_[chunk_pos_++] == '\r' && Fill() && chunk_[chunk_pos_] == '\n') {
     ++chunk_pos_;
   }
   ++next_number_;

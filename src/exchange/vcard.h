@@ -134,7 +134,7 @@ class VcardReader {
  private:
   // Makes chunk_ hold unread text, reading what the stream has ready; false
   // at the end of the stream.
-  bool Fill() { return chunk_pos_ < chunk_.size() || Refill(); }
+  bool Fill() { return chunk_pos_ < chunk_size_ || Refill(); }
   bool Refill();
   // True when the physical line ahead starts with END:VCARD.
   bool CardEndAhead();
@@ -148,7 +148,10 @@ class VcardReader {
   static constexpr std::streamsize kChunk = 64 << 10;
 
   std::istream& in_;
-  std::string chunk_;     // text read from the stream, used up to chunk_pos_
+  static constexpr std::string_view kEndMark = "END:VCARD";
+
+  std::string chunk_;     // text read from the stream: chunk_size_ bytes, used up to chunk_pos_
+  size_t chunk_size_ = 0;
   size_t chunk_pos_ = 0;
   int next_number_ = 1;   // the number of the physical line ahead
   bool begun_ = false;    // a BEGIN:VCARD read that starts the next card
