@@ -26,10 +26,10 @@ IndexItem MakeItem(const IndexEntry& entry) {
 // The first 8 bytes of `key`, the first the most significant, zeros behind
 // a shorter key: numbers that order as the keys do, up to their 8th byte.
 uint64_t KeyPrefix(const std::string& key) {
+  uint8_t bytes[8] = {};
+  std::memcpy(bytes, key.data(), std::min<size_t>(key.size(), 8));
   uint64_t prefix = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    prefix = (prefix << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
-  }
+  for (uint8_t b : bytes) prefix = (prefix << 8) | b;
   return prefix;
 }
 

@@ -136,6 +136,10 @@ TEST(ClientVcardHostileTest, EveryCardGivesWhatItAlwaysGave) {
        V4("FN:Digits\r\nTEL;TYPE=pref:1-416-555-1234\r\nTEL;TYPE=home:555 1234\r\n"
           "TEL;TYPE=fax:+1 416 555 1234 5\r\nTEL:2 416 555 1234\r\nTEL;TYPE=work:(416) 555-9999 ext. 123456\r\n"),
        "[Digits||4165551234||   5551234||||||Tel: +1 416 555 1234 5|Tel: 2 416 555 1234|Tel: (416) 555-9999 ext. 123456]"},
+      {"names and parameters in any case, long, with bytes beyond ASCII",
+       "begin:vcard\r\nversion:4.0\r\nfn;x-a-long-parameter-name=v:Low\r\ntel;type=Work;value=uri:tel:416-555-1234\r\n"
+       "x-\xC3\xA9tiquette-longue-en-minuscules:1\r\nNote;Charset=utf-8:n\r\nem\xC3\xA0il:x\r\nend:vcard\r\n",
+       "[Low||4165551234||||||||n|| N:EM\xC3\xA0" "IL]"},
       {"an organisation of several parts, escaped",
        V4("ORG:A\\;B;C\\, D;;E\r\nN:;;;;\r\nTITLE:Chief\\nCook\r\n"), "[A;B||||||||Chief, Cook|||| N:ORG]"},
   };
