@@ -2,6 +2,7 @@
 #include "platform/terminal_platform.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -221,6 +222,21 @@ void TerminalPlatform::Present() {
   writer_.Flush();
 }
 
+// A stop request: the terminal is given back as for a DOS command, the
+// program stops, and when it is continued it takes the terminal again and
+// draws the whole screen.
+void TerminalPlatform::HandleStop() {
+  const bool held = started_ && !suspended_;
+  if (held) SuspendScreen();
+  struct sigaction stop = {}, saved = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &saved);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &saved, nullptr);
+  if (held) ResumeScreen();
+}
+
 void TerminalPlatform::HandleResize() {
   writer_.ReadSize(false);
   writer_.ClearAll();
@@ -313,6 +329,7 @@ int TerminalPlatform::NextKeyByte(int timeout_ms) {
     if (type_ahead_.HasByte()) return type_ahead_.TakeByte();
     if (TakeSignalBreak()) inband_break_ = true;
     if (inband_break_ || SignalTerminate()) return -1;
+    if (TakeSignalStop()) HandleStop();
     if (TakeSignalResize()) HandleResize();
     const int64_t now = MonotonicMs();
     if (deadline >= 0 && now >= deadline) {
@@ -354,6 +371,7 @@ void TerminalPlatform::Sleep(int ms) {
   for (;;) {
     if (TakeSignalBreak()) inband_break_ = true;
     if (inband_break_ || SignalTerminate()) return;
+    if (TakeSignalStop()) HandleStop();
     if (TakeSignalResize()) HandleResize();
     const int64_t left = deadline - MonotonicMs();
     if (left <= 0) return;

@@ -33,7 +33,9 @@
 //
 // Signals (terminal_signals.h): Ctrl-C keeps its SIGINT and is the user
 // break; SIGTERM and SIGHUP, and the terminal going away, ask the program to
-// end. Key waits and sleeps return at once on either note. Ctrl-\ and Ctrl-Z
+// end. Key waits and sleeps return at once on either note. A stop request
+// (kill -TSTP) gives the terminal back, stops, and on continuing takes it
+// again and draws the whole screen. Ctrl-\ and Ctrl-Z
 // are switched off (they would kill or stop the program with its files
 // open), and so are flow control (Ctrl-S, Ctrl-Q) and Ctrl-V / Ctrl-O.
 #ifndef FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
@@ -110,6 +112,8 @@ class TerminalPlatform : public Platform {
   void ReadInput(int timeout_ms);
   // Applies a pending resize.
   void HandleResize();
+  // Stops the program for a stop request, the terminal given back meanwhile.
+  void HandleStop();
   bool TooSmall() const;
   void DrawCell(int x, int y);
   void ShowCursor();

@@ -14,10 +14,11 @@ namespace {
 volatile sig_atomic_t break_note = 0;
 volatile sig_atomic_t terminate_note = 0;
 volatile sig_atomic_t resize_note = 0;
+volatile sig_atomic_t stop_note = 0;
 int wake_pipe[2] = {-1, -1};
 bool installed = false;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ, SIGTSTP};
 struct sigaction previous[sizeof(kSignals) / sizeof(kSignals[0])];
 
 void Wake() {
@@ -33,6 +34,7 @@ void OnSignal(int sig) {
   if (sig == SIGINT) break_note = 1;
   if ((sig == SIGTERM || sig == SIGHUP) && terminate_note == 0) terminate_note = sig;
   if (sig == SIGWINCH) resize_note = 1;
+  if (sig == SIGTSTP) stop_note = 1;
   Wake();
 }
 
@@ -89,6 +91,12 @@ int TerminateSignal() { return terminate_note; }
 void NoteTerminate() {
   if (terminate_note == 0) terminate_note = SIGHUP;
   Wake();
+}
+
+bool TakeSignalStop() {
+  if (stop_note == 0) return false;
+  stop_note = 0;
+  return true;
 }
 
 bool TakeSignalResize() {

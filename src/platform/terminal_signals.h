@@ -1,7 +1,8 @@
 // The signals of a terminal program, turned into notes.
 //
 // SIGINT (Ctrl-C, the user break) notes a break; SIGTERM and SIGHUP (the
-// terminal was closed) note a terminate request; SIGWINCH notes a resize.
+// terminal was closed) note a terminate request; SIGWINCH notes a resize;
+// SIGTSTP notes a stop request.
 // The handlers only set the note and write a byte to a self-pipe, so that a
 // wait in poll() on WakeFd() returns at once. SIGPIPE and SIGXFSZ are
 // ignored (a printer pipe that breaks, or a file that meets the size limit
@@ -31,6 +32,8 @@ bool SignalTerminate();
 int TerminateSignal();
 // Notes a terminate request from the program itself (the terminal is gone).
 void NoteTerminate();
+// Takes the note of a stop request (SIGTSTP: kill -TSTP; Ctrl-Z is off).
+bool TakeSignalStop();
 // Takes the resize note.
 bool TakeSignalResize();
 
