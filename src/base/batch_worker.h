@@ -7,7 +7,8 @@
 // started by the first full batch only, so that a few items never cost a
 // thread. `work` runs on one thread at a time, never on two at once: what
 // it touches (an output buffer, a stream) belongs to the worker between a
-// hand-over and the next Drain, and to the caller after it.
+// hand-over and the next Drain, and to the caller after it. Where the
+// system refuses a thread, the work is done on the caller's, batch by batch.
 //
 // Not for work that may throw: `work` must catch what it raises.
 #ifndef FOLIX_BASE_BATCH_WORKER_H_
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -70,7 +72,18 @@ class BatchWorker {
   // Gives the full batch to the second thread once it has done the one
   // before; keeps filling the one it did.
   void HandOver() {
-    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    if (!worker_.joinable() && !alone_) {
+      try {
+        worker_ = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {
+        alone_ = true;  // no thread to be had (a limit on threads): the work is done here
+      }
+    }
+    if (alone_) {
+      work_(filling_);
+      filling_.clear();
+      return;
+    }
     {
       std::unique_lock<std::mutex> lock(mutex_);
       idle_.wait(lock, [this] { return !busy_; });
@@ -104,6 +117,7 @@ class BatchWorker {
   std::condition_variable idle_;
   bool busy_ = false;
   bool stopping_ = false;
+  bool alone_ = false;  // the system gave no second thread
   std::thread worker_;
 };
 

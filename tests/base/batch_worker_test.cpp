@@ -1,6 +1,10 @@
 // Work done on a second thread in batches, in order.
 #include "base/batch_worker.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -63,6 +67,36 @@ TEST(BatchWorker, FewerItemsThanABatchAreDoneWithoutASecondThread) {
   Seen none;
   { BatchWorker<int> worker(100, Recorder(none)); }
   EXPECT_TRUE(none.threads.empty());  // no items, no work
+}
+
+// Where the system gives no second thread (a user at the limit of its
+// processes), every item is still done, in order, on the caller's thread.
+TEST(BatchWorker, WithoutASecondThreadTheWorkIsDoneOnTheCallers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as a user at its process limit";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // No process more for the user "nobody": a thread is refused.
+    const rlimit none = {0, 0};
+    if (setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_NPROC, &none) != 0) _exit(3);
+    if (std::thread::hardware_concurrency() == 0) _exit(4);
+    Seen seen;
+    std::vector<int> want;
+    {
+      BatchWorker<int> worker(16, Recorder(seen));
+      for (int i = 0; i < 100; ++i) {
+        worker.Add(i);
+        want.push_back(i);
+      }
+    }
+    const bool alone = std::all_of(seen.threads.begin(), seen.threads.end(),
+                                   [](std::thread::id id) { return id == std::this_thread::get_id(); });
+    _exit(seen.items == want && alone && !seen.threads.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
