@@ -165,12 +165,16 @@ void TerminalWriter::Enter() {
   ClearAll();
 }
 
-void TerminalWriter::Leave() {
+void TerminalWriter::ResetLook() {
   look_known_ = false;
   Emit(sgr0_);
   if (HasColors()) Emit(op_);
   look_ = CellLook{};
   look_known_ = true;
+}
+
+void TerminalWriter::Leave() {
+  ResetLook();
   cursor_y_ = cursor_x_ = -1;
   MoveTo(rows_ - 1, 0);
   if (HasColors()) Emit(el_);  // the bottom line in the terminal's colours
@@ -186,11 +190,7 @@ void TerminalWriter::Leave() {
 }
 
 void TerminalWriter::ClearAll() {
-  look_known_ = false;
-  Emit(sgr0_);
-  if (HasColors()) Emit(op_);
-  look_ = CellLook{};
-  look_known_ = true;
+  ResetLook();
   Emit(clear_);
   cursor_y_ = cursor_x_ = clear_.empty() ? -1 : 0;
   ForgetCells(!clear_.empty());

@@ -113,6 +113,8 @@ class TerminalWriter {
   void Emit(const std::string& capability);
   void MoveTo(int y, int x);
   void SetLook(const CellLook& look);
+  // Sends the terminal back to its plain look and colours, and knows it.
+  void ResetLook();
   // The colour capability `cap` for `color`, made once.
   const std::string& ColorCap(const std::string& cap, std::vector<std::string>* made, int color);
   // Forgets what the cells show (after a clear or a resize).

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -322,35 +323,56 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoFinishedChange) {
       kRounds, killed_mid_run, left_stale, opened_clean, opened_surveyed);
 }
 
-// Starts `folixdb import <base> <csv>` as a process of its own; its pid.
-pid_t StartImport(const char* base, const char* csv) {
+// Starts `folixdb <args...>` as a process of its own; its pid.
+pid_t StartFolixdb(const std::vector<std::string>& args) {
   const pid_t pid = fork();
   if (pid == 0) {
-    execl((std::string(FOLIX_BUILD_DIR) + "/folixdb").c_str(), "folixdb", "import", base, csv,
-          static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>("folixdb")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv((std::string(FOLIX_BUILD_DIR) + "/folixdb").c_str(), argv.data());
     _exit(127);
   }
   return pid;
 }
 
-// The microseconds a whole import of `csv` into a new database takes in
-// this build on this machine (the fastest of three, the first ones paying
-// for cold caches): the span the kills are spread over, so that most land
-// in the middle of the work in a fast build as in a slow one.
-int64_t ImportMicroseconds(const std::string& csv) {
-  testing::WriteWholeFile("timing.csv", csv);
-  int64_t fastest = INT64_MAX;
-  for (int run = 0; run < 3; ++run) {
-    const std::string base = "TIMING" + std::to_string(run);
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(StartImport(base.c_str(), "timing.csv"), &status, 0);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    fastest = std::min<int64_t>(fastest, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+// The moments to kill a folixdb command at: drawn from the time the whole
+// command takes in this build on this machine (the fastest of three runs,
+// the first paying for cold caches, and a quarter more), so that most kills
+// land in the middle of the work in a fast build as in a slow one. A kill
+// that came after the command had ended makes the span shorter: the
+// machine has become faster than when it was timed.
+class KillMoments {
+ public:
+  // Times three runs of the command, run k on the arguments `args(k)`.
+  explicit KillMoments(const std::function<std::vector<std::string>(int)>& args) {
+    int64_t fastest = INT64_MAX;
+    for (int run = 0; run < 3; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      int status = 0;
+      waitpid(StartFolixdb(args(run)), &status, 0);
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      fastest = std::min<int64_t>(fastest, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+    }
+    span_ = static_cast<uint64_t>(std::max<int64_t>(fastest, 1000)) * 5 / 4;
   }
-  return fastest;
-}
+  // Starts `args`, kills it at the next moment and waits for it; true when
+  // the kill ended it.
+  bool StartAndKill(const std::vector<std::string>& args, std::mt19937& rng) {
+    const pid_t pid = StartFolixdb(args);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % span_));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return true;
+    span_ = std::max<uint64_t>(1000, span_ * 3 / 4);
+    return false;
+  }
+
+ private:
+  uint64_t span_ = 1000;
+};
 
 // folixdb import killed at random moments: after the next writer's repair
 // the database passes the check and holds every client of the rounds
@@ -371,8 +393,10 @@ TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
     }
     return csv;
   };
-  // Up to a quarter past the end of an import the kill runs out.
-  const uint64_t span = static_cast<uint64_t>(std::max<int64_t>(ImportMicroseconds(rows(1, count)), 1000)) * 5 / 4;
+  testing::WriteWholeFile("timing.csv", rows(1, count));
+  KillMoments moments([](int run) {
+    return std::vector<std::string>{"import", "TIMING" + std::to_string(run), "timing.csv"};
+  });
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     if (next + count > kMaxRefNo) {  // the RefNos are used up: a new database
@@ -382,12 +406,7 @@ TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
     }
     const uint32_t first = next;
     testing::WriteWholeFile("round.csv", rows(first, count));
-    const pid_t pid = StartImport(kBase, "round.csv");
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) ++killed;
+    if (moments.StartAndKill({"import", kBase, "round.csv"}, rng)) ++killed;
     // The next writer repairs (a reader never does); then the files must hold.
     const bool made = access((std::string(kBase) + ".DBC").c_str(), F_OK) == 0;
     const int repaired = made ? RunFolixdb({"import", kBase, "-"}, "Name,RefNo\n").exit_code : 3;
@@ -414,19 +433,6 @@ TEST(ImportCrash, KilledAtRandomMomentsLosesNoStoredClient) {
   std::printf("import crash test: %d rounds, %d killed\n", rounds, killed);
 }
 
-// Starts `folixdb <args...>` as a process of its own; its pid.
-pid_t StartFolixdb(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv = {const_cast<char*>("folixdb")};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv((std::string(FOLIX_BUILD_DIR) + "/folixdb").c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 // folixdb rebuild killed at random moments on a database closed in order:
 // a mark left standing always names sound files (a reader trusts it and
 // finds by the name index what the data file holds), and after the next
@@ -445,25 +451,11 @@ TEST(RebuildCrash, KilledAtRandomMomentsLeavesNoMarkOverFilesThatDoNotMatch) {
   const ToolResult expected = RunFolixdb({"export", kBase, "--order", "name"});
   const ToolResult expected_find = RunFolixdb({"find", kBase, "schmidt 1*"});
   ASSERT_EQ(expected_find.exit_code, 0);
-  int64_t fastest = INT64_MAX;
-  for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(StartFolixdb({"rebuild", kBase}), &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto took = std::chrono::steady_clock::now() - start;
-    fastest = std::min<int64_t>(fastest, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
-  }
-  const uint64_t span = static_cast<uint64_t>(std::max<int64_t>(fastest, 1000)) * 5 / 4;
+  KillMoments moments([](int) { return std::vector<std::string>{"rebuild", kBase}; });
   int killed = 0, marked = 0;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const pid_t pid = StartFolixdb({"rebuild", kBase});
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) ++killed;
+    if (moments.StartAndKill({"rebuild", kBase}, rng)) ++killed;
     const ToolResult check = RunFolixdb({"check", kBase});
     if (check.err.find("its mark holds") != std::string::npos) {
       ++marked;
