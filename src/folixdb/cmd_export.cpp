@@ -92,14 +92,14 @@ bool ParseFormat(const std::string& text, Format* format) {
 }
 
 // Writes the clients one after another in the chosen format, gathered into
-// blocks of 64 KiB before they go to standard output, so that a block costs
-// one write.
+// blocks of kOutputBlockBytes before they go to standard output, so that a
+// block costs one write.
 class ClientWriter {
  public:
   ClientWriter(Format format, char delimiter) : format_(format), delimiter_(delimiter) {
     if (format_ == Format::kCsv) block_ = CsvRow(HeaderRow(), delimiter_);
     if (format_ == Format::kJson) block_ = "[";
-    block_.reserve(kBlockBytes + kBlockBytes / 8);  // a block and the client that ends it
+    block_.reserve(kOutputBlockBytes + kOutputBlockBytes / 8);  // a block and the client that ends it
   }
   void Write(const ClientRecord& record) {
     switch (format_) {
@@ -109,7 +109,7 @@ class ClientWriter {
       case Format::kJson: block_ += (count_ == 0 ? "\n" : ",\n") + RecordToJson(record); break;
     }
     ++count_;
-    if (block_.size() >= kBlockBytes) Flush();
+    if (block_.size() >= kOutputBlockBytes) Flush();
   }
   // Writes out what the block holds (before a warning, so that it follows
   // the clients before it).
@@ -123,7 +123,6 @@ class ClientWriter {
   }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{1} << 16;
   Format format_;
   char delimiter_;
   int count_ = 0;

@@ -115,8 +115,6 @@ int RunFind(const Args& args) {
   if (!OpenForReading(base, false, &reading, ReaderIndexes::kName)) return kExitFiles;
   const ListEncoding encoding = ListFileEncoding();
   int found = 0;
-  // The lines go out in blocks of 64 KiB, a block in one write.
-  constexpr size_t kBlockBytes = size_t{1} << 16;
   std::string block;
   const auto write_block = [&block] {
     std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
@@ -128,7 +126,7 @@ int RunFind(const Args& args) {
       for (const std::string& line : RecordLines(record, rec_no, kFormatLine)) {
         AppendListLine(line, encoding, &block);
       }
-      if (block.size() >= kBlockBytes) write_block();
+      if (block.size() >= kOutputBlockBytes) write_block();
       ++found;
       break;
     }

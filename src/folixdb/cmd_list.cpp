@@ -215,8 +215,6 @@ bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
   const ListEncoding encoding = ListFileEncoding();
   PdfList document(ListPdfLook(OutputFormat));
   *count = 0;
-  // The lines go out in blocks of 64 KiB, a block in one write.
-  constexpr size_t kBlockBytes = size_t{1} << 16;
   std::string bytes;
   std::vector<std::string> lines;
   while (EngineOk) {
@@ -228,7 +226,7 @@ bool WriteList(Put put, bool pdf, unsigned* count, std::string* error) {
         document.AddRecord(std::move(lines));
       } else {
         AppendRecordLines(CurrentRecord, CurrentRecNo, OutputFormat, encoding, &lines, &bytes);
-        if (bytes.size() >= kBlockBytes) {
+        if (bytes.size() >= kOutputBlockBytes) {
           if (!put(bytes)) return false;
           bytes.clear();
         }

@@ -7,6 +7,7 @@
 #ifndef FOLIX_FOLIXDB_TOOL_H_
 #define FOLIX_FOLIXDB_TOOL_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitData = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFiles = 3;
+
+// What a command prints goes out in blocks of this many bytes, a block in
+// one write.
+inline constexpr size_t kOutputBlockBytes = size_t{1} << 16;
 
 // Starts the engine for a program without a screen. Every command works
 // through the store, whose calls come back with a status when a file fails
