@@ -31,9 +31,7 @@ class BatchWorker {
   using Work = std::function<void(const std::vector<Item>& batch)>;
 
   // Batches of `batch_size` items (at least 1) go to `work`.
-  BatchWorker(size_t batch_size, Work work) : batch_size_(batch_size > 0 ? batch_size : 1), work_(std::move(work)) {
-    filling_.reserve(batch_size_);
-  }
+  BatchWorker(size_t batch_size, Work work) : batch_size_(batch_size > 0 ? batch_size : 1), work_(std::move(work)) {}
   // Does the items left, then ends the second thread.
   ~BatchWorker() {
     Drain();

@@ -489,13 +489,18 @@ class VdirSync {
       ClientNow* match = nullptr;
       auto own_it = clients_.find(own);
       if (own_it != clients_.end() && !own_it->second.paired) match = &own_it->second;
-      if (match == nullptr) match = AgreeingClient(KeyOf(from.record));
+      const FieldsKey from_key = KeyOf(from.record);
+      bool agreed = false;  // known to agree: found by its fields
+      if (match == nullptr) {
+        match = AgreeingClient(from_key);
+        agreed = match != nullptr;
+      }
       if (match != nullptr) {
         match->paired = true;
         e.ref_no = ParsedRefNo(match->record);
         e.card_print = card.print;
         e.record_print = RecordPrint(match->record);
-        if (!Agree(from.record, match->record)) Conflict(&e, card, *match);
+        if (!agreed && !Agree(from_key, KeyOf(match->record))) Conflict(&e, card, *match);
         state_[file] = e;
         continue;
       }

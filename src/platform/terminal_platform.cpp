@@ -226,15 +226,10 @@ void TerminalPlatform::Present() {
 // program stops, and when it is continued it takes the terminal again and
 // draws the whole screen.
 void TerminalPlatform::HandleStop() {
-  const bool held = started_ && !suspended_;
-  if (held) SuspendScreen();
-  struct sigaction stop = {}, saved = {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &saved);
+  if (!started_ || suspended_) return;  // while the shell has it, a stop is the system's own
+  SuspendScreen();
   raise(SIGTSTP);
-  sigaction(SIGTSTP, &saved, nullptr);
-  if (held) ResumeScreen();
+  ResumeScreen();
 }
 
 void TerminalPlatform::HandleResize() {
@@ -395,12 +390,21 @@ void TerminalPlatform::SuspendScreen() {
   if (have_modes_) tcgetattr(STDIN_FILENO, &program_modes_);
   writer_.Leave();
   RestoreShellModes();
+  // While the shell has the terminal (a DOS command runs, or a stop), a
+  // stop request stops the program as the system does, the command with
+  // it, unless the program was started with stop requests ignored.
+  struct sigaction plain = {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGTSTP, nullptr, &stop_action_);
+  if (stop_action_.sa_handler != SIG_IGN) sigaction(SIGTSTP, &plain, nullptr);
   suspended_ = true;
 }
 
 void TerminalPlatform::ResumeScreen() {
   if (!started_ || !suspended_) return;
   suspended_ = false;
+  sigaction(SIGTSTP, &stop_action_, nullptr);
   if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &program_modes_);
   writer_.Enter();
   SetBracketedPaste(true);

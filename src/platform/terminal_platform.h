@@ -41,6 +41,7 @@
 #ifndef FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
 #define FOLIX_PLATFORM_TERMINAL_PLATFORM_H_
 
+#include <signal.h>
 #include <termios.h>
 
 #include <array>
@@ -124,6 +125,7 @@ class TerminalPlatform : public Platform {
   TerminalWriter writer_;
   struct termios shell_modes_ {};
   struct termios program_modes_ {};
+  struct sigaction stop_action_ {};  // the stop request's action while the screen is held
   bool have_modes_ = false;  // the terminal's modes could be read
   ColorMode color_mode_ = ColorMode::kMonochrome;
   std::array<CellLook, 256> looks_{};           // each attribute's look

@@ -54,6 +54,8 @@ bool InstallTerminalSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(kSignals[i], &action, &previous[i]);
+    // A program started with stop requests ignored keeps ignoring them.
+    if (kSignals[i] == SIGTSTP && previous[i].sa_handler == SIG_IGN) sigaction(SIGTSTP, &previous[i], nullptr);
   }
   installed = true;
   return true;

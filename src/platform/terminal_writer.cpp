@@ -167,10 +167,8 @@ void TerminalWriter::Enter() {
 
 void TerminalWriter::ResetLook() {
   look_known_ = false;
-  Emit(sgr0_);
+  SetLook(CellLook{});  // also ends line drawing, which sgr0 may not
   if (HasColors()) Emit(op_);
-  look_ = CellLook{};
-  look_known_ = true;
 }
 
 void TerminalWriter::Leave() {
@@ -306,7 +304,7 @@ void TerminalWriter::Flush() {
       // A terminal another program left non-blocking: wait until it takes
       // more.
       struct pollfd ready = {fd_, POLLOUT, 0};
-      if (poll(&ready, 1, 1000) >= 0) continue;
+      if (poll(&ready, 1, 1000) >= 0 || errno == EINTR) continue;
     }
     if (n <= 0) break;  // the terminal is gone: nothing more to show
     text.remove_prefix(static_cast<size_t>(n));

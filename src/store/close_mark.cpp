@@ -69,7 +69,8 @@ StoreStatus DropCloseMark(std::string_view base, const DatabaseFiles* before_cha
     for (RecordFile* f : {&before_change->data, static_cast<RecordFile*>(&before_change->ref_index),
                           static_cast<RecordFile*>(&before_change->date_index),
                           static_cast<RecordFile*>(&before_change->name_index)}) {
-      if (f->IsOpen) f->file.commit_before_change = name;
+      // The mark's folder is the file's own, as found on the disk.
+      if (f->IsOpen) f->file.commit_before_change = f->file.path;
     }
   }
   return StoreOutcome::kDone;

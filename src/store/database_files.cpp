@@ -270,7 +270,8 @@ StoreStatus InstallRebuiltIndexes(const DatabaseFiles& files, std::string_view b
       if (EngineError != 0) indexes[i]->file.name = names[i];  // the report names it
       CheckIo(*indexes[i], 0);
     }
-    EngineError = static_cast<uint16_t>(SyncDirectoryOf(names[0]));
+    // The folder as found on the disk (the name as given may differ in case).
+    EngineError = static_cast<uint16_t>(SyncDirectoryOf(indexes[0]->file.path));
     CheckIo(*indexes[0], 0);
     return StoreOutcome::kDone;
   });

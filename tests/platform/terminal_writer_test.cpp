@@ -116,6 +116,35 @@ TEST(TerminalWriterTest, AScreenGoesOutWholeAndOnlyChangesFollow) {
   w.Unload();
 }
 
+// Clearing the screen ends the line drawing of the cell before, also on a
+// terminal whose plain look (sgr0) leaves line drawing on, as st's does:
+// the text after the clear is letters, not frame pieces.
+TEST(TerminalWriterTest, AClearEndsLineDrawingWhereThePlainLookDoesNot) {
+  if (!HasEntry("st-256color")) GTEST_SKIP() << "no terminfo entry st-256color";
+  Pty pty("st-256color");
+  ASSERT_TRUE(pty.ok());
+  TerminalWriter w(pty.fd());
+  std::string error;
+  ASSERT_TRUE(w.Load(&error)) << error;
+  w.ReadSize(false);
+  w.Enter();
+  w.Flush();
+  pty.Take();
+  CellLook frame;
+  frame.line_drawing = true;
+  w.Put(0, 0, "q", frame);
+  w.ClearAll();
+  w.Put(0, 0, "H", CellLook{});
+  w.Flush();
+  const std::string out = pty.Take();
+  const size_t drawn = out.find("\x1b(0");
+  ASSERT_NE(drawn, std::string::npos) << out;
+  const size_t letter = out.find('H', drawn);
+  ASSERT_NE(letter, std::string::npos) << out;
+  EXPECT_NE(out.substr(drawn, letter - drawn).find("\x1b(B"), std::string::npos) << out;
+  w.Unload();
+}
+
 // The cell at the bottom right corner is written with the automatic margin
 // off where the terminal can switch it, so that the screen does not scroll.
 TEST(TerminalWriterTest, TheBottomRightCornerDoesNotScroll) {
